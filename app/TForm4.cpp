@@ -1,0 +1,268 @@
+#include "app/TForm4.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMovie>
+#include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/Dialogs.h"
+#include "app/DropRules.h"
+#include "app/Widgets.h"
+#include "config/HelpTab.h"
+#include "config/LanguageFile.h"
+#include "config/SettingsFile.h"
+#include "media/MediaTab.h"
+#include "packaging/PackagingTab.h"
+#include "pdf/PdfTab.h"
+#include "util/Platform.h"
+#include "util/ProcessRunner.h"
+#include "util/TextRules.h"
+
+TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), platform(platform_), dialogs(dialogs_) {
+  buildWindow();
+  FormCreate(arguments);
+}
+
+TForm4::~TForm4() { qApp->removeEventFilter(this); }
+
+void TForm4::buildWindow() {
+  setWindowTitle(QStringLiteral("Korvex"));
+  setFont(kx::pixelFont(11));
+  auto* client = new QWidget(this);
+  client->setFixedSize(857, 601);
+  setCentralWidget(client);
+
+  mMenu = menuBar()->addMenu(QStringLiteral("Menu"));
+  mScramble = mMenu->addAction(QStringLiteral("Scramble"));
+  mExit = mMenu->addAction(QStringLiteral("Exit"));
+  mDismara = mMenu->addAction(QStringLiteral("Exit && Dismara"));
+  connect(mExit, &QAction::triggered, this, [this] { mExitClick(); });
+
+  PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
+  TabSheet1 = new MediaTab(*this, nullptr);
+  TabSheet2 = new PdfTab(st, nullptr);
+  TabSheet6 = new PackagingTab(st, nullptr);
+  TabSheet5 = new HelpTab(nullptr);
+  PageControl1->addTab(TabSheet1, QStringLiteral("    動画 / オーディオ変換    "));
+  PageControl1->addTab(TabSheet2, QStringLiteral("    PDF / 画像変換    "));
+  PageControl1->addTab(TabSheet6, QStringLiteral("    Scrambleパラメタ    "));
+  PageControl1->addTab(TabSheet5, QStringLiteral("    TAMBORIX    "));
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { PageControl1Change(i); });
+
+  // Below the visible client area: the page counter and the console transcript.
+  Panel1 = kx::place(new QWidget(client), 0, 648, 753, 54);
+  Panel1->hide();
+  Memo1 = new QPlainTextEdit(Panel1);
+  Memo1->hide();
+
+  setFixedSize(sizeHint());
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm4::FormCreate(const QStringList& arguments) {
+  st.lumatoFile = arguments.value(0);
+  st.lumatoFileType = kx::extractFileExt(st.lumatoFile);
+  if (kx::trimText(st.lumatoFileType).isEmpty() &&
+      platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
+    hide();
+    platform.exitNow(0);
+    return;
+  }
+  st.programDir = platform.programDir();
+  st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
+  st.strCurrentPath = platform.driveRoot();
+
+  FCtrl = new QPdfDocument(this);
+
+  // Dropped files are taken from every widget of the window, like the original message hook.
+  setAcceptDrops(true);
+  qApp->installEventFilter(this);
+
+  st.pdfList.clear();
+  st.iTabIndex = 0;
+  TabSheet2->lblTotalProgress->clear();
+  TabSheet2->lblPageProgress->clear();
+
+  const QString tmpLanguage = platform.languageName();
+  const kx::LanguagePaths paths = kx::chooseLanguagePaths(tmpLanguage, st.programDir);
+  st.sCommandPath = paths.sCommandPath;
+  st.GlobalInf = std::make_unique<TGlobalInfo>();
+  if (QFileInfo::exists(paths.sLanguagePath)) {
+    const kx::ReadResult r = kx::getLangeFile(paths.sLanguagePath, *st.GlobalInf);
+    if (r.ok)
+      setLableInfo();
+    else
+      dialogs.message(this, r.error);
+  }
+
+  st.SuffixList.clear();
+  st.FFMList.clear();
+  TabSheet1->readParameterData(QStringLiteral("ALL"));
+  TabSheet1->readCommentData(st.sCommandPath);
+  TabSheet1->showInitialTexts();
+
+  LoadGifOne();
+  LoadGifScramble();
+  {
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentIndex(0);
+  }
+  st.FGIFState = QStringLiteral("0");
+  TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
+  st.FScramble.clear();
+  if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
+  TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
+  st.LExe.clear();
+  settingsStepAtStart();
+
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+  if (screen.isValid()) move(screen.center() - rect().center());
+  started_ = true;
+}
+
+void TForm4::settingsStepAtStart() {
+  st.Encryption_name_extensionList.clear();
+  st.Encryption_body_extensionList.clear();
+  st.Stream_extensionList.clear();
+  const QString path = kx::settingsFilePath(st.programDir);
+  if (!QFileInfo::exists(path)) return;
+  const kx::ReadResult r = kx::getConvSetInfo(path, *st.GlobalInf);
+  if (!r.ok) {
+    dialogs.message(this, r.error);
+    return;
+  }
+  TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));
+}
+
+bool TForm4::setSave() {
+  const kx::SaveResult r = kx::saveSettingsFile(kx::settingsFilePath(st.programDir), TabSheet6->controls());
+  if (!r.ok) {
+    dialogs.message(this, r.error);
+    return false;
+  }
+  if (r.written) st.bSetSaveFlg = -1;
+  return true;
+}
+
+void TForm4::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  setSave();
+  kx::KillTask(QStringLiteral("FFMPeg.exe"));
+  kx::KillTask(QStringLiteral("pdftocairo.exe"));
+  hide();
+  st.closing = true;
+  platform.exitNow(0);
+}
+
+void TForm4::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  QTimer::singleShot(0, this, [this] { TabSheet5->createBrowser(); });
+}
+
+void TForm4::mExitClick() { close(); }
+
+void TForm4::PageControl1Change(int index) {
+  st.iTabIndex = index;
+  if (index == 2) {
+    st.bSetSaveFlg = 0;
+    return;
+  }
+  if (st.bSetSaveFlg == 0) setSave();
+}
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != this) return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  const QMimeData* mime = drop->mimeData();
+  if (!mime || !mime->hasUrls()) return false;
+  QStringList paths;
+  for (const QUrl& url : mime->urls()) {
+    if (!url.isLocalFile()) return false;
+    paths << url.toLocalFile();
+  }
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  if (t == QEvent::Drop) WMDropFiles(paths);
+  return true;
+}
+
+void TForm4::WMDropFiles(QStringList paths) {
+  kx::sortDroppedPaths(paths);
+  switch (st.iTabIndex) {
+    case 0: {
+      if (TabSheet1->ListView1->selectedItems().isEmpty()) {
+        dialogs.message(this, QStringLiteral("Select the item you want to transform"));
+        return;
+      }
+      if (st.SuffixList.isEmpty()) {
+        dialogs.message(this, QStringLiteral("Selected the item Input_Format Error"));
+        return;
+      }
+      for (const QString& path : paths)
+        for (const QString& file : kx::filesOfDroppedPath(path))
+          if (kx::acceptedForMedia(file, st.SuffixList)) TabSheet1->addToWaitingList(file, true);
+      break;
+    }
+    case 1:
+      for (const QString& path : paths)
+        for (const QString& file : kx::filesOfDroppedPath(path))
+          if (kx::acceptedAsPdf(file)) TabSheet2->addPdf(file);
+      break;
+    case 2:
+      for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile()) continue;
+        switch (kx::offerForPackaging(path, st.Encryption_name_extensionList)) {
+          case kx::PackagingOffer::Accept: TabSheet6->addInputFile(path); break;
+          case kx::PackagingOffer::Reject:
+            dialogs.message(this, kx::extractFileName(path) + QStringLiteral("\r\n") + st.GlobalInf->GetKorvex_Msg04());
+            break;
+          case kx::PackagingOffer::Skip: break;
+        }
+      }
+      break;
+    default: break;
+  }
+}
+
+void TForm4::loadGif(QLabel* target, const QString& fileName) {
+  const QString path = st.configDir() + fileName;
+  if (!QFileInfo::exists(path)) return;
+  auto* movie = new QMovie(path, QByteArray(), target);
+  if (!movie->isValid()) {
+    dialogs.message(this, path + QStringLiteral("\n") + movie->lastErrorString());
+    delete movie;
+    return;
+  }
+  QMovie* old = target->movie();
+  target->setMovie(movie);
+  movie->start();
+  if (old && old->parent() == target) old->deleteLater();
+}
+
+void TForm4::LoadGifOne() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Wait.gif")); }
+void TForm4::LoadGifTwo() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Run.gif")); }
+void TForm4::LoadGifThree() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Finish.gif")); }
+void TForm4::LoadGifScramble() { loadGif(TabSheet6->Image2, QStringLiteral("Korvex_status_Scramble.gif")); }

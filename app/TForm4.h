@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "app/KorvexState.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPdfDocument;
+class QPlainTextEdit;
+class QTabWidget;
+class QWidget;
+class MediaTab;
+class PdfTab;
+class PackagingTab;
+class HelpTab;
+
+namespace kx {
+class Dialogs;
+class Platform;
+}  // namespace kx
+
+// The main window: the tabs, the menu, the start sequence, closing, tab changes and drops.
+class TForm4 : public QMainWindow {
+  Q_OBJECT
+ public:
+  // arguments: the command-line arguments after the program name.
+  TForm4(kx::Platform& platform, kx::Dialogs& dialogs, const QStringList& arguments, QWidget* parent = nullptr);
+  ~TForm4() override;
+
+  // False when the start ended at the single-instance rule.
+  bool started() const { return started_; }
+
+  KorvexState st;
+  kx::Platform& platform;
+  kx::Dialogs& dialogs;
+
+  QTabWidget* PageControl1 = nullptr;
+  MediaTab* TabSheet1 = nullptr;
+  PdfTab* TabSheet2 = nullptr;
+  PackagingTab* TabSheet6 = nullptr;
+  HelpTab* TabSheet5 = nullptr;
+  QMenu* mMenu = nullptr;
+  QAction* mScramble = nullptr;
+  QAction* mExit = nullptr;
+  QAction* mDismara = nullptr;
+  QWidget* Panel1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPdfDocument* FCtrl = nullptr;
+
+  void FormCreate(const QStringList& arguments);
+  void FormClose();
+  void PageControl1Change(int index);
+  void mExitClick();
+  void setLableInfo();
+  // The drop handler: the paths of one drop, routed by iTabIndex.
+  void WMDropFiles(QStringList paths);
+
+  void LoadGifOne();
+  void LoadGifTwo();
+  void LoadGifThree();
+  void LoadGifScramble();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildWindow();
+  void readCatalogue(const QString& contentType);
+  void settingsStepAtStart();
+  bool setSave();
+  void loadGif(QLabel* target, const QString& fileName);
+
+  bool started_ = false;
+  bool closed_ = false;
+  bool shownOnce_ = false;
+
+  friend class MediaTab;
+};

@@ -1,0 +1,52 @@
+#include "app/Widgets.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace kx {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
+}
+
+void setLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+QFont pixelFont(int pixels, bool bold) {
+  QFont f = QApplication::font();
+  f.setPixelSize(pixels);
+  f.setBold(bold);
+  return f;
+}
+
+QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
+  auto* view = new QTreeWidget(parent);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setItemsExpandable(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->header()->setStretchLastSection(false);
+  view->header()->setSectionsMovable(false);
+  view->setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"));
+  QStringList captions;
+  for (const auto& c : columns) captions << c.first;
+  view->setHeaderLabels(captions);
+  for (int i = 0; i < columns.size(); ++i) {
+    if (columns[i].second == 0)
+      view->setColumnHidden(i, true);
+    else
+      view->setColumnWidth(i, columns[i].second);
+  }
+  return view;
+}
+
+QColor color3DLight() { return QColor(227, 227, 227); }
+
+}  // namespace kx

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTreeWidget>
+
+class QWidget;
+
+namespace kx {
+
+// A label that reports clicks (the "+" and "Clear" labels with a hand cursor).
+class ClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ Q_SIGNALS:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// Places a control at left,top with the given size (a size of 0 keeps the control's own).
+template <typename W>
+W* place(W* w, int x, int y, int width = 0, int height = 0) {
+  if (width == 0 || height == 0) {
+    w->adjustSize();
+    if (width == 0) width = w->width();
+    if (height == 0) height = w->height();
+  }
+  w->setGeometry(x, y, width, height);
+  return w;
+}
+
+// Sets a label's text and fits the label to it, as a self-sizing label does.
+void setLabelText(QLabel* label, const QString& text);
+// A font of the window's family at this pixel height.
+QFont pixelFont(int pixels, bool bold = false);
+
+// A report-style list with grid lines and whole-row selection; a width of 0 hides a column.
+QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns);
+// The colours of the waiting list.
+QColor color3DLight();
+
+}  // namespace kx

@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <unistd.h>
+
+#include "app/Dialogs.h"
+#include "app/TForm4.h"
+#include "util/Platform.h"
+
+int main(int argc, char** argv) {
+  // The browser engine refuses to run as root with its sandbox on.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  kx::Platform platform;
+  kx::Dialogs dialogs;
+  TForm4 form(platform, dialogs, app.arguments().mid(1));
+  if (!form.started()) return 0;
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// The passive store of every text and setting read from the program's files.
+class TGlobalInfo {
+ public:
+#define KX_INT(n) \
+  int32_t Get##n() const { return cfg_##n; } \
+  void Set##n(int32_t v) { cfg_##n = v; }
+#define KX_TEXT(n) \
+  QString Get##n() const { return cfg_##n; } \
+  void Set##n(const QString& v) { cfg_##n = v; }
+#define KX_LANG(n) KX_TEXT(n)
+#define KX_USB(n) KX_TEXT(n)
+#define KX_SET(n) \
+  QString Get##n() const { return set_##n; } \
+  void Set##n(const QString& v) { set_##n = v; }
+#include "config/GlobalInfoProperties.h"
+
+  // A text property reachable by its key, for the file readers.
+  struct TextKey {
+    QString key;
+    QString (TGlobalInfo::*get)() const;
+    void (TGlobalInfo::*set)(const QString&);
+  };
+  // The keys of the language file (window texts and messages), in the store's order.
+  static const std::vector<TextKey>& languageKeys();
+  // The keys of the settings file, in the order the reader tests them.
+  static const std::vector<TextKey>& settingsKeys();
+
+ private:
+#define KX_INT(n) int32_t cfg_##n = 0;
+#define KX_TEXT(n) QString cfg_##n;
+#define KX_LANG(n) QString cfg_##n;
+#define KX_USB(n) QString cfg_##n;
+#define KX_SET(n) QString set_##n;
+#include "config/GlobalInfoProperties.h"
+};

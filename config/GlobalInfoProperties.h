@@ -1,0 +1,129 @@
+// The one list of the store's properties, in the class's order.
+// KX_INT(name): a 32-bit integer field cfg_name.
+// KX_TEXT(name): a text field cfg_name that no file fills.
+// KX_LANG(name): a text field cfg_name filled from the language file's key of the same name.
+// KX_SET(name): a text field set_name filled from the settings file's key of the same name.
+// KX_USB(name): a text field cfg_name of the playback medium group.
+// Users define the macros they need; the others default to nothing.
+#ifndef KX_INT
+#define KX_INT(name)
+#endif
+#ifndef KX_TEXT
+#define KX_TEXT(name)
+#endif
+#ifndef KX_LANG
+#define KX_LANG(name)
+#endif
+#ifndef KX_SET
+#define KX_SET(name)
+#endif
+#ifndef KX_USB
+#define KX_USB(name)
+#endif
+
+// Run state
+KX_TEXT(Tab_IndexFlg)
+KX_TEXT(Cur_FileName)
+KX_INT(Cur_FileNum)
+KX_INT(Tol_Count)
+KX_INT(Page_FileNum)
+KX_INT(Page_Count)
+// Window texts
+KX_LANG(CV_title)
+KX_LANG(CV_M_Tilte)
+KX_LANG(CV_M_Scramble)
+KX_LANG(CV_M_Exit)
+KX_LANG(CV_Tab1_Title)
+KX_LANG(CV_Tab1_lv1_Col01)
+KX_LANG(CV_Tab1_lv1_Col02)
+KX_LANG(CV_Tab1_lv1_Col03)
+KX_LANG(CV_Tab1_gr1_Title)
+KX_LANG(CV_Tab1_ra_Same)
+KX_TEXT(CV_Tab1_ra_Mycon)
+KX_LANG(CV_Tab1_lv2_Col01)
+KX_LANG(CV_Tab1_lv2_Col02)
+KX_LANG(CV_Tab1_lv2_Col03)
+KX_LANG(CV_Tab1_lbl_DAndD)
+KX_LANG(CV_Tab1_Tab3_Tetile)
+KX_LANG(CV_Tab1_Tab4_Tetile)
+KX_LANG(CV_Tab1_btn_Delete)
+KX_LANG(CV_Tab1_btn_Clear)
+KX_LANG(CV_Tab1_btn_Change)
+KX_LANG(CV_Tab2_Title)
+KX_LANG(CV_Tab2_gr1_Title)
+KX_LANG(CV_Tab2_ra_Jpeg)
+KX_LANG(CV_Tab2_ra_Png)
+KX_LANG(CV_Tab2_gr2_Title)
+KX_LANG(CV_Tab2_ra_Default)
+KX_LANG(CV_Tab2_ra_Dpi1)
+KX_LANG(CV_Tab2_ra_Dpi2)
+KX_LANG(CV_Tab2_ra_Dpi3)
+KX_LANG(CV_Tab2_ra_Dpi4)
+KX_LANG(CV_Tab2_lv1_Col01)
+KX_LANG(CV_Tab2_lv1_Col02)
+KX_LANG(CV_Tab2_lv1_Col03)
+KX_LANG(CV_Tab2_ra_Same)
+KX_LANG(CV_Tab2_ra_UserPath)
+KX_LANG(CV_Tab2_btn_Delete)
+KX_LANG(CV_Tab2_btn_Clear)
+KX_LANG(CV_Tab2_btn_Change)
+KX_LANG(CV_Tab3_Title)
+KX_LANG(CV_Tab3_HelpUrl)
+KX_LANG(CV_Tab4_Title)
+KX_LANG(CV_Tab4_lbl_Title01)
+KX_LANG(CV_Tab4_btn_UsbCheck)
+KX_LANG(CV_Tab4_lbl_Title02)
+KX_LANG(CV_Tab4_tab1_Title)
+KX_LANG(CV_Tab4_tab2_Title)
+KX_LANG(CV_Tab4_lbl_Title03)
+KX_LANG(CV_Tab4_chk_AutoDetection)
+KX_LANG(CV_Tab4_chk_Name_Protection)
+KX_LANG(CV_Tab4_chk_Body_Protection)
+KX_LANG(CV_Tab4_chk_Stream_Protection)
+KX_LANG(CV_Tab4_lbl_Title04)
+KX_LANG(CV_Tab4_ra_Content)
+KX_LANG(CV_Tab4_ra_MyContent)
+KX_LANG(CV_Tab4_ra_UserSet)
+KX_LANG(CV_Tab4_lbl_Descriptiont01)
+KX_LANG(CV_Tab4_lbl_Descriptiont02)
+KX_LANG(CV_Tab4_btn_Start)
+// Settings
+KX_SET(Encryption_name_extension)
+KX_SET(Encryption_body_extension)
+KX_SET(Stream_extension)
+KX_SET(Usb_Key_Protection_Flg)
+KX_SET(Stream_Protection_Flg)
+KX_SET(SavePath_Type)
+KX_SET(SavePath_Value)
+// Messages
+KX_LANG(Korvex_Msg01)
+KX_LANG(Korvex_Msg02)
+KX_LANG(Korvex_Msg03)
+KX_LANG(Korvex_Msg04)
+KX_LANG(Korvex_Msg05)
+KX_LANG(Korvex_Msg06)
+KX_LANG(Korvex_Msg07)
+KX_LANG(Korvex_Msg08)
+KX_LANG(Korvex_Msg09)
+KX_LANG(Korvex_Msg10)
+// Playback medium
+KX_USB(UsbInfoPath)
+KX_USB(UsbInfo_Vid)
+KX_USB(UsbInfo_Pid)
+KX_USB(UsbInfo_Serial)
+KX_USB(UsbInfo_Key)
+KX_USB(UsbInfo_AdminPwd)
+KX_USB(UsbInfo_UserPwd)
+KX_USB(UsbInfo_UserDay)
+KX_USB(UsbInfo_UserTime)
+KX_USB(UsbInfo_Folder)
+KX_USB(UsbInfo_Save)
+KX_USB(UsbInfo_AdminMail)
+KX_USB(UsbInfo_UserMail)
+KX_USB(UsbHelp_Url)
+
+#undef KX_INT
+#undef KX_TEXT
+#undef KX_LANG
+#undef KX_SET
+#undef KX_USB

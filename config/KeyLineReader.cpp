@@ -1,0 +1,62 @@
+#include "config/KeyLineReader.h"
+
+#include <QFile>
+
+#include "util/TextRules.h"
+
+namespace kx {
+
+QStringList splitLines(const QByteArray& bytes) {
+  QByteArray body = bytes;
+  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+  // Invalid UTF-8 decodes to U+FFFD.
+  const QString text = QString::fromUtf8(body);
+  QStringList lines;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines << text.mid(start, i - start);
+    if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < n) lines << text.mid(start);
+  return lines;
+}
+
+TextLines readTextLines(const QString& path) {
+  TextLines r;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    r.error = path + QStringLiteral("\n") + f.errorString();
+    return r;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    r.error = path + QStringLiteral("\n") + f.errorString();
+    return r;
+  }
+  r.ok = true;
+  r.lines = splitLines(bytes);
+  return r;
+}
+
+int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* value) {
+  const QString probe = trimText(line).toLower();
+  for (int i = 0; i < lowerKeys.size(); ++i) {
+    if (probe.startsWith(lowerKeys.at(i))) {
+      if (value) *value = line.mid(lowerKeys.at(i).size() + 1);
+      return i;
+    }
+  }
+  return -1;
+}
+
+int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value) {
+  QString l = line;
+  l.remove(QLatin1Char('\t'));
+  return matchKeyLine(l, lowerKeys, value);
+}
+
+}  // namespace kx

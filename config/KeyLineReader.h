@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kx {
+
+// The lines of a configuration text file: UTF-8 with an optional byte-order mark,
+// LF, CR or CR LF line ends, the last line with or without one.
+struct TextLines {
+  bool ok = false;
+  QStringList lines;
+  QString error;  // the path and the system's reason when !ok
+};
+TextLines readTextLines(const QString& path);
+QStringList splitLines(const QByteArray& bytes);
+
+// The key-line rule: the probe (the line trimmed and lower-cased) begins with a key;
+// the value is the line without its first key-length + 1 characters, never trimmed.
+// lowerKeys must be lower-cased already. Returns the index of the first key that
+// matches, or -1.
+int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* value);
+
+// The same after deleting every tab of the line (language and settings files).
+int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value);
+
+}  // namespace kx

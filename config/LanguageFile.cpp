@@ -1,0 +1,68 @@
+#include "config/LanguageFile.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "config/GlobalInfo.h"
+#include "config/KeyLineReader.h"
+
+namespace kx {
+
+QString abbreviatedLanguageName(const QString& locale) {
+  QString name = locale;
+  const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[.@]")));
+  if (cut >= 0) name.truncate(cut);
+  const QString lang = name.section(QLatin1Char('_'), 0, 0).toLower();
+  const QString region = name.section(QLatin1Char('_'), 1).toUpper();
+  if (lang == QLatin1String("ja")) return QStringLiteral("JPN");
+  if (lang == QLatin1String("ko")) return QStringLiteral("KOR");
+  if (lang == QLatin1String("zh")) {
+    if (region == QLatin1String("TW")) return QStringLiteral("CHT");
+    if (region == QLatin1String("HK")) return QStringLiteral("ZHH");
+    if (region == QLatin1String("SG")) return QStringLiteral("ZHI");
+    if (region == QLatin1String("MO")) return QStringLiteral("ZHM");
+    return QStringLiteral("CHS");  // zh, zh_CN, zh_Hans
+  }
+  if (lang == QLatin1String("en")) return region == QLatin1String("GB") ? QStringLiteral("ENG") : QStringLiteral("ENU");
+  if (lang == QLatin1String("de")) return QStringLiteral("DEU");
+  if (lang == QLatin1String("fr")) return QStringLiteral("FRA");
+  return QStringLiteral("ENU");
+}
+
+QString languageNameFromEnvironment(const std::function<QString(const char*)>& getenv) {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString v = getenv(var);
+    if (!v.isEmpty()) return abbreviatedLanguageName(v);
+  }
+  return QStringLiteral("ENU");
+}
+
+LanguagePaths chooseLanguagePaths(const QString& tmpLanguage, const QString& programDir) {
+  const QString name = tmpLanguage.toUpper();
+  QString tag = QStringLiteral("eng");
+  if (name == QLatin1String("JPN"))
+    tag = QStringLiteral("jp");
+  else if (name == QLatin1String("CHS"))
+    tag = QStringLiteral("cn");
+  else if (name == QLatin1String("KOR"))
+    tag = QStringLiteral("ko");
+  const QString dir = programDir + QStringLiteral("ConvertConfig/");
+  return {dir + QStringLiteral("Korvex_") + tag + QStringLiteral(".cfg"),
+          dir + QStringLiteral("Korvex_Language_") + tag + QStringLiteral(".cfg")};
+}
+
+ReadResult getLangeFile(const QString& path, TGlobalInfo& store) {
+  const TextLines file = readTextLines(path);
+  if (!file.ok) return {false, file.error};
+  const auto& keys = TGlobalInfo::languageKeys();
+  QStringList lowerKeys;
+  for (const auto& k : keys) lowerKeys << k.key.toLower();
+  for (const QString& line : file.lines) {
+    QString value;
+    const int i = matchKeyLineNoTabs(line, lowerKeys, &value);
+    if (i >= 0) (store.*(keys[size_t(i)].set))(value);
+  }
+  return {};
+}
+
+}  // namespace kx

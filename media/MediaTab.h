@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "media/Catalogue.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TForm4;
+struct KorvexState;
+namespace kx {
+class ClickLabel;
+}
+
+// Tab 0: the conversion selection view, the waiting list and the conversion run.
+class MediaTab : public QWidget {
+  Q_OBJECT
+ public:
+  MediaTab(TForm4& form, QWidget* parent);
+
+  QComboBox* ComboBox1 = nullptr;
+  QTreeWidget* ListView1 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QRadioButton* raFFMSame = nullptr;
+  QRadioButton* raFFMMyContent = nullptr;
+  QLineEdit* ediFFMUserPath = nullptr;
+  kx::ClickLabel* Label1 = nullptr;
+  QTextEdit* mComment = nullptr;
+  QTextEdit* mDescription = nullptr;
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TabSheet3 = nullptr;
+  QWidget* TabSheet4 = nullptr;
+  QTreeWidget* ListView2 = nullptr;
+  QPlainTextEdit* mLog = nullptr;
+  QLabel* lblDAndD = nullptr;
+  QPushButton* btnFFMDelete = nullptr;
+  QPushButton* btnFFMClear = nullptr;
+  QPushButton* btnFFMChange = nullptr;
+  QLabel* Image1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* lblFN = nullptr;
+  QLabel* lblSize = nullptr;
+  QLabel* lblPer = nullptr;
+
+  // The chosen conversion type (the L values).
+  kx::ConversionEntry selected;
+
+  // Catalogue and comment file into the type list; the caller empties the list first.
+  void readParameterData(const QString& contentType);
+  void readCommentData(const QString& path);
+  void clearTypeList();
+  // The start texts of the description and comment boxes.
+  void showInitialTexts();
+  void setWaitingListColour(bool typeChosen);
+
+  void ComboBox1Change();
+  void ListView1Change();
+  void raFFMMyContentClick();
+  void Label1Click();
+  void PageControl2Change(int index);
+  // Adds one row with "Waiting..." and its path; dropped files bring the waiting animation back.
+  void addToWaitingList(const QString& path, bool dropped);
+  void btnFFMDeleteClick();
+  void btnFFMClearClick();
+  void btnFFMChangeClick();
+
+ private:
+  void buildControls();
+  void clearWaitingList();
+  void convertRow(int position, const QString& exePath);
+  void logInsertFirst(const QString& line);
+  void logReplaceFirst(const QString& line);
+
+  TForm4& form_;
+  KorvexState& st_;
+  std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
+};

@@ -1,0 +1,77 @@
+#include "util/FileUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/ProcessTable.h"
+#include "util/TextRules.h"
+
+namespace kx {
+
+namespace {
+const QDir::Filters kAllEntries = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+}
+
+bool DelDirAll(const QString& aDir) {
+  QDir dir(aDir);
+  for (const QFileInfo& e : dir.entryInfoList(kAllEntries, QDir::NoSort)) {
+    QCoreApplication::processEvents();
+    if (e.isDir() && !e.isSymLink())
+      DelDirAll(e.absoluteFilePath());
+    else
+      QFile::remove(e.absoluteFilePath());
+  }
+  dir.rmdir(dir.absolutePath());
+  return true;
+}
+
+static void searchInto(const QString& name, const QString& root, bool fileOnly, bool recurse, QStringList& out) {
+  const QString base = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+  for (const QFileInfo& e : QDir(root).entryInfoList(kAllEntries, QDir::NoSort)) {
+    const bool matches = e.fileName().compare(name, Qt::CaseInsensitive) == 0;
+    if (e.isDir() && !e.isSymLink()) {
+      if (matches && !fileOnly) out << base + e.fileName();
+      if (recurse && e.isReadable()) searchInto(name, base + e.fileName(), fileOnly, recurse, out);
+    } else if (matches) {
+      out << base + e.fileName();
+    }
+  }
+}
+
+QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool bFileOnly, bool bRecurse) {
+  QStringList out;
+  if (QFileInfo(sRootDir).isDir()) searchInto(sFileName, sRootDir, bFileOnly, bRecurse, out);
+  return out;
+}
+
+bool IsFileInUse(const QString& fName) {
+  const QByteArray native = QFile::encodeName(fName);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0) return false;
+  if (::access(native.constData(), W_OK) != 0) return true;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  // Linux has no share modes: a file another process of ours holds open counts as in use.
+  return fileHeldByOtherProcess(fName);
+}
+
+bool GetFileLength(const QString& path, qint64* size, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (error) *error = path + QStringLiteral("\n") + f.errorString();
+    return false;
+  }
+  *size = f.size();
+  return true;
+}
+
+QString ExtractFileNameNoExt(const QString& fileString) {
+  const QString name = extractFileName(fileString);
+  return name.left(name.size() - extractFileExt(name).size());
+}
+
+}  // namespace kx

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace kx {
+
+// Removes a folder tree, depth first, handling the window's events before each entry.
+// What cannot be deleted stays, silently. Always true.
+bool DelDirAll(const QString& aDir);
+
+// Full paths of the entries named sFileName (without letter case) under sRootDir, depth
+// first. Descends into every real sub-folder it can read; never follows a symbolic link.
+QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool bFileOnly, bool bRecurse);
+
+// True when the file exists and this user may not write it (a file without any write
+// permission bit counts as read-only even for root), or another process holds it open.
+bool IsFileInUse(const QString& fName);
+
+// The file's size; false with the path and the system's reason when it cannot be opened.
+bool GetFileLength(const QString& path, qint64* size, QString* error);
+
+// The file name without its extension: clip.mp4 -> clip, a.b.c -> a.b, .hidden -> "".
+QString ExtractFileNameNoExt(const QString& fileString);
+
+}  // namespace kx

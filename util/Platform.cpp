@@ -1,0 +1,44 @@
+#include "util/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "config/LanguageFile.h"
+#include "util/ProcessRunner.h"
+
+namespace kx {
+
+QString folderOf(const QString& path) {
+  return QFileInfo(path).absolutePath() + QLatin1Char('/');
+}
+
+QString Platform::programFile() const {
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+QString Platform::programDir() const { return folderOf(programFile()); }
+
+QString Platform::driveRoot() const {
+  const QString root = QStorageInfo(programDir()).rootPath();
+  if (root.isEmpty() || root == QLatin1String("/") ||
+      ::access(QFile::encodeName(root).constData(), W_OK) != 0) {
+    return QDir::homePath() + QLatin1Char('/');
+  }
+  return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+}
+
+QString Platform::languageName() const {
+  return languageNameFromEnvironment([](const char* var) { return QString::fromLocal8Bit(qgetenv(var)); });
+}
+
+bool Platform::findProcess(const QString& name) const { return FindProcess(name); }
+
+bool Platform::isWin64() const { return IsWin64(); }
+
+void Platform::exitNow(int code) { std::_Exit(code); }
+
+}  // namespace kx

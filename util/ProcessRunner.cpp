@@ -1,0 +1,163 @@
+#include "util/ProcessRunner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <map>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "util/CommandLine.h"
+#include "util/ProcessTable.h"
+
+namespace kx {
+
+namespace {
+
+// The tools Korvex has running: process id (also its process group) and executable name.
+std::map<qint64, QString>& runningTools() {
+  static std::map<qint64, QString> tools;
+  return tools;
+}
+
+void prepareProcess(QProcess& p) {
+  p.setStandardInputFile(QProcess::nullDevice());
+  // Each tool leads its own process group so KillTask can end it with its children, and
+  // dies with Korvex if Korvex itself is killed.
+  p.setChildProcessModifier([] {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  });
+}
+
+// Starts p and registers it; false when it could not be started.
+bool startTracked(QProcess& p, const QString& program, const QStringList& arguments) {
+  p.start(program, arguments);
+  if (!p.waitForStarted(-1)) return false;
+  runningTools()[p.processId()] = QFileInfo(program).fileName();
+  return true;
+}
+
+int waitTracked(QProcess& p) {
+  if (p.state() != QProcess::NotRunning) {
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  runningTools().erase(p.processId());
+  for (auto it = runningTools().begin(); it != runningTools().end();) {
+    it = ::kill(pid_t(it->first), 0) == 0 ? std::next(it) : runningTools().erase(it);
+  }
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : kSignalledExitCode;
+}
+
+}  // namespace
+
+bool sameExecutableName(const QString& a, const QString& b) {
+  auto base = [](QString s) {
+    if (s.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) s.chop(4);
+    // Only A to Z fold, as the original comparison did.
+    for (QChar& c : s)
+      if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return s;
+  };
+  return base(a) == base(b);
+}
+
+int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId) {
+  if (!wait) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    prepareProcess(p);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (p.startDetached(&pid) && procId) *procId = uint32_t(pid);
+    return -1;
+  }
+  QProcess p;
+  prepareProcess(p);
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.setStandardErrorFile(QProcess::nullDevice());
+  if (!startTracked(p, program, arguments)) return -1;
+  return waitTracked(p);
+}
+
+static int runCommandLine(const QString& fileName, bool wait, uint32_t* procId) {
+  QStringList args = splitCommandLine(fileName, true);
+  if (args.isEmpty()) return -1;
+  const QString program = args.takeFirst();
+  return runHidden(program, args, wait, procId);
+}
+
+int RunProcessFF(const QString& fileName, uint32_t, bool wait, uint32_t* procId) {
+  return runCommandLine(fileName, wait, procId);
+}
+
+int RunProcessScrambleNoDisplay(const QString& fileName, uint32_t, bool wait, uint32_t* procId) {
+  return runCommandLine(fileName, wait, procId);
+}
+
+int RunDosCommand1(const QString& program, const QStringList& arguments, DurationAndTime& state,
+                   const ConsoleChunkHandler& onChunk) {
+  QProcess p;
+  prepareProcess(p);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  auto drain = [&] {
+    while (p.bytesAvailable() > 0) {
+      const QByteArray bytes = p.read(1024);
+      if (bytes.isEmpty()) break;
+      const QString chunk = QString::fromLocal8Bit(bytes);
+      GetDurationAndTime(normaliseLineEnds(chunk), state);
+      if (onChunk) onChunk(chunk, state);
+    }
+  };
+  QObject::connect(&p, &QProcess::readyRead, drain);
+  if (!startTracked(p, program, arguments)) return -1;
+  const int code = waitTracked(p);
+  return code;
+}
+
+int RunDosCommand1(const QString& command, DurationAndTime& state, const ConsoleChunkHandler& onChunk) {
+  QStringList args = splitCommandLine(command, true);
+  if (args.isEmpty()) return -1;
+  const QString program = args.takeFirst();
+  return RunDosCommand1(program, args, state, onChunk);
+}
+
+bool KillTask(const QString& exeFileName) {
+  bool matched = false;
+  bool result = false;
+  for (const auto& [pid, name] : runningTools()) {
+    if (!sameExecutableName(name, exeFileName)) continue;
+    matched = true;
+    result = terminateProcessGroup(pid_t(pid));
+  }
+  return matched && result;
+}
+
+bool FindProcess(const QString& aFileName) {
+  return countUserProcessesNamed(aFileName) >= 2;
+}
+
+void NoBlockDelay(uint32_t milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool IsWin64() {
+  struct utsname u {};
+  if (::uname(&u) != 0) return sizeof(void*) == 8;
+  const QString machine = QString::fromLatin1(u.machine);
+  return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
+}
+
+}  // namespace kx

@@ -1,0 +1,125 @@
+#include "util/ProcessTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "util/ProcessRunner.h"
+
+namespace kx {
+
+namespace {
+
+QStringList processIds() {
+  return QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(
+      QRegularExpression(QStringLiteral("^[0-9]+$")));
+}
+
+QByteArray readSmallFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.read(4096);
+}
+
+bool isZombie(const QString& pid) {
+  const QByteArray stat = readSmallFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+  const qsizetype close = stat.lastIndexOf(')');
+  return close >= 0 && close + 2 < stat.size() && stat.at(close + 2) == 'Z';
+}
+
+// True while a process other than a zombie belongs to the group. The leader's exit status
+// is left for QProcess to collect.
+bool groupHasLiveMember(pid_t pgid) {
+  for (const QString& pid : processIds()) {
+    const QByteArray stat = readSmallFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) continue;
+    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+    // After the name: state, ppid, pgrp.
+    if (f.size() > 2 && f.at(2).toLongLong() == pgid && f.at(0) != "Z") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int countUserProcessesNamed(const QString& name) {
+  const uid_t me = ::getuid();
+  int count = 0;
+  for (const QString& pid : processIds()) {
+    const QString dir = QStringLiteral("/proc/") + pid;
+    struct stat st {};
+    if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || st.st_uid != me) continue;
+    if (isZombie(pid)) continue;
+    QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+    QString exeName;
+    if (!exe.isEmpty()) {
+      if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
+      exeName = QFileInfo(exe).fileName();
+    } else {
+      exeName = QString::fromLocal8Bit(readSmallFile(dir + QStringLiteral("/comm"))).trimmed();
+      // comm holds at most 15 bytes of the name.
+      if (sameExecutableName(exeName, name.left(15))) {
+        ++count;
+        continue;
+      }
+    }
+    if (sameExecutableName(exeName, name)) ++count;
+  }
+  return count;
+}
+
+bool terminateProcessGroup(pid_t pgid) {
+  if (pgid <= 0) return false;
+  if (::killpg(pgid, SIGTERM) != 0) return false;
+  for (int i = 0; i < 50; ++i) {
+    if (!groupHasLiveMember(pgid)) return true;
+    QThread::msleep(10);
+  }
+  ::killpg(pgid, SIGKILL);
+  return true;
+}
+
+bool fileHeldByOtherProcess(const QString& path) {
+  struct stat target {};
+  if (::stat(QFile::encodeName(path).constData(), &target) != 0) return false;
+  const QString self = QString::number(::getpid());
+  for (const QString& pid : processIds()) {
+    if (pid == self) continue;
+    const QString dir = QStringLiteral("/proc/") + pid;
+    const QStringList fds = QDir(dir + QStringLiteral("/fd")).entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
+    for (const QString& fd : fds) {
+      struct stat st {};
+      const QByteArray p = QFile::encodeName(dir + QStringLiteral("/fd/") + fd);
+      if (::stat(p.constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
+        return true;
+    }
+    // Mapped files count too: maps lines read "addr perms offset major:minor inode path".
+    const QByteArray maps = [&] {
+      QFile f(dir + QStringLiteral("/maps"));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    if (maps.isEmpty()) continue;
+    const QByteArray inode = QByteArray::number(qulonglong(target.st_ino));
+    for (const QByteArray& line : maps.split('\n')) {
+      const QList<QByteArray> f = line.simplified().split(' ');
+      if (f.size() < 6 || f.at(4) != inode) continue;
+      const QList<QByteArray> dev = f.at(3).split(':');
+      if (dev.size() != 2) continue;
+      const unsigned maj = dev.at(0).toUInt(nullptr, 16);
+      const unsigned min = dev.at(1).toUInt(nullptr, 16);
+      if (makedev(maj, min) == target.st_dev) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kx
