@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "util/CommandLine.h"
@@ -24,7 +25,8 @@ QString outputFolder(const QString& sourcePath, bool sameAsSource, const QString
 
 QString outputBase(const QString& folder, const QString& bare) {
   QString base = folder + QLatin1Char('/') + bare;
-  base.replace(QStringLiteral("//"), QStringLiteral("/"));
+  static const QRegularExpression doubled(QStringLiteral("/{2,}"));
+  base.replace(doubled, QStringLiteral("/"));
   return base;
 }
 

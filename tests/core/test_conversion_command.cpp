@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "media/ConversionCommand.h"
+#include "support/TestSupport.h"
+#include "util/TextRules.h"
+
+using namespace kx;
+
+TEST(ConversionCommand, BareNameOutputBaseCommandLineAndTarget) {
+  const QString exe = QStringLiteral("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg");
+  const struct {
+    const char* source;
+    const char* folder;
+    const char* templ;
+    const char* base;
+    const char* line;
+    const char* target;
+  } cases[] = {
+      {"/video/clip.mov", "/video/", R"(-i "%1" "%2.mp4")", "/video/clip",
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/video/clip.mov" "/video/clip.mp4")", "/video/clip.mp4"},
+      {"/v/a.mp4.b.mp4", "/v/", R"(-i "%1" "%2.mp3")", "/v/a.b",
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/a.mp4.b.mp4" "/v/a.b.mp3")", "/v/a.b.mp3"},
+      {"/v/x.wav", "/out///", R"(-i "%1" "%2.mp3" -y)", "/out/x",
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" "/out/x.mp3" -y)", "/out/x.mp3 -y"},
+      {"/v/x.wav", "/o/", R"(-i "%1" out.mp3)", "/o/x",
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" out.mp3)",
+       "/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg -i /v/x.wav out.mp3"},
+  };
+  for (const auto& c : cases) {
+    const QString source = QString::fromUtf8(c.source);
+    const QString base = outputBase(QString::fromUtf8(c.folder), bareName(extractFileName(source)));
+    EXPECT_EQ(base, QString::fromUtf8(c.base)) << c.source;
+    const QString line = commandLineText(exe, QString::fromUtf8(c.templ), source, base);
+    EXPECT_EQ(line, QString::fromUtf8(c.line));
+    EXPECT_EQ(targetFile(line, base), QString::fromUtf8(c.target));
+  }
+}
+
+TEST(ConversionCommand, OutputFolderChoice) {
+  EXPECT_EQ(outputFolder(QStringLiteral("/v/a.mp4"), true, QStringLiteral("/u"), QStringLiteral("/m/")),
+            QStringLiteral("/v/"));
+  EXPECT_EQ(outputFolder(QStringLiteral("/v/a.mp4"), false, QStringLiteral("/u"), QStringLiteral("/m/")),
+            QStringLiteral("/u"));
+  EXPECT_EQ(outputFolder(QStringLiteral("/v/a.mp4"), false, QStringLiteral("  "), QStringLiteral("/m/")),
+            QStringLiteral("/m/MyContent"));
+}
+
+TEST(ConversionCommand, FileNamesNeverChangeTheArgumentList) {
+  const QString templ = QStringLiteral(R"(-i "%1" -vn "%2.mp3")");
+  const QStringList names = {QStringLiteral("/v/say \"hi\".mp4"), QStringLiteral("/v/two  blanks.mp4"),
+                             QStringLiteral("/v/line\nbreak.mp4"), QStringLiteral("/v/%2 and %1.mp4"),
+                             QStringLiteral("/v/-y.mp4"), QStringLiteral("/v/back\\\" slash.mp4")};
+  for (const QString& source : names) {
+    const QString base = QStringLiteral("/out/") + bareName(source.mid(3));
+    const QStringList args = conversionArguments(templ, source, base);
+    ASSERT_EQ(args.size(), 4) << source.toStdString();
+    EXPECT_EQ(args[0], QStringLiteral("-i"));
+    EXPECT_EQ(args[1], source);
+    EXPECT_EQ(args[2], QStringLiteral("-vn"));
+    EXPECT_EQ(args[3], base + QStringLiteral(".mp3"));
+  }
+}
+
+TEST(ConversionCommand, FindsTheToolInTheFolderThenOnThePath) {
+  kxt::ProgramFolder folder(false);
+  const QString dir = folder.configDir() + QStringLiteral("FFMPeg_Linux64");
+  QDir().mkpath(dir);
+  // Not in the folder: the lower-case name on the PATH.
+  EXPECT_TRUE(findConversionTool(dir, QStringLiteral("FFMPeg.exe")).endsWith(QStringLiteral("/ffmpeg")));
+  kxt::writeFile(dir + QStringLiteral("/FFmpeg"), "#!/bin/sh\n");
+  QFile::setPermissions(dir + QStringLiteral("/FFmpeg"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(findConversionTool(dir, QStringLiteral("FFMPeg.exe")), dir + QStringLiteral("/FFmpeg"));
+  EXPECT_TRUE(findConversionTool(dir, QStringLiteral("no-such-tool.exe")).isEmpty());
+  EXPECT_TRUE(findConversionTool(dir, QStringLiteral("../../bin/sh")).isEmpty());
+}
+
+TEST(ConversionCommand, SizeLabelRoundsToWholeMebibytes) {
+  EXPECT_EQ(sizeLabel(0), QStringLiteral("Size : 0 MB"));
+  EXPECT_EQ(sizeLabel(3 * 1024 * 1024 + 600 * 1024), QStringLiteral("Size : 4 MB"));
+}

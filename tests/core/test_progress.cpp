@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+
+#include "support/TestSupport.h"
+#include "util/ProcessRunner.h"
+#include "util/ProgressParser.h"
+
+using namespace kx;
+
+TEST(Progress, NormalisesEveryLineEnd) {
+  EXPECT_EQ(normaliseLineEnds(QStringLiteral("a\rb\nc\r\nd")), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+  EXPECT_EQ(normaliseLineEnds(QString()), QString());
+}
+
+TEST(Progress, DurationAndTimeTable) {
+  const struct {
+    const char* chunk;
+    int32_t durationBefore, timeBefore;
+    int32_t duration, time;
+  } cases[] = {
+      {"  Duration: 00:01:23.45, start: 0.000000, bitrate: 1 kb/s\r\n", 0, 0, 12345, 0},
+      {"  DURATION   : 00:00:02.00, x\r\n", 0, 0, 200, 0},
+      {"  Duration: N/A, start: 0\r\n", 0, 0, 0, 0},
+      {"frame=1 time=00:00:59.00 bitrate=1\r\nframe=2 time=00:01:00.00 bitrate=1\r\n", 12345, 0, 12345, 5900},
+      {"    creation_time   : 2024-01-01T00:00:00.000000Z\r\n", 0, 77, 0, 77},
+      {"size=1kB time=00:00:0", 100, 50, 100, 50},
+      {"  Duration: 99:59:59.99, s\r\n", 0, 0, 99595999, 0},
+      {"  Duration: 999999:59:59.99, s\r\n", 5, 0, 5, 0},
+      {"Duration: 00:00:01.00 no comma\r\n", 9, 0, 9, 0},
+      {"Time=00:00:01.00 x\r\n", 0, 3, 0, 3},
+  };
+  for (const auto& c : cases) {
+    DurationAndTime s{c.durationBefore, c.timeBefore};
+    GetDurationAndTime(QString::fromUtf8(c.chunk), s);
+    EXPECT_EQ(s.iDuration, c.duration) << c.chunk;
+    EXPECT_EQ(s.iTime, c.time) << c.chunk;
+  }
+}
+
+TEST(Progress, ValueCutByAChunkBoundaryIsReadFromTheNextChunk) {
+  DurationAndTime s{1000, 0};
+  GetDurationAndTime(normaliseLineEnds(QStringLiteral("frame=5 time=00:00:0")), s);
+  EXPECT_EQ(s.iTime, 0);
+  GetDurationAndTime(normaliseLineEnds(QStringLiteral("frame=9 time=00:00:04.78 bitrate=x\r")), s);
+  EXPECT_EQ(s.iTime, 478);
+  EXPECT_EQ(progressPosition(s), 48);
+  EXPECT_EQ(progressLabel(s), QStringLiteral("48%"));
+}
+
+TEST(Progress, ReadsTheRealFFmpegOutputThroughTheCapturedRunner) {
+  kxt::ProgramFolder folder(false);
+  const QString clip = folder.path(QStringLiteral("clip.mp4"));
+  ASSERT_TRUE(kxt::makeClip(clip, 3));
+  DurationAndTime s;
+  int maxTime = 0;
+  QByteArray transcript;
+  // -re reads at the clip's own speed, so progress lines come while it runs.
+  const int code = RunDosCommand1(QStringLiteral("ffmpeg"),
+                                  {QStringLiteral("-re"), QStringLiteral("-i"), clip, QStringLiteral("-f"),
+                                   QStringLiteral("null"), QStringLiteral("-")},
+                                  s, [&](const QString& chunk, const DurationAndTime& now) {
+                                    transcript += chunk.toUtf8();
+                                    maxTime = qMax(maxTime, now.iTime);
+                                  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(s.iDuration, 300) << transcript.constData();
+  EXPECT_GT(maxTime, 150) << transcript.constData();
+  EXPECT_LE(maxTime, 300);
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "config/GlobalInfo.h"
+#include "config/SettingsFile.h"
+#include "support/TestSupport.h"
+
+using namespace kx;
+
+namespace {
+
+PackagingSettings readSettings(const QByteArray& bytes) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+  kxt::writeFile(path, bytes);
+  TGlobalInfo g;
+  EXPECT_TRUE(getConvSetInfo(path, g).ok);
+  return settingsFromStore(g);
+}
+
+}  // namespace
+
+TEST(SettingsFile, ValuesAtStart) {
+  const struct {
+    const char* file;
+    bool auto_, enabled, stream;
+    int type;
+    const char* folder;
+  } cases[] = {
+      {"usb_key_protection_flg=on\n", true, true, false, 1, ""},
+      {"Usb_Key_Protection_Flg = ON\n", false, false, false, 1, ""},
+      {"Usb_Key_Protection_Flg:ON\nStream_Protection_Flg=on \n", true, true, true, 1, ""},
+      {"Stream_Protection_Flg=ON\nUsb_Key_Protection_Flg=OFF\n", false, false, false, 1, ""},
+      {"SavePath_Type=3\r\nSavePath_Value=/media/out \r\n", false, false, false, 3, "/media/out "},
+      {"SavePath_Type=2\nSavePath_Value=/x\n", false, false, false, 2, ""},
+      {"SavePath_Type=4\n", false, false, false, 1, ""},
+      {"", false, false, false, 1, ""},
+  };
+  for (const auto& c : cases) {
+    const PackagingSettings s = readSettings(c.file);
+    EXPECT_EQ(s.autoDetection, c.auto_) << c.file;
+    EXPECT_EQ(s.tvStreamEnabled, c.enabled) << c.file;
+    EXPECT_EQ(s.tvStreamChecked, c.stream) << c.file;
+    EXPECT_EQ(s.savePathType, c.type) << c.file;
+    EXPECT_EQ(s.userFolder, QString::fromUtf8(c.folder)) << c.file;
+  }
+}
+
+TEST(SettingsFile, ExtensionListsKeepPiecesUntrimmedAndSkipBlankOnes) {
+  const PackagingSettings s = readSettings(
+      "Encryption_name_extension=.mp4| .MOV||.avi \n"
+      "Stream_extension=.mp4\t|.mov\n"
+      "Encryption_body_extension=  \n");
+  EXPECT_EQ(s.nameExtensions, QStringList({".mp4", " .MOV", ".avi "}));
+  EXPECT_EQ(s.streamExtensions, QStringList({".mp4", ".mov"}));
+  EXPECT_TRUE(s.bodyExtensions.isEmpty());
+}
+
+TEST(SettingsFile, RewriteByteForByte) {
+  const struct {
+    const char* before;
+    PackagingControls controls;
+    const char* after;
+  } cases[] = {
+      {"a note\r\nusb_key_protection_flg=on\r\nSavePath_Value=x\r\nSavePath_Type=3",
+       {false, false, 1, QStringLiteral("ignored")},
+       "\xEF\xBB\xBF" "a note\r\nUsb_Key_Protection_Flg=OFF\r\nSavePath_Type=1\r\nSavePath_Value=\r\n"},
+      {"\xEF\xBB\xBF" "SavePath_Type=1\nStream_Protection_Flg=OFF\n",
+       {true, true, 3, QStringLiteral(" /media/Out ")},
+       "\xEF\xBB\xBF" "SavePath_Type=3\r\nSavePath_Value= /media/Out \r\nStream_Protection_Flg=ON\r\n"},
+      {"Encryption_name_extension=.mp4|.mov\r  Usb_Key_Protection_Flg=ON\rSavePath_Value=/old\r",
+       {true, false, 2, QString()},
+       "\xEF\xBB\xBF" "Encryption_name_extension=.mp4|.mov\r\n  Usb_Key_Protection_Flg=ON\r\n"},
+      {"SavePath_Type=2\n", {true, false, 0, QString()}, "\xEF\xBB\xBF"},
+  };
+  for (const auto& c : cases) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+    kxt::writeFile(path, c.before);
+    const SaveResult r = saveSettingsFile(path, c.controls);
+    EXPECT_TRUE(r.ok && r.written) << c.before;
+    EXPECT_EQ(kxt::readAll(path), QByteArray(c.after)) << c.before;
+  }
+}
+
+TEST(SettingsFile, NoFileIsNeverCreated) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.configDir() + QStringLiteral("KorvexSet.cfg");
+  const SaveResult r = saveSettingsFile(path, {});
+  EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.written);
+  EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(SettingsFile, ReadOnlyFileIsRewrittenAndWritableAfterwards) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+  kxt::writeFile(path, "Usb_Key_Protection_Flg=ON\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  EXPECT_TRUE(saveSettingsFile(path, {false, false, 1, QString()}).written);
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF" "Usb_Key_Protection_Flg=OFF\r\n"));
+  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+TEST(SettingsFile, FailedSaveKeepsTheOldBytesAndSaysWhy) {
+  kxt::ProgramFolder folder(false);
+  const QString dir = folder.root() + QStringLiteral("locked");
+  const QString path = folder.path(QStringLiteral("locked/KorvexSet.cfg"));
+  const QByteArray old = "Usb_Key_Protection_Flg=ON\nSavePath_Type=1\n";
+  kxt::writeFile(path, old);
+  ::chmod(QFile::encodeName(folder.root()).constData(), 0755);
+  ::chmod(QFile::encodeName(dir).constData(), 0555);
+  ::chmod(QFile::encodeName(path).constData(), 0444);
+  // Root may write anywhere: the save runs in a child as an unprivileged user.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    const SaveResult r = saveSettingsFile(path, {false, false, 1, QString()});
+    ::_exit(!r.ok && !r.written && r.error.startsWith(path) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(kxt::readAll(path), old);
+  ::chmod(QFile::encodeName(dir).constData(), 0755);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTextEdit>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <QTreeWidget>
+#include <QUrl>
+#include <memory>
+
+#include "app/TForm4.h"
+#include "media/MediaTab.h"
+#include "support/TestSupport.h"
+
+namespace kxt {
+
+// A main window over a temporary program folder, with its dialogs answered in advance.
+struct Window {
+  explicit Window(bool shippedConfig = true, const QString& language = QStringLiteral("ENU"))
+      : folder(shippedConfig), platform(folder, language) {}
+
+  TForm4& start(const QStringList& arguments = {}, bool show = true) {
+    form = std::make_unique<TForm4>(platform, dialogs, arguments);
+    if (show && form->started()) {
+      form->show();
+      form->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    return *form;
+  }
+
+  // Chooses a row of the type list as the user does: the list has the focus.
+  void chooseType(int row) {
+    QTreeWidget* list = form->TabSheet1->ListView1;
+    QApplication::setActiveWindow(form.get());
+    list->setFocus(Qt::MouseFocusReason);
+    list->clearSelection();
+    list->setCurrentItem(list->topLevelItem(row));
+  }
+  int typeRow(const QString& convId) const {
+    QTreeWidget* list = form->TabSheet1->ListView1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(3) == convId) return i;
+    return -1;
+  }
+
+  // A drop of local paths on a widget of the window.
+  void drop(QWidget* target, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent dropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropEvent);
+  }
+
+  QStringList waitingRows(int column) const {
+    QStringList out;
+    QTreeWidget* list = form->TabSheet1->ListView2;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
+    return out;
+  }
+
+  ProgramFolder folder;
+  TestPlatform platform;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TForm4> form;
+};
+
+}  // namespace kxt

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "config/HelpTab.h"
+#include "gui/WindowHarness.h"
+#include "packaging/PackagingTab.h"
+#include "pdf/PdfTab.h"
+
+using kxt::Window;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "[mp4]\nCONV_TYPE=Video\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.mp4| .MOV\n"
+    "Parameter=-i \"%1\" \"%2.mp3\"\n"
+    "[none]\nCONV_TYPE=Video\nCONV_ID=2\nLIST_MENU=Nothing accepted\nExe=FFMPeg.exe\ninput_format=\n";
+
+struct DropWindow : Window {
+  DropWindow() : Window(false) {
+    folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+    folder.writeConfig(QStringLiteral("KorvexSet.cfg"), "Encryption_name_extension=.mp4|.PDF\n");
+    folder.writeConfig(QStringLiteral("Korvex_Language_eng.cfg"), "Korvex_Msg04=cannot be added\n");
+    for (const char* f : {"in/B.mp4", "in/a.mp4", "in/c.MOV", "in/notes.txt", "in/sub/deep.mp4", "in/noext",
+                          "pdf/B.pdf", "pdf/a.pdf", "pdf/Report.PDF", "pdf/Report.pdf.txt", "pdf/sub/deep.pdf",
+                          "pack/.-1A2B.mp4", "pack/one.mp4", "pack/two.wav", "pack/three.pdf"})
+      kxt::writeFile(folder.path(QString::fromUtf8(f)), "x");
+    start();
+  }
+  QString p(const char* relative) const { return folder.root() + QString::fromUtf8(relative); }
+};
+
+}  // namespace
+
+TEST(Drops, MediaTabNeedsAChosenTypeWithSuffixes) {
+  DropWindow w;
+  QWidget* list = w.form->TabSheet1->ListView2->viewport();
+  w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")});
+  EXPECT_EQ(w.dialogs.messages, QStringList({"Select the item you want to transform"}));
+  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
+
+  w.chooseType(w.typeRow(QStringLiteral("2")));
+  ASSERT_EQ(w.form->st.LExe, QStringLiteral("FFMPeg.exe"));
+  w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4")});
+  EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("Selected the item Input_Format Error"));
+  EXPECT_EQ(w.dialogs.messages.size(), 2);
+  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
+}
+
+TEST(Drops, MediaTabSortsFiltersAndListsFoldersOneLevelDeep) {
+  DropWindow w;
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  EXPECT_EQ(w.form->st.SuffixList, QStringList({".mp4", ".mov"}));
+  w.drop(w.form->TabSheet1->ListView2->viewport(), {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
+  EXPECT_EQ(w.form->st.FFMList, QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));
+  EXPECT_EQ(w.waitingRows(0), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+
+  w.form->TabSheet1->btnFFMClearClick();
+  w.drop(w.form->TabSheet1->ListView2->viewport(), {w.p("in")});
+  QStringList got = w.form->st.FFMList;
+  got.sort();
+  EXPECT_EQ(got, QStringList({w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/c.MOV")}));
+  EXPECT_EQ(w.dialogs.messages, QStringList());
+}
+
+TEST(Drops, PdfTabAddsNumberedRows) {
+  DropWindow w;
+  w.form->PageControl1->setCurrentIndex(1);
+  PdfTab* t = w.form->TabSheet2;
+  w.drop(t->pdfListView->viewport(), {w.p("pdf/B.pdf"), w.p("pdf/a.pdf"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")});
+  EXPECT_EQ(w.form->st.pdfList, QStringList({w.p("pdf/a.pdf"), w.p("pdf/a.pdf"), w.p("pdf/B.pdf")}));
+  ASSERT_EQ(t->pdfListView->topLevelItemCount(), 3);
+  EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(0), QStringLiteral("3"));
+  EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(2), QStringLiteral("Waiting..."));
+  w.drop(t->pdfListView->viewport(), {w.p("pdf")});
+  EXPECT_EQ(w.form->st.pdfList.size(), 6);  // a, B and Report.PDF; nothing from sub/
+  EXPECT_FALSE(w.form->st.pdfList.contains(w.p("pdf/sub/deep.pdf")));
+  EXPECT_TRUE(w.form->st.pdfList.contains(w.p("pdf/Report.PDF")));
+}
+
+TEST(Drops, PackagingTabOffersFilesOnly) {
+  DropWindow w;
+  w.form->PageControl1->setCurrentIndex(2);
+  QPlainTextEdit* memo = w.form->TabSheet6->mInputFiles;
+  w.drop(memo->viewport(), {w.p("pack"), w.p("pack/.-1A2B.mp4")});
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+  w.drop(memo->viewport(), {w.p("pack/one.mp4"), w.p("pack/two.wav"), w.p("pack/three.pdf")});
+  EXPECT_EQ(memo->toPlainText(), w.p("pack/one.mp4") + QLatin1Char('\n') + w.p("pack/three.pdf"));
+  EXPECT_EQ(w.dialogs.messages, QStringList({"two.wav\r\ncannot be added"}));
+}
+
+TEST(Drops, HelpTabTakesNothing) {
+  DropWindow w;
+  w.form->PageControl1->setCurrentIndex(3);
+  w.drop(w.form->TabSheet5, {w.p("in/a.mp4"), w.p("pdf/a.pdf")});
+  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
+  EXPECT_TRUE(w.form->st.pdfList.isEmpty());
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QWebEngineView>
+
+#include "config/HelpTab.h"
+#include "gui/WindowHarness.h"
+#include "pdf/PdfTab.h"
+
+using kxt::Window;
+
+TEST(Texts, EveryShippedLanguageReachesTheWindow) {
+  const struct {
+    const char* language;
+    const char* tab0;
+    const char* column4;
+    const char* helpTitle;
+  } cases[] = {
+      {"JPN", "    動画 / オーディオ変換    ", "MENU", "Korvex ヘルプ"},
+      {"CHS", "    视频 / 音频转换    ", "转换内容", "Korvex 帮助"},
+      {"KOR", "    동영상 / 오디오 변환    ", "변환 내용", "Korvex 도움말"},
+      {"ENU", "    Video / Audio    ", "Conversion", "Korvex Help"},
+      {"CHT", "    Video / Audio    ", "Conversion", "Korvex Help"},
+  };
+  for (const auto& c : cases) {
+    Window w(true, QString::fromUtf8(c.language));
+    TForm4& f = w.start();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Korvex")) << c.language;
+    EXPECT_EQ(f.PageControl1->tabText(0), QString::fromUtf8(c.tab0)) << c.language;
+    EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(4), QString::fromUtf8(c.column4)) << c.language;
+    EXPECT_TRUE(w.dialogs.messages.isEmpty()) << c.language;
+    // Every catalogue row took its description from the language's comment file.
+    EXPECT_FALSE(f.TabSheet1->mComment->toPlainText().isEmpty());
+    ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
+    EXPECT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QString::fromUtf8(c.helpTitle); }, 20000))
+        << c.language << " " << f.TabSheet5->WebBrowser1->title().toStdString();
+  }
+}
+
+TEST(Texts, TrimmedOrAsStoredAndBlankLeavesTheBuiltInCaption) {
+  Window w(false);
+  w.folder.writeConfig(QStringLiteral("Korvex_Language_eng.cfg"),
+                       "CV_Tab1_btn_Delete=  Abc  \n"
+                       "CV_Tab1_Title=  Abc  \n"
+                       "CV_Tab1_lv1_Col02=Kind\n"
+                       "CV_Tab1_lv1_Col03=Group\n"
+                       "CV_Tab2_ra_Dpi4=   \n"
+                       "CV_M_Exit=Quit\n"
+                       "CV_Tab4_lbl_Title02= two \n"
+                       "CV_title=\\nTitle\n");
+  TForm4& f = w.start();
+  EXPECT_EQ(f.TabSheet1->btnFFMDelete->text(), QStringLiteral("Abc"));
+  EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("  Abc  "));
+  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(4), QStringLiteral("Kind"));
+  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(2), QStringLiteral("Group"));
+  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(1), QStringLiteral("Title"));
+  EXPECT_EQ(f.TabSheet2->raPdf600->text(), QStringLiteral("600(x8)"));
+  EXPECT_EQ(f.mExit->text(), QStringLiteral("Quit"));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("\\nTitle"));
+  EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("    PDF / 画像変換    "));
+  EXPECT_EQ(f.TabSheet1->GroupBox4->title(), QStringLiteral("出力場所"));
+  ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
+  EXPECT_TRUE(f.TabSheet5->WebBrowser1->url().isEmpty());
+}
+
+TEST(Texts, ALanguageFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
+  Window w;
+  w.folder.removeConfig(QStringLiteral("Korvex_Language_eng.cfg"));
+  QDir().mkpath(w.folder.configDir() + QStringLiteral("Korvex_Language_eng.cfg"));
+  TForm4& f = w.start();
+  ASSERT_TRUE(f.started());
+  ASSERT_EQ(w.dialogs.messages.size(), 1);
+  EXPECT_TRUE(w.dialogs.messages[0].startsWith(w.folder.configDir() + QStringLiteral("Korvex_Language_eng.cfg")));
+  EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("    動画 / オーディオ変換    "));
+  EXPECT_GT(f.TabSheet1->ListView1->topLevelItemCount(), 0);
+}
