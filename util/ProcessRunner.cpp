@@ -110,18 +110,30 @@ int RunDosCommand1(const QString& program, const QStringList& arguments, Duratio
   QProcess p;
   prepareProcess(p);
   p.setProcessChannelMode(QProcess::MergedChannels);
-  auto drain = [&] {
+  // Chunks of at most 1024 bytes that end at a line end where one is at hand, so a value
+  // is seldom cut in two; the last partial line waits for its end until the tool has ended.
+  auto drain = [&](bool final) {
     while (p.bytesAvailable() > 0) {
-      const QByteArray bytes = p.read(1024);
+      const QByteArray head = p.peek(1024);
+      qsizetype cut = head.size();
+      if (!final) {
+        const qsizetype lineEnd = qMax(head.lastIndexOf('\r'), head.lastIndexOf('\n'));
+        if (lineEnd >= 0)
+          cut = lineEnd + 1;
+        else if (head.size() < 1024)
+          break;
+      }
+      const QByteArray bytes = p.read(cut);
       if (bytes.isEmpty()) break;
       const QString chunk = QString::fromLocal8Bit(bytes);
       GetDurationAndTime(normaliseLineEnds(chunk), state);
       if (onChunk) onChunk(chunk, state);
     }
   };
-  QObject::connect(&p, &QProcess::readyRead, drain);
+  QObject::connect(&p, &QProcess::readyRead, [&] { drain(false); });
   if (!startTracked(p, program, arguments)) return -1;
   const int code = waitTracked(p);
+  drain(true);
   return code;
 }
 

@@ -65,5 +65,5 @@ TEST(Progress, ReadsTheRealFFmpegOutputThroughTheCapturedRunner) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(s.iDuration, 300) << transcript.constData();
   EXPECT_GT(maxTime, 150) << transcript.constData();
-  EXPECT_LE(maxTime, 300);
+  EXPECT_LE(maxTime, 310);  // the last audio frame may end a little after
 }

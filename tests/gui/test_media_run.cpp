@@ -66,8 +66,6 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   w.chooseType(row);
   ASSERT_EQ(f.st.FFMList, QStringList({clip}));  // the start file stays queued
 
-  QList<int> positions;
-  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) { positions << v; });
   bool sawRunning = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
@@ -81,7 +79,7 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
   EXPECT_TRUE(sawRunning);
-  EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](int v) { return v > 0 && v < 100; }));
+  EXPECT_EQ(f.TabSheet1->lblPer->text(), QStringLiteral(""));
   EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
   EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled() && f.TabSheet1->ComboBox1->isEnabled());
   EXPECT_TRUE(f.TabSheet1->ProgressBar1->isHidden());
@@ -106,7 +104,7 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   ASSERT_TRUE(kxt::makeClip(held, 1));
   kxt::writeFile(w.folder.root() + QStringLiteral("in/held.mp3"), "old target");
   QProcess holder;
-  holder.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; sleep 60"),
+  holder.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; exec sleep 60"),
                                            w.folder.root() + QStringLiteral("in/held.mp3")});
   ASSERT_TRUE(holder.waitForStarted());
 
@@ -155,8 +153,23 @@ TEST(MediaRun, FileDroppedDuringTheRunJoinsItAndOutputGoesToTheUsersFolder) {
   f.TabSheet1->ediFFMUserPath->setText(w.folder.root() + QStringLiteral("out/deeper"));
   w.drop(f.TabSheet1->ListView2->viewport(), {first});
   QTimer::singleShot(500, [&] { w.drop(f.TabSheet1->ListView2->viewport(), {second}); });
+  QList<int> positions;
+  QStringList labels;
+  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+    positions << v;
+    labels << QString();
+    // The label is written right after the bar.
+    QTimer::singleShot(0, [&, i = labels.size() - 1] { labels[i] = f.TabSheet1->lblPer->text(); });
+  });
   f.TabSheet1->btnFFMChangeClick();
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
+  // The bar moved while FFmpeg worked, with the label beside it.
+  const qsizetype middle = std::find_if(positions.begin(), positions.end(), [](int v) { return v > 0 && v < 100; }) -
+                           positions.begin();
+  ASSERT_LT(middle, positions.size());
+  EXPECT_EQ(labels[middle], QString::number(positions[middle]) + QStringLiteral("%"));
+  EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),
+            QStringList({"OK    second.wav → second.mp3", "OK    first.wav → first.mp3"}));
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("out/deeper/second.mp3")), 0.5);
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("out/deeper/first.mp3")), 1.5);
 }

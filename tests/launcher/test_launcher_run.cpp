@@ -51,7 +51,9 @@ TEST(LauncherLock, OneCopyPerOwnName) {
 TEST(LauncherLock, AKilledHolderFreesItAndStartedProgramsDoNotInheritIt) {
   kxt::ProgramFolder folder(false);
   const QString name = QStringLiteral("kvx-lock-kill-") + QString::number(::getpid());
-  const QString script = makeScript(folder, QStringLiteral("long.sh"), "sleep 30\n");
+  const QString pidFile = folder.path(QStringLiteral("long.pid"));
+  const QString script = makeScript(folder, QStringLiteral("long.sh"),
+                                    "echo $$ > '" + pidFile.toUtf8() + "'; exec >/dev/null 2>&1; exec sleep 30\n");
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -76,7 +78,10 @@ TEST(LauncherLock, AKilledHolderFreesItAndStartedProgramsDoNotInheritIt) {
   reap(holder);
   SingleCopyLock after;
   EXPECT_TRUE(after.acquire(name));
-  QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-f"), script});
+  const pid_t started = pid_t(kxt::readAll(pidFile).trimmed().toInt());
+  EXPECT_GT(started, 0);
+  EXPECT_EQ(::kill(started, 0), 0);  // still running, and the lock is free all the same
+  if (started > 0) ::kill(started, SIGKILL);
 }
 
 TEST(ShellOpen, StartsProgramsDirectlyWithSplitParameters) {
@@ -154,13 +159,26 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
     p.start(exe, {});
     return p.waitForStarted();
   };
-  auto waitWindow = [&]() { return kxt::waitUntil([&] { return !xdotool({"search", "--name", ownName}).isEmpty(); }, 10000); };
+  // Keys are typed once the launcher's window has the keyboard focus.
+  QString window;
+  auto waitWindow = [&]() {
+    return kxt::waitUntil(
+        [&] {
+          window = xdotool({"search", "--onlyvisible", "--name", ownName}).section(QLatin1Char('\n'), 0, 0);
+          return !window.isEmpty();
+        },
+        10000) &&
+           kxt::waitUntil([&] { return xdotool({"getwindowfocus", "getwindowname"}) == ownName; }, 5000) &&
+           !(window = xdotool({"getwindowfocus"})).isEmpty() &&
+           (QThread::msleep(300), true);  // the window has taken the keyboard focus
+  };
+  auto keys = [&](const QString& verb, const QString& what) { xdotool({verb, "--delay", "5", what}); };
 
   // Nothing configured: the not-set message; Enter closes it and the launcher ends.
   QProcess first;
   ASSERT_TRUE(startLauncher(first));
   ASSERT_TRUE(waitWindow());
-  xdotool({"search", "--name", ownName, "windowactivate", "--sync", "key", "Return"});
+  keys(QStringLiteral("key"), QStringLiteral("Return"));
   EXPECT_TRUE(first.waitForFinished(5000));
   EXPECT_EQ(first.exitCode(), 0);
 
@@ -173,11 +191,10 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
   const QString marker = folder.path(QStringLiteral("marker.txt"));
   const QString script = makeScript(folder, QStringLiteral("opened.sh"),
                                     "printf '%s|' \"$@\" > \"" + marker.toUtf8() + "\"\n");
-  xdotool({"search", "--name", ownName, "windowactivate", "--sync"});
-  xdotool({"type", "--delay", "5", script});
-  xdotool({"key", "Tab"});
-  xdotool({"type", "--delay", "5", "one \"two three\""});
-  xdotool({"key", "Return"});
+  keys(QStringLiteral("type"), script);
+  keys(QStringLiteral("key"), QStringLiteral("Tab"));
+  keys(QStringLiteral("type"), QStringLiteral("one \"two three\""));
+  keys(QStringLiteral("key"), QStringLiteral("Return"));
   EXPECT_TRUE(second.waitForFinished(5000));
   EXPECT_EQ(kxt::readAll(cwd + QStringLiteral(".cfg/setting.cfg")),
             "[" + ownName.toUtf8() + "]\r\nFile=" + script.toUtf8() + "\r\nParameter=one \"two three\"\r\n");

@@ -52,7 +52,7 @@ TEST(FileUtils, IsFileInUse) {
   EXPECT_TRUE(IsFileInUse(readOnly));
 
   QProcess holder;
-  holder.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; sleep 30"), held});
+  holder.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec 3<\"$0\"; exec sleep 30"), held});
   ASSERT_TRUE(holder.waitForStarted());
   EXPECT_TRUE(kxt::waitUntil([&] { return IsFileInUse(held); }, 3000));
   holder.kill();

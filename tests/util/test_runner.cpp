@@ -74,7 +74,7 @@ TEST(Runner, CapturedOutputArrivesInChunksOfAtMost1024Bytes) {
     EXPECT_LE(c.toUtf8().size(), 1024);
     total += int(c.toUtf8().size());
   }
-  EXPECT_EQ(total, 27 + 5000 + 28);
+  EXPECT_EQ(total, 27 + 5000 + 27);
   EXPECT_EQ(s.iDuration, 1000);
   EXPECT_EQ(s.iTime, 500);
 }
