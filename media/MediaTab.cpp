@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -98,7 +99,7 @@ void MediaTab::buildControls() {
   btnFFMClear = place(new QPushButton(QStringLiteral("Clear"), this), 341, 518, 75, 30);
   btnFFMChange = place(new QPushButton(QStringLiteral("Change"), this), 667, 490, 150, 60);
   btnFFMChange->setFont(kx::pixelFont(24, true));
-  btnFFMChange->setStyleSheet(QStringLiteral("color: #e8c000;"));
+  btnFFMChange->setStyleSheet(QStringLiteral("QPushButton { color: #e8c000; } QPushButton:disabled { color: #b8b8b8; }"));
 
   Image1 = place(new QLabel(this), 690, 357, 112, 112);
   Image1->setScaledContents(true);
@@ -122,6 +123,7 @@ void MediaTab::buildControls() {
 }
 
 void MediaTab::clearTypeList() {
+  const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   ListView1->clear();
   entries_.clear();
 }
@@ -130,6 +132,7 @@ void MediaTab::readParameterData(const QString& contentType) {
   const kx::CatalogueRead r =
       kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
   if (!r.ok) form_.dialogs.message(&form_, r.error);
+  const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   for (const kx::ConversionEntry& e : r.rows) {
     entries_.push_back(e);
     new QTreeWidgetItem(ListView1, {e.Conv_ID, e.Title, e.Conv_Type, e.Conv_ID, e.MENU, e.Input_Format, e.AppExe,
@@ -195,8 +198,8 @@ void MediaTab::ComboBox1Change() {
 }
 
 void MediaTab::ListView1Change() {
-  // Only the user's own selection counts, never rows filled by the reader.
-  if (!ListView1->hasFocus()) return;
+  // Only the user's own selection counts, never the rows the reader fills in.
+  if (fillingTypeList_) return;
   QTreeWidgetItem* row = ListView1->currentItem();
   if (!row || !row->isSelected()) return;
   const int index = ListView1->indexOfTopLevelItem(row);

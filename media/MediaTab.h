@@ -85,4 +85,5 @@ class MediaTab : public QWidget {
   TForm4& form_;
   KorvexState& st_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
+  bool fillingTypeList_ = false;
 };

@@ -210,6 +210,8 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   f.TabSheet1->ComboBox1Change();
   EXPECT_TRUE(f.st.FFMList.isEmpty());
   EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
+  EXPECT_TRUE(f.st.SuffixList.isEmpty());  // refilling the type list chooses nothing
+  EXPECT_FALSE(f.st.LExe.isEmpty());       // the last choice stays until the next one
   EXPECT_EQ(f.st.FGIFState, QStringLiteral("0"));
 
   // No tool anywhere: the run refuses to start.
