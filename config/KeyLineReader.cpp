@@ -59,4 +59,17 @@ int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QStrin
   return matchKeyLine(l, lowerKeys, value);
 }
 
+ReadResult readKeysIntoStore(const QString& path, const std::vector<TGlobalInfo::TextKey>& keys, TGlobalInfo& store) {
+  const TextLines file = readTextLines(path);
+  if (!file.ok) return {false, file.error};
+  QStringList lowerKeys;
+  for (const auto& k : keys) lowerKeys << k.key.toLower();
+  for (const QString& line : file.lines) {
+    QString value;
+    const int i = matchKeyLineNoTabs(line, lowerKeys, &value);
+    if (i >= 0) (store.*(keys[size_t(i)].set))(value);
+  }
+  return {};
+}
+
 }  // namespace kx

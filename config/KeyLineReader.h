@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "config/GlobalInfo.h"
 
 namespace kx {
 
@@ -23,5 +26,12 @@ int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* val
 
 // The same after deleting every tab of the line (language and settings files).
 int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value);
+
+struct ReadResult {
+  bool ok = true;
+  QString error;  // path and the system's reason
+};
+// Reads a key-line file (tabs deleted) into the store properties of the given keys.
+ReadResult readKeysIntoStore(const QString& path, const std::vector<TGlobalInfo::TextKey>& keys, TGlobalInfo& store);
 
 }  // namespace kx

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "config/KeyLineReader.h"
+
 class TGlobalInfo;
 
 namespace kx {
@@ -20,10 +22,6 @@ struct LanguagePaths {
 // programDir ends with "/".
 LanguagePaths chooseLanguagePaths(const QString& tmpLanguage, const QString& programDir);
 
-struct ReadResult {
-  bool ok = true;
-  QString error;  // path and the system's reason
-};
 // Reads the language file into the store.
 ReadResult getLangeFile(const QString& path, TGlobalInfo& store);
 

@@ -15,17 +15,7 @@ QString settingsFilePath(const QString& programDir) {
 }
 
 ReadResult getConvSetInfo(const QString& path, TGlobalInfo& store) {
-  const TextLines file = readTextLines(path);
-  if (!file.ok) return {false, file.error};
-  const auto& keys = TGlobalInfo::settingsKeys();
-  QStringList lowerKeys;
-  for (const auto& k : keys) lowerKeys << k.key.toLower();
-  for (const QString& line : file.lines) {
-    QString value;
-    const int i = matchKeyLineNoTabs(line, lowerKeys, &value);
-    if (i >= 0) (store.*(keys[size_t(i)].set))(value);
-  }
-  return {};
+  return readKeysIntoStore(path, TGlobalInfo::settingsKeys(), store);
 }
 
 QStringList extensionList(const QString& value) {
