@@ -64,6 +64,7 @@ bool run(const QString& program, const QStringList& args) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
   QTemporaryDir tmp;
   const QString prog = tmp.path() + QStringLiteral("/prog/");

@@ -72,10 +72,11 @@ bool sameExecutableName(const QString& a, const QString& b) {
 
 int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId) {
   if (!wait) {
+    // A detached tool outlives Korvex: no process group of ours and no death signal.
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
-    prepareProcess(p);
+    p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
