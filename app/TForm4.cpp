@@ -74,8 +74,7 @@ void TForm4::buildWindow() {
 void TForm4::FormCreate(const QStringList& arguments) {
   st.lumatoFile = arguments.value(0);
   st.lumatoFileType = kx::extractFileExt(st.lumatoFile);
-  if (kx::trimText(st.lumatoFileType).isEmpty() &&
-      platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
+  if (kx::trimText(st.lumatoFileType).isEmpty() && platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
     hide();
     platform.exitNow(0);
     return;
@@ -86,7 +85,8 @@ void TForm4::FormCreate(const QStringList& arguments) {
 
   FCtrl = new QPdfDocument(this);
 
-  // Dropped files are taken from every widget of the window, like the original message hook.
+  // One application-wide filter takes dropped files from every widget of the window, so no
+  // control (memo, browser) handles a drop of its own.
   setAcceptDrops(true);
   qApp->installEventFilter(this);
 
@@ -127,7 +127,8 @@ void TForm4::FormCreate(const QStringList& arguments) {
   st.LExe.clear();
   settingsStepAtStart();
 
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+  const QRect screen =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
   if (screen.isValid()) move(screen.center() - rect().center());
   started_ = true;
 }
@@ -235,15 +236,19 @@ void TForm4::WMDropFiles(QStringList paths) {
       for (const QString& path : paths) {
         if (!QFileInfo(path).isFile()) continue;
         switch (kx::offerForPackaging(path, st.Encryption_name_extensionList)) {
-          case kx::PackagingOffer::Accept: TabSheet6->addInputFile(path); break;
+          case kx::PackagingOffer::Accept:
+            TabSheet6->addInputFile(path);
+            break;
           case kx::PackagingOffer::Reject:
             dialogs.message(this, kx::extractFileName(path) + QStringLiteral("\r\n") + st.GlobalInf->GetKorvex_Msg04());
             break;
-          case kx::PackagingOffer::Skip: break;
+          case kx::PackagingOffer::Skip:
+            break;
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -1,11 +1,11 @@
 // Putting the language file's texts on the window.
-#include <QCheckBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>

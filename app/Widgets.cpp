@@ -33,9 +33,9 @@ QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& col
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->header()->setStretchLastSection(false);
   view->header()->setSectionsMovable(false);
-  view->setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+  view->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
+                     "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
   QStringList captions;
   for (const auto& c : columns) captions << c.first;
   view->setHeaderLabels(captions);

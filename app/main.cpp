@@ -1,5 +1,5 @@
-#include <QApplication>
 #include <unistd.h>
+#include <QApplication>
 
 #include "app/Dialogs.h"
 #include "app/TForm4.h"

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <algorithm>
-#include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "app/Dialogs.h"
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kFiles; ++i) {
     const QString clip = tmp.path() + QStringLiteral("/in/clip%1.mp4").arg(i);
     QDir().mkpath(tmp.path() + QStringLiteral("/in"));
-    if (!run(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                        "testsrc=size=640x360:rate=25:duration=3", "-f", "lavfi", "-i",
-                                        "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", clip})) {
+    if (!run(QStringLiteral("ffmpeg"),
+             {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=3", "-f", "lavfi", "-i",
+              "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", clip})) {
       std::fprintf(stderr, "could not make the clips\n");
       return 1;
     }
@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     const double wall = double(t.nsecsElapsed()) / 1e9;
     const double self = cpuSeconds(RUSAGE_SELF) - self0, children = cpuSeconds(RUSAGE_CHILDREN) - children0;
 
-    const QString ffmpeg = kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"),
-                                                  QStringLiteral("FFMPeg.exe"));
+    const QString ffmpeg =
+        kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));
     t.restart();
     for (const QString& c : clips) {
       const QString base = kx::outputBase(kx::extractFilePath(c), kx::bareName(kx::extractFileName(c)));

@@ -7,15 +7,15 @@
 // The passive store of every text and setting read from the program's files.
 class TGlobalInfo {
  public:
-#define KX_INT(n) \
+#define KX_INT(n)                            \
   int32_t Get##n() const { return cfg_##n; } \
   void Set##n(int32_t v) { cfg_##n = v; }
-#define KX_TEXT(n) \
+#define KX_TEXT(n)                           \
   QString Get##n() const { return cfg_##n; } \
   void Set##n(const QString& v) { cfg_##n = v; }
 #define KX_LANG(n) KX_TEXT(n)
 #define KX_USB(n) KX_TEXT(n)
-#define KX_SET(n) \
+#define KX_SET(n)                            \
   QString Get##n() const { return set_##n; } \
   void Set##n(const QString& v) { set_##n = v; }
 #include "config/GlobalInfoProperties.h"

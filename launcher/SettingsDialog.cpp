@@ -7,11 +7,9 @@
 #include <QScreen>
 
 namespace {
-// Dialog units of the original layout, at 10 points: one unit is about 1.75 px across and
+// The layout is kept in dialog units at 10 points: one unit is about 1.75 px across and
 // 2 px down.
-QRect du(int x, int y, int w, int h) {
-  return QRect(qRound(x * 1.75), y * 2, qRound(w * 1.75), h * 2);
-}
+QRect du(int x, int y, int w, int h) { return QRect(qRound(x * 1.75), y * 2, qRound(w * 1.75), h * 2); }
 }  // namespace
 
 SettingsDialog::SettingsDialog(const QString& ownName, const QString& file, const QString& parameter) {

@@ -8,10 +8,10 @@
 #include <QStringList>
 #include <QThread>
 
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 #include "util/CommandLine.h"
@@ -33,7 +33,10 @@ bool startsAsProgram(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray head = f.read(4);
-  return head.startsWith("\x7f" "ELF") || head.startsWith("#!");
+  return head.startsWith(
+             "\x7f"
+             "ELF") ||
+         head.startsWith("#!");
 }
 
 // Starts argv detached in a session of its own; 0 or the errno of the failure.
@@ -57,14 +60,21 @@ int spawnDetached(const QStringList& argv, pid_t* pidOut) {
 
 int mapSpawnError(int err) {
   switch (err) {
-    case 0: return kSuccess;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case 0:
+      return kSuccess;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case EACCES:
-    case EPERM: return 5;
-    case ENOEXEC: return 11;
-    case ENOMEM: return 8;
-    default: return 31;
+    case EPERM:
+      return 5;
+    case ENOEXEC:
+      return 11;
+    case ENOMEM:
+      return 8;
+    default:
+      return 31;
   }
 }
 

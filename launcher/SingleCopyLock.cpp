@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace kx {
 
@@ -16,7 +16,8 @@ SingleCopyLock::~SingleCopyLock() {
 
 QString SingleCopyLock::lockPath(const QString& ownName) {
   const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime + QLatin1Char('/') + ownName + QStringLiteral(".lock");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    return runtime + QLatin1Char('/') + ownName + QStringLiteral(".lock");
   return QStringLiteral("/tmp/") + ownName + QLatin1Char('-') + QString::number(::getuid()) + QStringLiteral(".lock");
 }
 

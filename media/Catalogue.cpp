@@ -17,14 +17,22 @@ enum Field { kType, kId, kMenu, kExe, kInput, kParameter, kDescription, kComment
 
 QString* fieldOf(ConversionEntry& e, int key) {
   switch (key) {
-    case kType: return &e.Conv_Type;
-    case kId: return &e.Conv_ID;
-    case kMenu: return &e.MENU;
-    case kExe: return &e.AppExe;
-    case kInput: return &e.Input_Format;
-    case kParameter: return &e.Parameter;
-    case kDescription: return &e.Description;
-    default: return &e.Comment;
+    case kType:
+      return &e.Conv_Type;
+    case kId:
+      return &e.Conv_ID;
+    case kMenu:
+      return &e.MENU;
+    case kExe:
+      return &e.AppExe;
+    case kInput:
+      return &e.Input_Format;
+    case kParameter:
+      return &e.Parameter;
+    case kDescription:
+      return &e.Description;
+    default:
+      return &e.Comment;
   }
 }
 
@@ -42,10 +50,10 @@ CatalogueRead readParameterData(const QString& path, const QString& contentType,
   }
   const QString wanted = trimText(contentType);
   r.allCategories = wanted.isEmpty() || wanted.toUpper() == QLatin1String("ALL");
-  static const QStringList keys = {QStringLiteral("conv_type"), QStringLiteral("conv_id"),
-                                   QStringLiteral("list_menu"), QStringLiteral("exe"),
+  static const QStringList keys = {QStringLiteral("conv_type"),    QStringLiteral("conv_id"),
+                                   QStringLiteral("list_menu"),    QStringLiteral("exe"),
                                    QStringLiteral("input_format"), QStringLiteral("parameter"),
-                                   QStringLiteral("description"), QStringLiteral("comment")};
+                                   QStringLiteral("description"),  QStringLiteral("comment")};
   const QString fileType = lumatoFileType.toLower();
 
   auto close = [&](const ConversionEntry& e) {

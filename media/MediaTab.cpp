@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -43,19 +43,22 @@ QStringList linesOf(QString text) {
 
 }  // namespace
 
-MediaTab::MediaTab(TForm4& form, QWidget* parent) : QWidget(parent), form_(form), st_(form.st) {
-  buildControls();
-}
+MediaTab::MediaTab(TForm4& form, QWidget* parent) : QWidget(parent), form_(form), st_(form.st) { buildControls(); }
 
 void MediaTab::buildControls() {
   const QFont font13 = kx::pixelFont(13);
   ComboBox1 = place(new QComboBox(this), 18, 17, 185, 24);
   ComboBox1->setFont(font13);
-  ListView1 = kx::makeListView(this, {{QStringLiteral("No."), 31}, {QStringLiteral("Title"), 0},
-                                      {QStringLiteral("Conv_Type"), 50}, {QStringLiteral("Conv_ID"), 0},
-                                      {QStringLiteral("MENU"), 275}, {QStringLiteral("Input_Format"), 0},
-                                      {QStringLiteral("AppExe"), 0}, {QStringLiteral("Parameter"), 0},
-                                      {QStringLiteral("Description"), 0}, {QStringLiteral("Comment"), 0}});
+  ListView1 = kx::makeListView(this, {{QStringLiteral("No."), 31},
+                                      {QStringLiteral("Title"), 0},
+                                      {QStringLiteral("Conv_Type"), 50},
+                                      {QStringLiteral("Conv_ID"), 0},
+                                      {QStringLiteral("MENU"), 275},
+                                      {QStringLiteral("Input_Format"), 0},
+                                      {QStringLiteral("AppExe"), 0},
+                                      {QStringLiteral("Parameter"), 0},
+                                      {QStringLiteral("Description"), 0},
+                                      {QStringLiteral("Comment"), 0}});
   place(ListView1, 18, 47, 362, 125);
   ListView1->setFont(font13);
 
@@ -81,9 +84,8 @@ void MediaTab::buildControls() {
   TabSheet4 = new QWidget;
   PageControl2->addTab(TabSheet3, QStringLiteral("Waiting List"));
   PageControl2->addTab(TabSheet4, QStringLiteral("Log"));
-  ListView2 = kx::makeListView(TabSheet3, {{QStringLiteral("No."), 40},
-                                           {QStringLiteral("File Name"), 450},
-                                           {QStringLiteral("State"), 110}});
+  ListView2 = kx::makeListView(
+      TabSheet3, {{QStringLiteral("No."), 40}, {QStringLiteral("File Name"), 450}, {QStringLiteral("State"), 110}});
   place(ListView2, 0, 2, 622, 134);
   mLog = place(new QPlainTextEdit(TabSheet4), 0, 0, 621, 134);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -99,7 +101,8 @@ void MediaTab::buildControls() {
   btnFFMClear = place(new QPushButton(QStringLiteral("Clear"), this), 341, 518, 75, 30);
   btnFFMChange = place(new QPushButton(QStringLiteral("Change"), this), 667, 490, 150, 60);
   btnFFMChange->setFont(kx::pixelFont(24, true));
-  btnFFMChange->setStyleSheet(QStringLiteral("QPushButton { color: #e8c000; } QPushButton:disabled { color: #b8b8b8; }"));
+  btnFFMChange->setStyleSheet(
+      QStringLiteral("QPushButton { color: #e8c000; } QPushButton:disabled { color: #b8b8b8; }"));
 
   Image1 = place(new QLabel(this), 690, 357, 112, 112);
   Image1->setScaledContents(true);
@@ -289,8 +292,8 @@ void MediaTab::btnFFMChangeClick() {
     form_.dialogs.message(&form_, QStringLiteral("Select Convert Type."));
     return;
   }
-  const QString ffmpegDir = st_.configDir() +
-                            (form_.platform.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
+  const QString ffmpegDir = st_.configDir() + (form_.platform.isWin64() ? QStringLiteral("FFMPeg_Linux64")
+                                                                        : QStringLiteral("FFMPeg_Linux32"));
   const QString exePath = kx::findConversionTool(ffmpegDir, st_.LExe);
   if (exePath.isEmpty()) {
     form_.dialogs.message(&form_, QStringLiteral("FFMpeg Convert Component Is Not Found"));
@@ -373,15 +376,14 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   ProgressBar1->setValue(0);
   kx::DurationAndTime progress;
   form_.Memo1->clear();
-  const int code = kx::RunDosCommand1(
-      exePath, kx::conversionArguments(parameters, source, base), progress,
-      [this](const QString& chunk, const kx::DurationAndTime& s) {
-        if (s.iDuration != 0) {
-          ProgressBar1->setValue(kx::progressPosition(s));
-          kx::setLabelText(lblPer, kx::progressLabel(s));
-        }
-        form_.Memo1->appendPlainText(chunk);
-      });
+  const int code = kx::RunDosCommand1(exePath, kx::conversionArguments(parameters, source, base), progress,
+                                      [this](const QString& chunk, const kx::DurationAndTime& s) {
+                                        if (s.iDuration != 0) {
+                                          ProgressBar1->setValue(kx::progressPosition(s));
+                                          kx::setLabelText(lblPer, kx::progressLabel(s));
+                                        }
+                                        form_.Memo1->appendPlainText(chunk);
+                                      });
   if (code != 0) return skip();
   ProgressBar1->setValue(100);
   kx::setLabelText(lblPer, QStringLiteral("100.00%"));

@@ -54,7 +54,8 @@ PackagingTab::PackagingTab(KorvexState& state, QWidget* parent) : QWidget(parent
   lblTitle03 = new QLabel(QStringLiteral("3.暗号化処理"), this);
   chkAutoDetection = place(new QCheckBox(QStringLiteral("自動判別"), this), 70, 278, 537, 20);
   chkAutoDetection->setChecked(true);
-  chkTVStream = place(new QCheckBox(QStringLiteral("non-stop video　(映像の停止・先送り等の禁止)"), this), 70, 308, 537, 20);
+  chkTVStream =
+      place(new QCheckBox(QStringLiteral("non-stop video　(映像の停止・先送り等の禁止)"), this), 70, 308, 537, 20);
   lblTitle04 = new QLabel(QStringLiteral("4.変換ファイルの出力先選択"), this);
   for (QLabel* l : {lblTitle01, lblTitle02, lblTitle03, lblTitle04}) l->setFont(font13);
   place(lblTitle01, 56, 21);

@@ -27,9 +27,8 @@ PdfTab::PdfTab(KorvexState& state, QWidget* parent) : QWidget(parent), st_(state
   raPdfNone->hide();
   raPdf300->setChecked(true);
 
-  pdfListView = kx::makeListView(this, {{QStringLiteral("ID"), 100},
-                                        {QStringLiteral("FileName"), 530},
-                                        {QStringLiteral("State"), 120}});
+  pdfListView = kx::makeListView(
+      this, {{QStringLiteral("ID"), 100}, {QStringLiteral("FileName"), 530}, {QStringLiteral("State"), 120}});
   place(pdfListView, 26, 93, 769, 249);
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);

@@ -4,28 +4,23 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 #include "config/LanguageFile.h"
 #include "util/ProcessRunner.h"
 
 namespace kx {
 
-QString folderOf(const QString& path) {
-  return QFileInfo(path).absolutePath() + QLatin1Char('/');
-}
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + QLatin1Char('/'); }
 
-QString Platform::programFile() const {
-  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-}
+QString Platform::programFile() const { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
 
 QString Platform::programDir() const { return folderOf(programFile()); }
 
 QString Platform::driveRoot() const {
   const QString root = QStorageInfo(programDir()).rootPath();
-  if (root.isEmpty() || root == QLatin1String("/") ||
-      ::access(QFile::encodeName(root).constData(), W_OK) != 0) {
+  if (root.isEmpty() || root == QLatin1String("/") || ::access(QFile::encodeName(root).constData(), W_OK) != 0) {
     return QDir::homePath() + QLatin1Char('/');
   }
   return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');

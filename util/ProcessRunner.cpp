@@ -1,17 +1,15 @@
 #include "util/ProcessRunner.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
-#include <map>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <map>
 
 #include "util/CommandLine.h"
 #include "util/ProcessTable.h"
@@ -36,24 +34,22 @@ void prepareProcess(QProcess& p) {
   });
 }
 
-// Starts p and registers it; false when it could not be started.
-bool startTracked(QProcess& p, const QString& program, const QStringList& arguments) {
+// Starts p and registers it; its process id, or 0 when it could not be started.
+qint64 startTracked(QProcess& p, const QString& program, const QStringList& arguments) {
   p.start(program, arguments);
-  if (!p.waitForStarted(-1)) return false;
+  if (!p.waitForStarted(-1)) return 0;
   runningTools()[p.processId()] = QFileInfo(program).fileName();
-  return true;
+  return p.processId();
 }
 
-int waitTracked(QProcess& p) {
+// Waits with the window live until the tool ends; its exit code.
+int waitTracked(QProcess& p, qint64 pid) {
   if (p.state() != QProcess::NotRunning) {
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     loop.exec();
   }
-  runningTools().erase(p.processId());
-  for (auto it = runningTools().begin(); it != runningTools().end();) {
-    it = ::kill(pid_t(it->first), 0) == 0 ? std::next(it) : runningTools().erase(it);
-  }
+  runningTools().erase(pid);
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : kSignalledExitCode;
 }
 
@@ -62,7 +58,7 @@ int waitTracked(QProcess& p) {
 bool sameExecutableName(const QString& a, const QString& b) {
   auto base = [](QString s) {
     if (s.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) s.chop(4);
-    // Only A to Z fold, as the original comparison did.
+    // Only the letters A to Z fold: other letters must match as written.
     for (QChar& c : s)
       if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
     return s;
@@ -87,8 +83,9 @@ int runHidden(const QString& program, const QStringList& arguments, bool wait, u
   prepareProcess(p);
   p.setStandardOutputFile(QProcess::nullDevice());
   p.setStandardErrorFile(QProcess::nullDevice());
-  if (!startTracked(p, program, arguments)) return -1;
-  return waitTracked(p);
+  const qint64 pid = startTracked(p, program, arguments);
+  if (pid == 0) return -1;
+  return waitTracked(p, pid);
 }
 
 static int runCommandLine(const QString& fileName, bool wait, uint32_t* procId) {
@@ -132,8 +129,9 @@ int RunDosCommand1(const QString& program, const QStringList& arguments, Duratio
     }
   };
   QObject::connect(&p, &QProcess::readyRead, [&] { drain(false); });
-  if (!startTracked(p, program, arguments)) return -1;
-  const int code = waitTracked(p);
+  const qint64 pid = startTracked(p, program, arguments);
+  if (pid == 0) return -1;
+  const int code = waitTracked(p, pid);
   drain(true);
   return code;
 }
@@ -156,9 +154,7 @@ bool KillTask(const QString& exeFileName) {
   return matched && result;
 }
 
-bool FindProcess(const QString& aFileName) {
-  return countUserProcessesNamed(aFileName) >= 2;
-}
+bool FindProcess(const QString& aFileName) { return countUserProcessesNamed(aFileName) >= 2; }
 
 void NoBlockDelay(uint32_t milliseconds) {
   QEventLoop loop;

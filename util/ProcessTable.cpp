@@ -6,11 +6,11 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include <cerrno>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "util/ProcessRunner.h"
 
@@ -19,8 +19,9 @@ namespace kx {
 namespace {
 
 QStringList processIds() {
-  return QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).filter(
-      QRegularExpression(QStringLiteral("^[0-9]+$")));
+  return QDir(QStringLiteral("/proc"))
+      .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+      .filter(QRegularExpression(QStringLiteral("^[0-9]+$")));
 }
 
 QByteArray readSmallFile(const QString& path) {
@@ -95,12 +96,12 @@ bool fileHeldByOtherProcess(const QString& path) {
   for (const QString& pid : processIds()) {
     if (pid == self) continue;
     const QString dir = QStringLiteral("/proc/") + pid;
-    const QStringList fds = QDir(dir + QStringLiteral("/fd")).entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
+    const QStringList fds =
+        QDir(dir + QStringLiteral("/fd")).entryList(QDir::System | QDir::NoDotAndDotDot | QDir::AllEntries);
     for (const QString& fd : fds) {
       struct stat st {};
       const QByteArray p = QFile::encodeName(dir + QStringLiteral("/fd/") + fd);
-      if (::stat(p.constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino)
-        return true;
+      if (::stat(p.constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
     }
     // Mapped files count too: maps lines read "addr perms offset major:minor inode path".
     const QByteArray maps = [&] {

@@ -30,8 +30,7 @@ QString normaliseLineEnds(const QString& chunk) {
 namespace {
 
 // The digits between the word and the delimiter after it, without the given separators.
-bool readClockDigits(const QString& chunk, qsizetype wordEnd, QChar delimiter, const QString& drop,
-                     int32_t* out) {
+bool readClockDigits(const QString& chunk, qsizetype wordEnd, QChar delimiter, const QString& drop, int32_t* out) {
   const qsizetype stop = chunk.indexOf(delimiter, wordEnd);
   if (stop < 0) return false;
   QString digits = chunk.mid(wordEnd, stop - wordEnd);

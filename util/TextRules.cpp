@@ -10,13 +10,9 @@ QString trimText(const QString& s) {
   return s.mid(b, e - b);
 }
 
-QString extractFileName(const QString& path) {
-  return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString extractFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-QString extractFilePath(const QString& path) {
-  return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+QString extractFilePath(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 QString extractFileExt(const QString& path) {
   const QString name = extractFileName(path);
@@ -55,8 +51,6 @@ QStringList splitBarList(const QString& value, bool trimPieces) {
   return out;
 }
 
-bool containsNoCase(const QStringList& list, const QString& s) {
-  return list.contains(s, Qt::CaseInsensitive);
-}
+bool containsNoCase(const QStringList& list, const QString& s) { return list.contains(s, Qt::CaseInsensitive); }
 
 }  // namespace kx

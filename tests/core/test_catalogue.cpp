@@ -70,9 +70,10 @@ TEST(Catalogue, EdgeCases) {
   EXPECT_TRUE(empty.rows[0].Conv_ID.isEmpty() && empty.rows[0].Title.isEmpty());
   EXPECT_TRUE(empty.categories.isEmpty());
 
-  const QByteArray cases = "[a]\nCONV_TYPE=Audio\nCONV_ID=1\n[b]\nCONV_TYPE=audio\nCONV_ID=2\n"
-                           "[c]\nCONV_TYPE=Video  \n  CONV_ID=5\nExe2=tool.exe\nComments: x\n"
-                           "[d]\nCONV_TYPE=Last\ninput_format=.ｍｐ４\n";
+  const QByteArray cases =
+      "[a]\nCONV_TYPE=Audio\nCONV_ID=1\n[b]\nCONV_TYPE=audio\nCONV_ID=2\n"
+      "[c]\nCONV_TYPE=Video  \n  CONV_ID=5\nExe2=tool.exe\nComments: x\n"
+      "[d]\nCONV_TYPE=Last\ninput_format=.ｍｐ４\n";
   const CatalogueRead all = read(cases, QStringLiteral("ALL"));
   EXPECT_EQ(all.categories, QStringList({"Audio", "Video", "Last"}));
   ASSERT_EQ(all.rows.size(), 4u);
@@ -145,7 +146,8 @@ TEST(Catalogue, ShippedCatalogueHasCommentsForEveryEntryInEveryLanguage) {
   EXPECT_GE(all.categories.size(), 2);
   for (const char* tag : {"jp", "cn", "ko", "eng"}) {
     std::vector<ConversionEntry> rows = all.rows;
-    const CommentRead r = readCommentData(dir + QStringLiteral("Korvex_") + QString::fromUtf8(tag) + QStringLiteral(".cfg"), rows);
+    const CommentRead r =
+        readCommentData(dir + QStringLiteral("Korvex_") + QString::fromUtf8(tag) + QStringLiteral(".cfg"), rows);
     EXPECT_TRUE(r.hasInitTexts) << tag;
     for (const auto& e : rows) {
       EXPECT_FALSE(e.Description.isEmpty()) << tag << " " << e.Conv_ID.toStdString();

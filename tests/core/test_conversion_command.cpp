@@ -50,9 +50,9 @@ TEST(ConversionCommand, OutputFolderChoice) {
 
 TEST(ConversionCommand, FileNamesNeverChangeTheArgumentList) {
   const QString templ = QStringLiteral(R"(-i "%1" -vn "%2.mp3")");
-  const QStringList names = {QStringLiteral("/v/say \"hi\".mp4"), QStringLiteral("/v/two  blanks.mp4"),
+  const QStringList names = {QStringLiteral("/v/say \"hi\".mp4"),  QStringLiteral("/v/two  blanks.mp4"),
                              QStringLiteral("/v/line\nbreak.mp4"), QStringLiteral("/v/%2 and %1.mp4"),
-                             QStringLiteral("/v/-y.mp4"), QStringLiteral("/v/back\\\" slash.mp4")};
+                             QStringLiteral("/v/-y.mp4"),          QStringLiteral("/v/back\\\" slash.mp4")};
   for (const QString& source : names) {
     const QString base = QStringLiteral("/out/") + bareName(source.mid(3));
     const QStringList args = conversionArguments(templ, source, base);

@@ -6,7 +6,9 @@
 using namespace kx;
 
 TEST(KeyLines, SplitsEveryKindOfLineEndAndSkipsTheByteOrderMark) {
-  EXPECT_EQ(splitLines("\xEF\xBB\xBF" "a\r\nb\rc\nd"), QStringList({"a", "b", "c", "d"}));
+  EXPECT_EQ(splitLines("\xEF\xBB\xBF"
+                       "a\r\nb\rc\nd"),
+            QStringList({"a", "b", "c", "d"}));
   EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
   EXPECT_EQ(splitLines("a\r\r\nb"), QStringList({"a", "", "b"}));
   EXPECT_EQ(splitLines(""), QStringList());

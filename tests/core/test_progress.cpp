@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
 #include "util/ProgressParser.h"

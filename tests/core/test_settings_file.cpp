@@ -70,13 +70,17 @@ TEST(SettingsFile, RewriteByteForByte) {
   } cases[] = {
       {"a note\r\nusb_key_protection_flg=on\r\nSavePath_Value=x\r\nSavePath_Type=3",
        {false, false, 1, QStringLiteral("ignored")},
-       "\xEF\xBB\xBF" "a note\r\nUsb_Key_Protection_Flg=OFF\r\nSavePath_Type=1\r\nSavePath_Value=\r\n"},
-      {"\xEF\xBB\xBF" "SavePath_Type=1\nStream_Protection_Flg=OFF\n",
+       "\xEF\xBB\xBF"
+       "a note\r\nUsb_Key_Protection_Flg=OFF\r\nSavePath_Type=1\r\nSavePath_Value=\r\n"},
+      {"\xEF\xBB\xBF"
+       "SavePath_Type=1\nStream_Protection_Flg=OFF\n",
        {true, true, 3, QStringLiteral(" /media/Out ")},
-       "\xEF\xBB\xBF" "SavePath_Type=3\r\nSavePath_Value= /media/Out \r\nStream_Protection_Flg=ON\r\n"},
+       "\xEF\xBB\xBF"
+       "SavePath_Type=3\r\nSavePath_Value= /media/Out \r\nStream_Protection_Flg=ON\r\n"},
       {"Encryption_name_extension=.mp4|.mov\r  Usb_Key_Protection_Flg=ON\rSavePath_Value=/old\r",
        {true, false, 2, QString()},
-       "\xEF\xBB\xBF" "Encryption_name_extension=.mp4|.mov\r\n  Usb_Key_Protection_Flg=ON\r\n"},
+       "\xEF\xBB\xBF"
+       "Encryption_name_extension=.mp4|.mov\r\n  Usb_Key_Protection_Flg=ON\r\n"},
       {"SavePath_Type=2\n", {true, false, 0, QString()}, "\xEF\xBB\xBF"},
   };
   for (const auto& c : cases) {
@@ -104,7 +108,8 @@ TEST(SettingsFile, ReadOnlyFileIsRewrittenAndWritableAfterwards) {
   kxt::writeFile(path, "Usb_Key_Protection_Flg=ON\n");
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
   EXPECT_TRUE(saveSettingsFile(path, {false, false, 1, QString()}).written);
-  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF" "Usb_Key_Protection_Flg=OFF\r\n"));
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF"
+                                           "Usb_Key_Protection_Flg=OFF\r\n"));
   EXPECT_TRUE(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
 

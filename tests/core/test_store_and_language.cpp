@@ -11,14 +11,14 @@ using namespace kx;
 TEST(Store, HasNinetyFivePropertiesThatStartEmpty) {
   int count = 0;
   TGlobalInfo g;
-#define KX_INT(n) \
-  {                \
-    ++count;       \
+#define KX_INT(n)             \
+  {                           \
+    ++count;                  \
     EXPECT_EQ(g.Get##n(), 0); \
   }
-#define KX_TEXT(n) \
-  {                 \
-    ++count;        \
+#define KX_TEXT(n)                     \
+  {                                    \
+    ++count;                           \
     EXPECT_TRUE(g.Get##n().isEmpty()); \
   }
 #define KX_LANG(n) KX_TEXT(n)
@@ -54,13 +54,26 @@ TEST(Language, NameFromTheEnvironment) {
     const char* lang;
     const char* name;
   } cases[] = {
-      {"", "", "ja_JP.UTF-8", "JPN"},  {"", "", "zh_CN.UTF-8", "CHS"}, {"", "", "zh_TW.UTF-8", "CHT"},
-      {"", "", "zh_HK", "ZHH"},        {"", "", "zh_SG", "ZHI"},       {"", "", "zh_MO", "ZHM"},
-      {"", "", "zh", "CHS"},           {"", "", "zh_Hans", "CHS"},     {"", "", "ko_KR.UTF-8", "KOR"},
-      {"", "", "en_US.UTF-8", "ENU"},  {"", "", "en_GB.UTF-8", "ENG"}, {"", "", "de_DE@euro", "DEU"},
-      {"", "", "fr_FR", "FRA"},        {"", "", "C", "ENU"},           {"", "", "POSIX", "ENU"},
-      {"", "", "C.UTF-8", "ENU"},      {"", "", "", "ENU"},            {"", "", "pt_BR", "ENU"},
-      {"ko_KR.UTF-8", "", "ja_JP", "KOR"}, {"", "ja_JP.UTF-8", "en_US", "JPN"},
+      {"", "", "ja_JP.UTF-8", "JPN"},
+      {"", "", "zh_CN.UTF-8", "CHS"},
+      {"", "", "zh_TW.UTF-8", "CHT"},
+      {"", "", "zh_HK", "ZHH"},
+      {"", "", "zh_SG", "ZHI"},
+      {"", "", "zh_MO", "ZHM"},
+      {"", "", "zh", "CHS"},
+      {"", "", "zh_Hans", "CHS"},
+      {"", "", "ko_KR.UTF-8", "KOR"},
+      {"", "", "en_US.UTF-8", "ENU"},
+      {"", "", "en_GB.UTF-8", "ENG"},
+      {"", "", "de_DE@euro", "DEU"},
+      {"", "", "fr_FR", "FRA"},
+      {"", "", "C", "ENU"},
+      {"", "", "POSIX", "ENU"},
+      {"", "", "C.UTF-8", "ENU"},
+      {"", "", "", "ENU"},
+      {"", "", "pt_BR", "ENU"},
+      {"ko_KR.UTF-8", "", "ja_JP", "KOR"},
+      {"", "ja_JP.UTF-8", "en_US", "JPN"},
   };
   for (const auto& c : cases) {
     const auto env = [&](const char* var) {
@@ -79,9 +92,10 @@ TEST(Language, FilePairsByLanguageName) {
   } cases[] = {{"JPN", "jp"}, {"jpn", "jp"}, {"CHS", "cn"}, {"KOR", "ko"}, {"CHT", "eng"}, {"ENU", "eng"}, {"", "eng"}};
   for (const auto& c : cases) {
     const LanguagePaths p = chooseLanguagePaths(QString::fromUtf8(c.name), dir);
-    EXPECT_EQ(p.sCommandPath, dir + QStringLiteral("ConvertConfig/Korvex_") + QString::fromUtf8(c.tag) + QStringLiteral(".cfg"));
-    EXPECT_EQ(p.sLanguagePath,
-              dir + QStringLiteral("ConvertConfig/Korvex_Language_") + QString::fromUtf8(c.tag) + QStringLiteral(".cfg"));
+    EXPECT_EQ(p.sCommandPath,
+              dir + QStringLiteral("ConvertConfig/Korvex_") + QString::fromUtf8(c.tag) + QStringLiteral(".cfg"));
+    EXPECT_EQ(p.sLanguagePath, dir + QStringLiteral("ConvertConfig/Korvex_Language_") + QString::fromUtf8(c.tag) +
+                                   QStringLiteral(".cfg"));
   }
 }
 
@@ -89,7 +103,8 @@ TEST(Language, ReaderFillsTheStoreByTheKeyLineRule) {
   kxt::ProgramFolder folder(false);
   const QString path = folder.path(QStringLiteral("lang.cfg"));
   kxt::writeFile(path,
-                 "\xEF\xBB\xBF" "cv_title=First\r"
+                 "\xEF\xBB\xBF"
+                 "cv_title=First\r"
                  "CV_M_Exit=  Quit  \r"
                  "Korvex_Msg04=Not \t accepted\r"
                  "CV_Tab1_Title=    Tab    \r"

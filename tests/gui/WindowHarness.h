@@ -1,14 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProgressBar>
-#include <QTextEdit>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QUrl>
 #include <memory>

@@ -52,7 +52,8 @@ TEST(Drops, MediaTabSortsFiltersAndListsFoldersOneLevelDeep) {
   DropWindow w;
   w.chooseType(w.typeRow(QStringLiteral("1")));
   EXPECT_EQ(w.form->st.SuffixList, QStringList({".mp4", ".mov"}));
-  w.drop(w.form->TabSheet1->ListView2->viewport(), {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
+  w.drop(w.form->TabSheet1->ListView2->viewport(),
+         {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
   EXPECT_EQ(w.form->st.FFMList, QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));
   EXPECT_EQ(w.waitingRows(0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));

@@ -23,9 +23,9 @@ namespace {
 // Seconds of audio FFmpeg reads from a file, or -1.
 double probeDuration(const QString& path) {
   QProcess p;
-  p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                      QStringLiteral("format=duration"), QStringLiteral("-of"),
-                                      QStringLiteral("csv=p=0"), path});
+  p.start(QStringLiteral("ffprobe"),
+          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+           QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
   bool ok = false;
   const double d = p.readAll().trimmed().toDouble(&ok);
@@ -164,8 +164,8 @@ TEST(MediaRun, FileDroppedDuringTheRunJoinsItAndOutputGoesToTheUsersFolder) {
   f.TabSheet1->btnFFMChangeClick();
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
   // The bar moved while FFmpeg worked, with the label beside it.
-  const qsizetype middle = std::find_if(positions.begin(), positions.end(), [](int v) { return v > 0 && v < 100; }) -
-                           positions.begin();
+  const qsizetype middle =
+      std::find_if(positions.begin(), positions.end(), [](int v) { return v > 0 && v < 100; }) - positions.begin();
   ASSERT_LT(middle, positions.size());
   EXPECT_EQ(labels[middle], QString::number(positions[middle]) + QStringLiteral("%"));
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),

@@ -36,7 +36,8 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     // Every catalogue row took its description from the language's comment file.
     EXPECT_FALSE(f.TabSheet1->mComment->toPlainText().isEmpty());
     ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
-    EXPECT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QString::fromUtf8(c.helpTitle); }, 20000))
+    EXPECT_TRUE(
+        kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QString::fromUtf8(c.helpTitle); }, 20000))
         << c.language << " " << f.TabSheet5->WebBrowser1->title().toStdString();
   }
 }

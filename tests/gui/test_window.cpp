@@ -87,7 +87,8 @@ TEST(Window, LeavingThePackagingTabSavesOnce) {
   f.PageControl1->setCurrentIndex(0);
   EXPECT_EQ(f.st.iTabIndex, 0);
   EXPECT_EQ(f.st.bSetSaveFlg, -1);
-  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF" "Usb_Key_Protection_Flg=ON\r\nSavePath_Type=2\r\nSavePath_Value=\r\n"));
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF"
+                                           "Usb_Key_Protection_Flg=ON\r\nSavePath_Type=2\r\nSavePath_Value=\r\n"));
 
   kxt::writeFile(path, "untouched\n");
   for (int tab : {1, 3, 0}) f.PageControl1->setCurrentIndex(tab);
@@ -96,7 +97,8 @@ TEST(Window, LeavingThePackagingTabSavesOnce) {
 
   f.close();
   EXPECT_TRUE(w.platform.exited);
-  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF" "untouched\r\n"));
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF"
+                                           "untouched\r\n"));
 }
 
 TEST(Window, NoSettingsFileIsEverCreated) {

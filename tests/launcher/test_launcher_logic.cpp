@@ -21,7 +21,9 @@ struct FakeHost : LauncherHost {
     *parameter = dialogParameter;
     return dialogOk;
   }
-  void showError(const QString& caption, const QString& text) override { calls << caption + QStringLiteral(":") + text; }
+  void showError(const QString& caption, const QString& text) override {
+    calls << caption + QStringLiteral(":") + text;
+  }
   int shellOpen(const QString& target, const QString& parameters, bool hasParameters) override {
     calls << QStringLiteral("open:") + target + (hasParameters ? QStringLiteral("|") + parameters : QString());
     return shellResult;
@@ -39,22 +41,43 @@ TEST(LauncherLogic, Decisions) {
     LauncherOutcome outcome;
     QStringList calls;
   } cases[] = {
-      {"", false, 42, LauncherOutcome::NotSet,
+      {"",
+       false,
+       42,
+       LauncherOutcome::NotSet,
        {"run.bin:Launch application is not set.\r\nSetting: Shift key + run.bin"}},
-      {"[run.bin]\nFile=/a/app\nParameter=-x \"y z\"\n", false, 42, LauncherOutcome::Opened,
+      {"[run.bin]\nFile=/a/app\nParameter=-x \"y z\"\n",
+       false,
+       42,
+       LauncherOutcome::Opened,
        {"open:/a/app|-x \"y z\"", "sleep:1000"}},
       {"[run.bin]\nFile=/a/app\n", false, 42, LauncherOutcome::Opened, {"open:/a/app", "sleep:1000"}},
       {"[run.bin]\nParameter=/docs/a.pdf\n", false, 42, LauncherOutcome::Opened, {"open:/docs/a.pdf", "sleep:1000"}},
       {"[run.bin]\nFile=/a/app\n", true, 42, LauncherOutcome::Dialog, {"dialog:run.bin|/a/app|"}},
-      {"[run.bin]\nFile=/a/app\n[Set]\nedit_permission=off\n", true, 42, LauncherOutcome::Opened,
+      {"[run.bin]\nFile=/a/app\n[Set]\nedit_permission=off\n",
+       true,
+       42,
+       LauncherOutcome::Opened,
        {"open:/a/app", "sleep:1000"}},
-      {"[run.bin]\nFile=/a/app\n[Set]\nedit_permission=OFFLINE\n", true, 42, LauncherOutcome::Opened,
+      {"[run.bin]\nFile=/a/app\n[Set]\nedit_permission=OFFLINE\n",
+       true,
+       42,
+       LauncherOutcome::Opened,
        {"open:/a/app", "sleep:1000"}},
-      {"[Set]\nedit_permission=Off\n", false, 2, LauncherOutcome::OpenFailed,
+      {"[Set]\nedit_permission=Off\n",
+       false,
+       2,
+       LauncherOutcome::OpenFailed,
        {"open:", "run.bin:Failed to run(Error code:2).\n\nAutoRunFile:\nParameter:\n", "sleep:1000"}},
-      {"[run.bin]\nFile=/gone\nParameter=p\n", false, 31, LauncherOutcome::OpenFailed,
+      {"[run.bin]\nFile=/gone\nParameter=p\n",
+       false,
+       31,
+       LauncherOutcome::OpenFailed,
        {"open:/gone|p", "run.bin:Failed to run(Error code:31).\n\nAutoRunFile:/gone\nParameter:p\n", "sleep:1000"}},
-      {"[other.bin]\nFile=/a/app\n", false, 42, LauncherOutcome::NotSet,
+      {"[other.bin]\nFile=/a/app\n",
+       false,
+       42,
+       LauncherOutcome::NotSet,
        {"run.bin:Launch application is not set.\r\nSetting: Shift key + run.bin"}},
   };
   for (const auto& c : cases) {

@@ -103,8 +103,9 @@ TEST(ShellOpen, DocumentsGoToXdgOpenAndItsAnswerIsMapped) {
   const QString doc = folder.path(QStringLiteral("doc.pdf"));
   kxt::writeFile(doc, "%PDF");
   const QString bin = folder.root() + QStringLiteral("bin");
-  makeScript(folder, QStringLiteral("bin/xdg-open"), "[ \"$1\" = \"$XDG_EXPECT\" ] || exit 1\n"
-                                                    "[ \"$XDG_CODE\" = wait ] && sleep 5\nexit ${XDG_CODE:-0}\n");
+  makeScript(folder, QStringLiteral("bin/xdg-open"),
+             "[ \"$1\" = \"$XDG_EXPECT\" ] || exit 1\n"
+             "[ \"$XDG_CODE\" = wait ] && sleep 5\nexit ${XDG_CODE:-0}\n");
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
   qputenv("XDG_EXPECT", QFile::encodeName(doc));
@@ -163,12 +164,16 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
   QString window;
   auto waitWindow = [&]() {
     return kxt::waitUntil(
-        [&] {
-          window = xdotool({"search", "--onlyvisible", "--name", ownName}).section(QLatin1Char('\n'), 0, 0);
-          return !window.isEmpty();
-        },
-        10000) &&
-           kxt::waitUntil([&] { return xdotool({"getwindowfocus", "getwindowname"}) == ownName; }, 5000) &&
+               [&] {
+                 window = xdotool({"search", "--onlyvisible", "--name", ownName}).section(QLatin1Char('\n'), 0, 0);
+                 return !window.isEmpty();
+               },
+               10000) &&
+           kxt::waitUntil(
+               [&] {
+                 return xdotool({"getwindowfocus", "getwindowname"}) == ownName;
+               },
+               5000) &&
            !(window = xdotool({"getwindowfocus"})).isEmpty() &&
            (QThread::msleep(300), true);  // the window has taken the keyboard focus
   };
@@ -189,8 +194,8 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
   ASSERT_TRUE(waitWindow());
   xdotool({"keyup", "shift"});
   const QString marker = folder.path(QStringLiteral("marker.txt"));
-  const QString script = makeScript(folder, QStringLiteral("opened.sh"),
-                                    "printf '%s|' \"$@\" > \"" + marker.toUtf8() + "\"\n");
+  const QString script =
+      makeScript(folder, QStringLiteral("opened.sh"), "printf '%s|' \"$@\" > \"" + marker.toUtf8() + "\"\n");
   keys(QStringLiteral("type"), script);
   keys(QStringLiteral("key"), QStringLiteral("Tab"));
   keys(QStringLiteral("type"), QStringLiteral("one \"two three\""));

@@ -25,12 +25,9 @@ TEST(Profile, ReadsLikeTheWindowsProfileFunctions) {
     int buffer;
     const char* value;
   } cases[] = {
-      {"Launcher", "FILE", 1024, "/opt/app"},
-      {"launcher", "Parameter", 1024, "quoted value"},
-      {"launcher", "Long", 5, "0123"},
-      {"launcher", "missing", 1024, ""},
-      {"Nowhere", "File", 1024, ""},
-      {"Set", "edit_permission", 4, "off"},
+      {"Launcher", "FILE", 1024, "/opt/app"}, {"launcher", "Parameter", 1024, "quoted value"},
+      {"launcher", "Long", 5, "0123"},        {"launcher", "missing", 1024, ""},
+      {"Nowhere", "File", 1024, ""},          {"Set", "edit_permission", 4, "off"},
       {"other", "file", 1024, "wrong"},
   };
   for (const auto& c : cases)
@@ -46,7 +43,8 @@ TEST(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
   const QString path = folder.path(QStringLiteral("setting.cfg"));
   kxt::writeFile(path, "; keep me\n[Set]\nedit_permission=on\n\n[launcher]\nFILE = old\n; note\n\n[Tail]\nx=1");
   ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("Launcher"), QStringLiteral("File"), QStringLiteral("/new app")));
-  ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("launcher"), QStringLiteral("Parameter"), QStringLiteral("-a b")));
+  ASSERT_TRUE(
+      ProfileFile::write(path, QStringLiteral("launcher"), QStringLiteral("Parameter"), QStringLiteral("-a b")));
   ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("Fresh"), QStringLiteral("k"), QStringLiteral("v")));
   EXPECT_EQ(kxt::readAll(path),
             QByteArray("; keep me\r\n[Set]\r\nedit_permission=on\r\n\r\n[launcher]\r\nFile=/new app\r\n; note\r\n"

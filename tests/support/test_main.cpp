@@ -1,6 +1,6 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

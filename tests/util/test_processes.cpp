@@ -63,10 +63,9 @@ TEST(Processes, KillTaskEndsOnlyOurToolsWithTheirChildren) {
   bool killed = false;
   QTimer::singleShot(500, [&] { killed = KillTask(QStringLiteral("ffmpeg.EXE")); });
   DurationAndTime s;
-  const int code = RunDosCommand1(tool,
-                                  {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '") + childPidFile +
-                                                             QStringLiteral("'; wait")},
-                                  s, {});
+  const int code = RunDosCommand1(
+      tool, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '") + childPidFile + QStringLiteral("'; wait")},
+      s, {});
   EXPECT_TRUE(killed);
   EXPECT_NE(code, 0);
   const qint64 child = kxt::readAll(childPidFile).trimmed().toLongLong();

@@ -48,8 +48,8 @@ TEST(Runner, FileNamesReachTheToolAsOneUnchangedArgument) {
   const QString out = folder.path(QStringLiteral("argv.bin"));
   qputenv("ARGV_ECHO_OUT", QFile::encodeName(out));
   const QStringList sources = {QStringLiteral("/v/say \"hi\".mp4"), QStringLiteral("/v/a b.mp4"),
-                               QStringLiteral("/v/new\nline.mp4"), QStringLiteral("-y"),
-                               QStringLiteral("/v/%2.mp4"), QStringLiteral("/v/tail\\")};
+                               QStringLiteral("/v/new\nline.mp4"),  QStringLiteral("-y"),
+                               QStringLiteral("/v/%2.mp4"),         QStringLiteral("/v/tail\\")};
   for (const QString& source : sources) {
     const QString base = QStringLiteral("/out/") + bareName(source.section(QLatin1Char('/'), -1));
     DurationAndTime s;
