@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "media/Catalogue.h"
+#include "media/ConversionCommand.h"
 #include "support/TestSupport.h"
+#include "util/ProcessRunner.h"
+#include "util/TextRules.h"
 
 using namespace kx;
 
@@ -154,5 +160,32 @@ TEST(Catalogue, ShippedCatalogueHasCommentsForEveryEntryInEveryLanguage) {
       EXPECT_FALSE(e.Comment.isEmpty()) << tag << " " << e.Conv_ID.toStdString();
       EXPECT_TRUE(e.Parameter.trimmed().endsWith(QLatin1Char('"'))) << e.Conv_ID.toStdString();
     }
+  }
+}
+
+TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
+  kxt::ProgramFolder folder(false);
+  const QString video = folder.path(QStringLiteral("in/clip.mp4"));
+  const QStringList sources = {video, folder.path(QStringLiteral("in/tone.wav")),
+                               folder.path(QStringLiteral("in/tone.mp3"))};
+  for (const QString& s : sources) ASSERT_TRUE(kxt::makeClip(s, 1, s == video));
+  const CatalogueRead all = readParameterData(QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig/KorvexParameter.cfg"),
+                                              QStringLiteral("ALL"), {});
+  for (const ConversionEntry& e : all.rows) {
+    const QStringList suffixes = suffixList(e.Input_Format);
+    const auto accepted = std::find_if(sources.begin(), sources.end(),
+                                       [&](const QString& s) { return suffixes.contains(extractFileExt(s)); });
+    ASSERT_NE(accepted, sources.end()) << e.MENU.toStdString();
+    const QString source = *accepted;
+    const QString base =
+        folder.root() + QStringLiteral("out/") + e.Conv_ID + QLatin1Char('/') + bareName(extractFileName(source));
+    QDir().mkpath(extractFilePath(base));
+    const QString target = targetFile(commandLineText(QStringLiteral("ffmpeg"), e.Parameter, source, base), base);
+    DurationAndTime progress;
+    EXPECT_EQ(RunDosCommand1(findConversionTool(folder.configDir(), e.AppExe),
+                             conversionArguments(e.Parameter, source, base), progress, {}),
+              0)
+        << e.MENU.toStdString();
+    EXPECT_GT(QFileInfo(target).size(), 0) << e.MENU.toStdString() << " " << target.toStdString();
   }
 }
