@@ -36,18 +36,23 @@ QString* fieldOf(ConversionEntry& e, int key) {
   }
 }
 
+// Reads a file that may be missing; false (with exists/ok/error set) when there is nothing to read.
+template <typename Result>
+bool readOptionalFile(const QString& path, Result& r, TextLines& file) {
+  r.exists = QFileInfo::exists(path);
+  if (!r.exists) return false;
+  file = readTextLines(path);
+  r.ok = file.ok;
+  r.error = file.error;
+  return file.ok;
+}
+
 }  // namespace
 
 CatalogueRead readParameterData(const QString& path, const QString& contentType, const QString& lumatoFileType) {
   CatalogueRead r;
-  if (!QFileInfo::exists(path)) return r;
-  r.exists = true;
-  const TextLines file = readTextLines(path);
-  if (!file.ok) {
-    r.ok = false;
-    r.error = file.error;
-    return r;
-  }
+  TextLines file;
+  if (!readOptionalFile(path, r, file)) return r;
   const QString wanted = trimText(contentType);
   r.allCategories = wanted.isEmpty() || wanted.toUpper() == QLatin1String("ALL");
   static const QStringList keys = {QStringLiteral("conv_type"),    QStringLiteral("conv_id"),
@@ -86,14 +91,8 @@ CatalogueRead readParameterData(const QString& path, const QString& contentType,
 
 CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& rows) {
   CommentRead r;
-  if (!QFileInfo::exists(path)) return r;
-  r.exists = true;
-  const TextLines file = readTextLines(path);
-  if (!file.ok) {
-    r.ok = false;
-    r.error = file.error;
-    return r;
-  }
+  TextLines file;
+  if (!readOptionalFile(path, r, file)) return r;
   QString id, description, comment;
   auto close = [&] {
     const QString wanted = trimText(id);
