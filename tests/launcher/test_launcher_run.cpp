@@ -133,12 +133,13 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
       QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     GTEST_SKIP() << "Xvfb and xdotool are not installed";
   kxt::ProgramFolder folder(false);
-  const QString display = QStringLiteral(":") + QString::number(70 + ::getpid() % 200);
+  // Xvfb picks a free display itself and writes its number.
   QProcess xvfb;
-  xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                                      QStringLiteral("0"), QStringLiteral("800x600x24")});
+  xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                      QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
   ASSERT_TRUE(xvfb.waitForStarted());
-  QThread::msleep(800);
+  ASSERT_TRUE(kxt::waitUntil([&] { return xvfb.canReadLine(); }, 10000));
+  const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
