@@ -5,8 +5,6 @@
 
 #include "config/KeyLineReader.h"
 
-class TGlobalInfo;
-
 namespace kx {
 
 // The Windows three-letter language name for the user's locale, from the first non-empty

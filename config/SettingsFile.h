@@ -5,8 +5,6 @@
 
 #include "config/LanguageFile.h"
 
-class TGlobalInfo;
-
 namespace kx {
 
 QString settingsFilePath(const QString& programDir);

@@ -24,27 +24,27 @@ QStringList processIds() {
       .filter(QRegularExpression(QStringLiteral("^[0-9]+$")));
 }
 
-QByteArray readSmallFile(const QString& path) {
+// At most `limit` bytes of a /proc file (all of it for -1); empty when it cannot be read.
+QByteArray readSmallFile(const QString& path, qint64 limit = 4096) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.read(4096);
+  return limit < 0 ? f.readAll() : f.read(limit);
 }
 
-bool isZombie(const QString& pid) {
+// The fields of /proc/PID/stat after the command name: state, ppid, pgrp, ...
+QList<QByteArray> statFields(const QString& pid) {
   const QByteArray stat = readSmallFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
   const qsizetype close = stat.lastIndexOf(')');
-  return close >= 0 && close + 2 < stat.size() && stat.at(close + 2) == 'Z';
+  return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
 }
+
+bool isZombie(const QString& pid) { return statFields(pid).value(0) == "Z"; }
 
 // True while a process other than a zombie belongs to the group. The leader's exit status
 // is left for QProcess to collect.
 bool groupHasLiveMember(pid_t pgid) {
   for (const QString& pid : processIds()) {
-    const QByteArray stat = readSmallFile(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0) continue;
-    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
-    // After the name: state, ppid, pgrp.
+    const QList<QByteArray> f = statFields(pid);
     if (f.size() > 2 && f.at(2).toLongLong() == pgid && f.at(0) != "Z") return true;
   }
   return false;
@@ -104,10 +104,7 @@ bool fileHeldByOtherProcess(const QString& path) {
       if (::stat(p.constData(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
     }
     // Mapped files count too: maps lines read "addr perms offset major:minor inode path".
-    const QByteArray maps = [&] {
-      QFile f(dir + QStringLiteral("/maps"));
-      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray maps = readSmallFile(dir + QStringLiteral("/maps"), -1);
     if (maps.isEmpty()) continue;
     const QByteArray inode = QByteArray::number(qulonglong(target.st_ino));
     for (const QByteArray& line : maps.split('\n')) {
