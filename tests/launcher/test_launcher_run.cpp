@@ -78,6 +78,8 @@ TEST(LauncherLock, AKilledHolderFreesItAndStartedProgramsDoNotInheritIt) {
   reap(holder);
   SingleCopyLock after;
   EXPECT_TRUE(after.acquire(name));
+  // The started program runs detached: give it time to write its pid.
+  ASSERT_TRUE(kxt::waitUntil([&] { return kxt::readAll(pidFile).endsWith('\n'); }, 5000));
   const pid_t started = pid_t(kxt::readAll(pidFile).trimmed().toInt());
   EXPECT_GT(started, 0);
   EXPECT_EQ(::kill(started, 0), 0);  // still running, and the lock is free all the same
