@@ -60,8 +60,15 @@ TEST(Processes, KillTaskEndsOnlyOurToolsWithTheirChildren) {
   foreign.start(tool, {QStringLiteral("-c"), QStringLiteral("sleep 30")});
   ASSERT_TRUE(foreign.waitForStarted());
 
+  // Killed once the tool has started its child and written the child's pid.
   bool killed = false;
-  QTimer::singleShot(500, [&] { killed = KillTask(QStringLiteral("ffmpeg.EXE")); });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!kxt::readAll(childPidFile).endsWith('\n')) return;
+    poll.stop();
+    killed = KillTask(QStringLiteral("ffmpeg.EXE"));
+  });
+  poll.start(50);
   DurationAndTime s;
   const int code = RunDosCommand1(
       tool, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '") + childPidFile + QStringLiteral("'; wait")},
