@@ -2,6 +2,7 @@
 
 #include "util/CommandLine.h"
 #include "util/TextRules.h"
+#include "util/UserFolder.h"
 
 using namespace kx;
 
@@ -69,4 +70,24 @@ TEST(CommandLine, SubstitutesInOnePass) {
             QStringLiteral("/a%2b"));
   EXPECT_EQ(substitutePercentArgs(QStringLiteral("100%%1%3%"), QStringLiteral("S"), QStringLiteral("T")),
             QStringLiteral("100%S%3%"));
+}
+
+TEST(TextRules, TypedUserFolderBecomesAbsolute) {
+  const QString home = QStringLiteral("/home/ann");
+  const struct {
+    const char* typed;
+    const char* folder;
+  } cases[] = {
+      {"~/Videos", "/home/ann/Videos"},
+      {"~", "/home/ann"},
+      {"out", "/home/ann/out"},
+      {"-vf evil", "/home/ann/-vf evil"},
+      {"  /media/ann/STICK/MyContent/ ", "/media/ann/STICK/MyContent"},
+      {"/a/./b/../c", "/a/c"},
+      {"~bob", "/home/ann/~bob"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolveUserFolder(QString::fromUtf8(c.typed), home), QString::fromUtf8(c.folder)) << c.typed;
 }
