@@ -2,10 +2,12 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
+#include "util/FileNames.h"
 #include "util/TextRules.h"
 
 namespace kx {
@@ -17,14 +19,29 @@ void sortDroppedPaths(QStringList& paths) {
                    [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
 }
 
-QStringList filesOfDroppedPath(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isFile()) return {path};
-  QStringList files;
-  const QString base = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-  for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
-    files << base + name;
-  return files;
+QStringList filesOfDroppedPath(const QString& path) { return listDroppedPath(QFile::encodeName(path)).files; }
+
+DroppedFiles listDroppedPath(const QByteArray& path) {
+  DroppedFiles out;
+  auto offer = [&out](const QByteArray& file) {
+    if (nameRoundTrips(file))
+      out.files << QFile::decodeName(file);
+    else
+      out.unusable << shownBytes(file);
+  };
+  if (isFileBytes(path)) {
+    offer(path);
+    return out;
+  }
+  // Every entry that is no folder counts: hidden files, links to files, special files.
+  const QByteArray base = path.endsWith('/') ? path : path + '/';
+  for (const QByteArray& name : folderEntryNames(path))
+    if (!isFolderBytes(base + name)) offer(base + name);
+  return out;
+}
+
+QByteArray localFileBytes(const QUrl& url) {
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
 bool acceptedForMedia(const QString& file, const QStringList& suffixList) {

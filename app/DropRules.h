@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace kx {
 
@@ -11,6 +12,18 @@ void sortDroppedPaths(QStringList& paths);
 // The files a drop offers: an existing file itself, anything else as a folder whose files
 // directly inside count (no sub-folders), in the file system's order.
 QStringList filesOfDroppedPath(const QString& path);
+
+// The same from the path's bytes. A file whose name cannot be used as text (see
+// nameRoundTrips) is not offered but named in `unusable`, as it is shown.
+struct DroppedFiles {
+  QStringList files;
+  QStringList unusable;
+};
+DroppedFiles listDroppedPath(const QByteArray& path);
+
+// The bytes of a dropped local file's path, taken from the address itself, so a name that
+// is not valid text keeps its bytes.
+QByteArray localFileBytes(const QUrl& url);
 
 // The media tab's test: the lower-cased extension is one of the accepted suffixes.
 bool acceptedForMedia(const QString& file, const QStringList& suffixList);

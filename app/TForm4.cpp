@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -25,11 +26,23 @@
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "util/FileNames.h"
 #include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 
+namespace {
+QList<QByteArray> encodedArguments(const QStringList& arguments) {
+  QList<QByteArray> bytes;
+  for (const QString& a : arguments) bytes << QFile::encodeName(a);
+  return bytes;
+}
+}  // namespace
+
 TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QStringList& arguments, QWidget* parent)
+    : TForm4(platform_, dialogs_, encodedArguments(arguments), parent) {}
+
+TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QList<QByteArray>& arguments, QWidget* parent)
     : QMainWindow(parent), platform(platform_), dialogs(dialogs_) {
   buildWindow();
   FormCreate(arguments);
@@ -71,13 +84,22 @@ void TForm4::buildWindow() {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm4::FormCreate(const QStringList& arguments) {
-  st.lumatoFile = arguments.value(0);
+void TForm4::FormCreate(const QList<QByteArray>& arguments) {
+  const QByteArray startFile = arguments.value(0);
+  st.lumatoFile = QFile::decodeName(startFile);
   st.lumatoFileType = kx::extractFileExt(st.lumatoFile);
   if (kx::trimText(st.lumatoFileType).isEmpty() && platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
     hide();
     platform.exitNow(0);
     return;
+  }
+  // A start file whose name is not valid text cannot be reached through that text: it is
+  // named in a message, and the program starts as without a file.
+  QString unusableStartFile;
+  if (!kx::nameRoundTrips(startFile)) {
+    unusableStartFile = kx::shownBytes(startFile);
+    st.lumatoFile.clear();
+    st.lumatoFileType.clear();
   }
   st.programDir = platform.programDir();
   st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
@@ -123,6 +145,7 @@ void TForm4::FormCreate(const QStringList& arguments) {
   TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
   st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
+  if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   st.LExe.clear();
   settingsStepAtStart();
@@ -200,18 +223,31 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   const QMimeData* mime = drop->mimeData();
   if (!mime || !mime->hasUrls()) return false;
   QStringList paths;
+  QList<QByteArray> unusable;
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) return false;
-    paths << url.toLocalFile();
+    const QByteArray bytes = kx::localFileBytes(url);
+    if (kx::nameRoundTrips(bytes))
+      paths << url.toLocalFile();
+    else
+      unusable << bytes;
   }
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
-  if (t == QEvent::Drop) WMDropFiles(paths);
+  if (t == QEvent::Drop) WMDropFiles(paths, unusable);
   return true;
 }
 
-void TForm4::WMDropFiles(QStringList paths) {
+void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths) {
   kx::sortDroppedPaths(paths);
+  QList<QByteArray> all;
+  for (const QString& path : paths) all << QFile::encodeName(path);
+  all << unusablePaths;
+  // The files of the drop that the tab would take but whose names cannot be used.
+  QStringList unusable;
+  auto reportUnusable = [&] {
+    if (!unusable.isEmpty()) dialogs.message(this, kx::unusableNamesMessage(unusable));
+  };
   switch (st.iTabIndex) {
     case 0: {
       if (TabSheet1->ListView1->selectedItems().isEmpty()) {
@@ -222,15 +258,25 @@ void TForm4::WMDropFiles(QStringList paths) {
         dialogs.message(this, QStringLiteral("Selected the item Input_Format Error"));
         return;
       }
-      for (const QString& path : paths)
-        for (const QString& file : kx::filesOfDroppedPath(path))
+      for (const QByteArray& path : all) {
+        const kx::DroppedFiles listed = kx::listDroppedPath(path);
+        for (const QString& file : listed.files)
           if (kx::acceptedForMedia(file, st.SuffixList)) TabSheet1->addToWaitingList(file, true);
+        for (const QString& shown : listed.unusable)
+          if (kx::acceptedForMedia(shown, st.SuffixList)) unusable << shown;
+      }
+      reportUnusable();
       break;
     }
     case 1:
-      for (const QString& path : paths)
-        for (const QString& file : kx::filesOfDroppedPath(path))
+      for (const QByteArray& path : all) {
+        const kx::DroppedFiles listed = kx::listDroppedPath(path);
+        for (const QString& file : listed.files)
           if (kx::acceptedAsPdf(file)) TabSheet2->addPdf(file);
+        for (const QString& shown : listed.unusable)
+          if (kx::acceptedAsPdf(shown)) unusable << shown;
+      }
+      reportUnusable();
       break;
     case 2:
       for (const QString& path : paths) {
@@ -240,12 +286,16 @@ void TForm4::WMDropFiles(QStringList paths) {
             TabSheet6->addInputFile(path);
             break;
           case kx::PackagingOffer::Reject:
-            dialogs.message(this, kx::extractFileName(path) + QStringLiteral("\r\n") + st.GlobalInf->GetKorvex_Msg04());
+            dialogs.message(this, kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") +
+                                      st.GlobalInf->GetKorvex_Msg04());
             break;
           case kx::PackagingOffer::Skip:
             break;
         }
       }
+      for (const QByteArray& path : unusablePaths)
+        if (kx::isFileBytes(path)) unusable << kx::shownBytes(path);
+      reportUnusable();
       break;
     default:
       break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -28,6 +30,8 @@ class TForm4 : public QMainWindow {
  public:
   // arguments: the command-line arguments after the program name.
   TForm4(kx::Platform& platform, kx::Dialogs& dialogs, const QStringList& arguments, QWidget* parent = nullptr);
+  // The arguments as the system gave them, so a file name keeps its bytes.
+  TForm4(kx::Platform& platform, kx::Dialogs& dialogs, const QList<QByteArray>& arguments, QWidget* parent = nullptr);
   ~TForm4() override;
 
   // False when the start ended at the single-instance rule.
@@ -50,13 +54,15 @@ class TForm4 : public QMainWindow {
   QPlainTextEdit* Memo1 = nullptr;
   QPdfDocument* FCtrl = nullptr;
 
-  void FormCreate(const QStringList& arguments);
+  void FormCreate(const QList<QByteArray>& arguments);
   void FormClose();
   void PageControl1Change(int index);
   void mExitClick();
   void setLableInfo();
-  // The drop handler: the paths of one drop, routed by iTabIndex.
-  void WMDropFiles(QStringList paths);
+  // The drop handler: the paths of one drop, routed by iTabIndex. Paths whose names are
+  // not valid text come as bytes in `unusablePaths`; the files they stand for are named
+  // in a message instead of being added.
+  void WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths = {});
 
   void LoadGifOne();
   void LoadGifTwo();

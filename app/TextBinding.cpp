@@ -13,6 +13,7 @@
 
 #include "app/TForm4.h"
 #include "app/Widgets.h"
+#include "config/HelpAddress.h"
 #include "config/HelpTab.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
@@ -86,7 +87,7 @@ void TForm4::setLableInfo() {
       {&TGlobalInfo::GetCV_Tab3_Title, tab(PageControl1, 3), true},
       // A relative address names a page shipped in ConvertConfig.
       {&TGlobalInfo::GetCV_Tab3_HelpUrl,
-       [help, configDir](const QString& t) { help->navigate(QUrl::fromUserInput(t, configDir)); }, false},
+       [help, configDir](const QString& t) { help->navigate(kx::helpAddress(t, configDir)); }, false},
       {&TGlobalInfo::GetCV_Tab4_Title, tab(PageControl1, 2), true},
       {&TGlobalInfo::GetCV_Tab4_lbl_Title01, label(k->lblTitle01), false},
       {&TGlobalInfo::GetCV_Tab4_btn_UsbCheck, caption(k->btnUsbTypeCheck), false},

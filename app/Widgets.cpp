@@ -23,6 +23,15 @@ QFont pixelFont(int pixels, bool bold) {
   return f;
 }
 
+QString listViewStyleSheet(const QColor& background) {
+  QString sheet = QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
+      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
+  if (background.isValid())
+    sheet += QStringLiteral("QTreeView { background-color: ") + background.name() + QStringLiteral("; }");
+  return sheet;
+}
+
 QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
   auto* view = new QTreeWidget(parent);
   view->setRootIsDecorated(false);
@@ -33,9 +42,7 @@ QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& col
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->header()->setStretchLastSection(false);
   view->header()->setSectionsMovable(false);
-  view->setStyleSheet(
-      QStringLiteral("QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-                     "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+  view->setStyleSheet(listViewStyleSheet());
   QStringList captions;
   for (const auto& c : columns) captions << c.first;
   view->setHeaderLabels(captions);

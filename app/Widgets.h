@@ -39,6 +39,9 @@ void setLabelText(QLabel* label, const QString& text);
 // A font of the window's family at this pixel height.
 QFont pixelFont(int pixels, bool bold = false);
 
+// The style of the report-style lists; a valid background colours the list's area. A list
+// with a style sheet paints from it, so its colour is set here and not in its palette.
+QString listViewStyleSheet(const QColor& background = QColor());
 // A report-style list with grid lines and whole-row selection; a width of 0 hides a column.
 QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns);
 // The colours of the waiting list.

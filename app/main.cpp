@@ -12,7 +12,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   kx::Platform platform;
   kx::Dialogs dialogs;
-  TForm4 form(platform, dialogs, app.arguments().mid(1));
+  // argv after the application object took its own options; the bytes as the system gave them.
+  QList<QByteArray> arguments;
+  for (int i = 1; i < argc; ++i) arguments << QByteArray(argv[i]);
+  TForm4 form(platform, dialogs, arguments);
   if (!form.started()) return 0;
   form.show();
   return app.exec();

@@ -17,6 +17,8 @@ class HelpTab : public QWidget {
   // Sends the browser to the address once (now, or as soon as it exists).
   void navigate(const QUrl& url);
   void createBrowser();
+  // The address the browser is sent to (empty when none was given).
+  QUrl address() const { return pending_; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

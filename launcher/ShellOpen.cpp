@@ -84,8 +84,17 @@ int mapXdgOpenExit(bool stillRunning, int exitCode) {
   return 31;
 }
 
-int shellOpen(const QString& target, const QString& parameters, bool hasParameters) {
-  if (target.isEmpty()) return 2;
+QString resolveOpenTarget(const QString& target) {
+  if (target.isEmpty() || isAddress(target) || target.contains(QLatin1Char('/'))) return target;
+  if (QFileInfo::exists(target)) return target;
+  // A bare program name is looked up on the PATH, as the shell's "open" does.
+  const QString onPath = QStandardPaths::findExecutable(target);
+  return onPath.isEmpty() ? target : onPath;
+}
+
+int shellOpen(const QString& givenTarget, const QString& parameters, bool hasParameters) {
+  if (givenTarget.isEmpty()) return 2;
+  const QString target = resolveOpenTarget(givenTarget);
   if (!isAddress(target)) {
     const QFileInfo info(target);
     if (!info.exists()) return QFileInfo(info.absolutePath()).isDir() ? 2 : 3;

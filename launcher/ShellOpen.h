@@ -11,6 +11,10 @@ namespace kx {
 // addresses) goes to xdg-open.
 int shellOpen(const QString& target, const QString& parameters, bool hasParameters);
 
+// The target as it is opened: a bare name (no "/") that names nothing in the current
+// folder is looked up on the PATH; everything else stays as given.
+QString resolveOpenTarget(const QString& target);
+
 // How xdg-open's exit maps: 0 or still running is success, 2 is 2, anything else 31.
 int mapXdgOpenExit(bool stillRunning, int exitCode);
 // posix_spawn's errors mapped to the shell's codes.

@@ -22,10 +22,12 @@
 #include "app/TForm4.h"
 #include "app/Widgets.h"
 #include "media/ConversionCommand.h"
+#include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
+#include "util/UserFolder.h"
 
 using kx::place;
 
@@ -34,6 +36,9 @@ const QString kWaiting = QStringLiteral("Waiting...");
 const QString kRunning = QStringLiteral("Running...");
 const QString kFinished = QStringLiteral("Finished");
 const QString kSkip = QStringLiteral("Skip");
+// Each waiting-list row carries an id of its own, so a run finds its row again whatever
+// happened to the list meanwhile.
+constexpr int kRowIdRole = Qt::UserRole + 1;
 // The lines of a text that may hold line breaks; a final line break adds no empty line.
 QStringList linesOf(QString text) {
   text.remove(QLatin1Char('\r'));
@@ -175,9 +180,11 @@ void MediaTab::showInitialTexts() {
 }
 
 void MediaTab::setWaitingListColour(bool typeChosen) {
+  const QColor colour = typeChosen ? QColor(Qt::white) : kx::color3DLight();
   QPalette p = ListView2->palette();
-  p.setColor(QPalette::Base, typeChosen ? QColor(Qt::white) : kx::color3DLight());
+  p.setColor(QPalette::Base, colour);
   ListView2->setPalette(p);
+  ListView2->setStyleSheet(kx::listViewStyleSheet(colour));
 }
 
 void MediaTab::clearWaitingList() {
@@ -232,7 +239,8 @@ void MediaTab::raFFMMyContentClick() {
 }
 
 void MediaTab::Label1Click() {
-  const QString folder = form_.dialogs.pickFolder(&form_, ediFFMUserPath->text());
+  const QString folder =
+      form_.dialogs.pickFolder(&form_, kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()));
   if (folder.isEmpty()) return;
   ediFFMUserPath->setText(folder);
   raFFMMyContent->setChecked(true);
@@ -242,7 +250,8 @@ void MediaTab::PageControl2Change(int index) { lblDAndD->setVisible(index == 0);
 
 void MediaTab::addToWaitingList(const QString& path, bool dropped) {
   const int number = ListView2->topLevelItemCount() + 1;
-  new QTreeWidgetItem(ListView2, {QString::number(number), path, kWaiting});
+  auto* row = new QTreeWidgetItem(ListView2, {QString::number(number), kx::visibleName(path), kWaiting});
+  row->setData(0, kRowIdRole, ++lastRowId_);
   st_.FFMList << path;
   if (dropped && st_.FGIFState == QLatin1String("3")) form_.LoadGifOne();
 }
@@ -333,28 +342,40 @@ void MediaTab::btnFFMChangeClick() {
   ProgressBar1->hide();
 }
 
+QTreeWidgetItem* MediaTab::waitingRowWithId(quint64 id) const {
+  for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = ListView2->topLevelItem(i);
+    if (row->data(0, kRowIdRole).toULongLong() == id) return row;
+  }
+  return nullptr;
+}
+
 void MediaTab::convertRow(int position, const QString& exePath) {
-  QTreeWidgetItem* row = ListView2->topLevelItem(position);
-  // A run that outlives its row (the list was emptied meanwhile) writes nothing to it.
+  const quint64 rowId = ListView2->topLevelItem(position)->data(0, kRowIdRole).toULongLong();
+  // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
   auto setState = [&](const QString& state) {
-    if (ListView2->topLevelItem(position) == row) row->setText(2, state);
+    if (QTreeWidgetItem* row = waitingRowWithId(rowId)) row->setText(2, state);
   };
   // Paths are made absolute so the output lands beside the source and no name can pass
   // for an option.
   const QString source = QFileInfo(st_.FFMList.at(position)).absoluteFilePath();
   const QString fileName = kx::extractFileName(source);
   const QString bare = kx::bareName(fileName);
-  const QString folder = kx::outputFolder(source, raFFMSame->isChecked(), ediFFMUserPath->text(), st_.strCurrentPath);
+  const QString folder =
+      kx::outputFolder(source, raFFMSame->isChecked(),
+                       kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()), st_.strCurrentPath);
   const QString base = kx::outputBase(folder, bare);
   const QString parameters = selected.Parameter;
   const QString commandLine = kx::commandLineText(exePath, parameters, source, base);
   const QString target = kx::targetFile(commandLine, base);
 
+  // Names are shown with their control characters visible, so a log entry stays one line.
+  const QString shownName = kx::visibleName(fileName);
   kx::setLabelText(lblFN, QStringLiteral("[ ") + QString::number(position + 1) + QStringLiteral(" / ") +
-                              QString::number(st_.FFMList.size()) + QStringLiteral(" ] : ") + fileName);
-  logInsertFirst(QStringLiteral("Changing...    ") + fileName);
+                              QString::number(st_.FFMList.size()) + QStringLiteral(" ] : ") + shownName);
+  logInsertFirst(QStringLiteral("Changing...    ") + shownName);
   setState(kRunning);
-  const QString failed = QStringLiteral("NG    ") + fileName;
+  const QString failed = QStringLiteral("NG    ") + shownName;
   auto skip = [&] {
     logReplaceFirst(failed);
     setState(kSkip);
@@ -387,6 +408,7 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   if (code != 0) return skip();
   ProgressBar1->setValue(100);
   kx::setLabelText(lblPer, QStringLiteral("100.00%"));
-  logReplaceFirst(QStringLiteral("OK    ") + fileName + QStringLiteral(" → ") + kx::extractFileName(target));
+  logReplaceFirst(QStringLiteral("OK    ") + shownName + QStringLiteral(" → ") +
+                  kx::visibleName(kx::extractFileName(target)));
   setState(kFinished);
 }

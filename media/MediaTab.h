@@ -81,9 +81,11 @@ class MediaTab : public QWidget {
   void convertRow(int position, const QString& exePath);
   void logInsertFirst(const QString& line);
   void logReplaceFirst(const QString& line);
+  QTreeWidgetItem* waitingRowWithId(quint64 id) const;
 
   TForm4& form_;
   KorvexState& st_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
+  quint64 lastRowId_ = 0;
 };

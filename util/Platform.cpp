@@ -26,6 +26,8 @@ QString Platform::driveRoot() const {
   return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
 }
 
+QString Platform::homeDir() const { return QDir::homePath(); }
+
 QString Platform::languageName() const {
   return languageNameFromEnvironment([](const char* var) { return QString::fromLocal8Bit(qgetenv(var)); });
 }

@@ -17,6 +17,8 @@ class Platform {
   // strCurrentPath: the mount point that holds the program's folder, with a final "/";
   // the home folder when that is "/" itself or not writable.
   virtual QString driveRoot() const;
+  // The user's home folder, against which typed output folders are resolved.
+  virtual QString homeDir() const;
   // The Windows three-letter name of the user's language (JPN, CHS, ENU, ...).
   virtual QString languageName() const;
   // True when at least two processes of this user run the executable `name`.

@@ -46,7 +46,9 @@ bool readClockDigits(const QString& chunk, qsizetype wordEnd, QChar delimiter, c
 }  // namespace
 
 void GetDurationAndTime(const QString& chunk, DurationAndTime& state) {
-  const qsizetype d = chunk.toLower().indexOf(QLatin1String("duration"));
+  // Searched without case in the chunk itself: lower-casing may change the text's length
+  // ("İ" becomes two code units), and the position is used in the original.
+  const qsizetype d = chunk.indexOf(QLatin1String("duration"), 0, Qt::CaseInsensitive);
   if (d >= 0) readClockDigits(chunk, d + 8, QLatin1Char(','), QStringLiteral(":."), &state.iDuration);
   const qsizetype t = chunk.indexOf(QLatin1String("time"));
   if (t >= 0) readClockDigits(chunk, t + 4, QLatin1Char(' '), QStringLiteral(":.="), &state.iTime);

@@ -165,9 +165,10 @@ TEST(Catalogue, ShippedCatalogueHasCommentsForEveryEntryInEveryLanguage) {
 
 TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
   kxt::ProgramFolder folder(false);
-  const QString video = folder.path(QStringLiteral("in/clip.mp4"));
-  const QStringList sources = {video, folder.path(QStringLiteral("in/tone.wav")),
-                               folder.path(QStringLiteral("in/tone.mp3"))};
+  // Names hold "%d" and "%%": a tool must take them literally, never as a frame pattern.
+  const QString video = folder.path(QStringLiteral("in/clip%d 100%%.mp4"));
+  const QStringList sources = {video, folder.path(QStringLiteral("in/tone%d.wav")),
+                               folder.path(QStringLiteral("in/tone%03d.mp3"))};
   for (const QString& s : sources) ASSERT_TRUE(kxt::makeClip(s, 1, s == video));
   const CatalogueRead all = readParameterData(QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig/KorvexParameter.cfg"),
                                               QStringLiteral("ALL"), {});
@@ -177,9 +178,9 @@ TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
                                        [&](const QString& s) { return suffixes.contains(extractFileExt(s)); });
     ASSERT_NE(accepted, sources.end()) << e.MENU.toStdString();
     const QString source = *accepted;
-    const QString base =
-        folder.root() + QStringLiteral("out/") + e.Conv_ID + QLatin1Char('/') + bareName(extractFileName(source));
-    QDir().mkpath(extractFilePath(base));
+    const QString outDir = folder.root() + QStringLiteral("out/") + e.Conv_ID;
+    const QString base = outDir + QLatin1Char('/') + bareName(extractFileName(source));
+    QDir().mkpath(outDir);
     const QString target = targetFile(commandLineText(QStringLiteral("ffmpeg"), e.Parameter, source, base), base);
     DurationAndTime progress;
     EXPECT_EQ(RunDosCommand1(findConversionTool(folder.configDir(), e.AppExe),
@@ -187,5 +188,7 @@ TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
               0)
         << e.MENU.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 0) << e.MENU.toStdString() << " " << target.toStdString();
+    // Exactly the one file that the log names, nothing numbered beside it.
+    EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList({extractFileName(target)})) << e.MENU.toStdString();
   }
 }

@@ -27,6 +27,10 @@ TEST(Progress, DurationAndTimeTable) {
       {"  Duration: 999999:59:59.99, s\r\n", 5, 0, 5, 0},
       {"Duration: 00:00:01.00 no comma\r\n", 9, 0, 9, 0},
       {"Time=00:00:01.00 x\r\n", 0, 3, 0, 3},
+      // Letters whose lower case is longer ("İ" lower-cases to two code units) stand before the word.
+      {"Input #0, mov, from '/İİİİİİİİ/clip.mp4':\r\n  Duration: 01:23:45.67, start: 0.0\r\n", 0, 0, 1234567, 0},
+      {"from 'İ.mp4':\r\n  DuRaTiOn: 00:00:03.00, s\r\nframe=1 time=00:00:01.50 bitrate=1\r\n", 0, 0, 300, 150},
+      {"from 'İİİİ duration x.mp4':\r\n  Duration: 00:00:03.00, s\r\n", 7, 0, 7, 0},
   };
   for (const auto& c : cases) {
     DurationAndTime s{c.durationBefore, c.timeBefore};

@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QTest>
 #include <QTextEdit>
@@ -25,6 +28,12 @@ struct Window {
       : folder(shippedConfig), platform(folder, language) {}
 
   TForm4& start(const QStringList& arguments = {}, bool show = true) {
+    QList<QByteArray> bytes;
+    for (const QString& a : arguments) bytes << QFile::encodeName(a);
+    return startWithBytes(bytes, show);
+  }
+  // Arguments as the system passes them, also names that are not valid text.
+  TForm4& startWithBytes(const QList<QByteArray>& arguments, bool show = true) {
     form = std::make_unique<TForm4>(platform, dialogs, arguments);
     if (show && form->started()) {
       form->show();
@@ -51,15 +60,28 @@ struct Window {
 
   // A drop of local paths on a widget of the window.
   void drop(QWidget* target, const QStringList& paths) {
+    QList<QByteArray> bytes;
+    for (const QString& p : paths) bytes << QFile::encodeName(p);
+    dropBytes(target, bytes);
+  }
+  // A drop as a file manager sends it: addresses holding the paths' bytes.
+  void dropBytes(QWidget* target, const QList<QByteArray>& paths) {
     QMimeData mime;
     QList<QUrl> urls;
-    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    for (const QByteArray& p : paths) urls << QUrl::fromEncoded("file://" + p.toPercentEncoding("/"));
     mime.setUrls(urls);
     const QPointF at(10, 10);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDropEvent dropEvent(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropEvent);
+  }
+
+  // The waiting list's background as painted, read below its last row.
+  QColor paintedWaitingListColour() const {
+    QWidget* area = form->TabSheet1->ListView2->viewport();
+    const QImage image = area->grab().toImage();
+    return image.pixelColor(image.width() - 4, image.height() - 4);
   }
 
   QStringList waitingRows(int column) const {

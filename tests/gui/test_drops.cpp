@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -7,6 +9,7 @@
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "util/FileNames.h"
 
 using kxt::Window;
 
@@ -100,4 +103,39 @@ TEST(Drops, HelpTabTakesNothing) {
   EXPECT_TRUE(w.form->st.FFMList.isEmpty());
   EXPECT_TRUE(w.form->st.pdfList.isEmpty());
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+TEST(Drops, NamesThatAreNotValidTextAreNamedInAMessage) {
+  DropWindow w;
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const QByteArray in = QFile::encodeName(w.p("raw"));
+  ASSERT_TRUE(QDir().mkpath(w.p("raw/folder")));
+  for (const QByteArray& name : {QByteArray("bad\xff.mp4"), QByteArray("ok.mp4"), QByteArray("folder/inner\xe9.mp4"),
+                                 QByteArray("folder/fine.mp4"), QByteArray("folder/other\xff.txt")})
+    ASSERT_TRUE(kxt::writeRawFile(in + '/' + name, "x")) << name.constData();
+
+  w.dropBytes(w.form->TabSheet1->ListView2->viewport(), {in + "/bad\xff.mp4", in + "/ok.mp4", in + "/folder"});
+  EXPECT_EQ(w.form->st.FFMList, QStringList({w.p("raw/folder/fine.mp4"), w.p("raw/ok.mp4")}));
+  // One message names every file the tab would have taken; the .txt file is not one of them.
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({kx::unusableNamesMessage({w.p("raw/folder/inner\\xE9.mp4"), w.p("raw/bad\\xFF.mp4")})}));
+
+  w.form->PageControl1->setCurrentIndex(2);
+  w.dropBytes(w.form->TabSheet6->mInputFiles, {in + "/bad\xff.mp4"});
+  EXPECT_EQ(w.dialogs.messages.last(), kx::unusableNamesMessage({w.p("raw/bad\\xFF.mp4")}));
+  EXPECT_TRUE(w.form->TabSheet6->mInputFiles->toPlainText().isEmpty());
+}
+
+TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
+  Window w;
+  const QByteArray path = QFile::encodeName(w.folder.root()) + "clip\xff.mp4";
+  ASSERT_TRUE(kxt::writeRawFile(path, "x"));
+  w.platform.otherCopyRunning = true;  // a start file is a reason to open a second window
+  TForm4& f = w.startWithBytes({path});
+  ASSERT_TRUE(f.started());
+  EXPECT_EQ(w.dialogs.messages, QStringList({kx::unusableNamesMessage({w.folder.root() + "clip\\xFF.mp4"})}));
+  EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
+  EXPECT_TRUE(f.st.FFMList.isEmpty());
+  EXPECT_TRUE(f.st.lumatoFile.isEmpty());
+  EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), 0);  // the whole catalogue, as without a file
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <unistd.h>
@@ -222,4 +224,83 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   w.chooseType(0);
   f.TabSheet1->btnFFMChangeClick();
   EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
+}
+
+TEST(MediaRun, ANameWithControlCharactersStaysOneLineInTheListAndTheLog) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString clip = w.folder.path(QStringLiteral("in/line\nbreak\t.wav"));
+  ASSERT_TRUE(kxt::makeClip(clip, 1, false));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  ASSERT_EQ(f.st.FFMList, QStringList({clip}));
+  EXPECT_EQ(w.waitingRows(1), QStringList({w.folder.root() + QStringLiteral("in/line␊break␉.wav")}));
+  QString labelDuringRun;
+  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged,
+                   [&] { labelDuringRun = f.TabSheet1->lblFN->text(); });
+  f.TabSheet1->btnFFMChangeClick();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
+  EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    line␊break␉.wav → line␊break␉.mp3"));
+  EXPECT_EQ(f.TabSheet1->mLog->document()->blockCount(), 1);
+  EXPECT_EQ(labelDuringRun, QStringLiteral("[ 1 / 1 ] : line␊break␉.wav"));
+  EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("in/line\nbreak\t.mp3")), 0.5);
+}
+
+TEST(MediaRun, TypedOutputFoldersAreTakenFromTheHomeFolder) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString clip = w.folder.path(QStringLiteral("in/tone.wav"));
+  ASSERT_TRUE(kxt::makeClip(clip, 1, false));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  f.TabSheet1->raFFMMyContent->setChecked(true);
+  const QString home = w.platform.home;
+  const struct {
+    const char* typed;
+    QString folder;
+  } cases[] = {
+      {"~/Videos", home + QStringLiteral("/Videos")},
+      {"out", home + QStringLiteral("/out")},
+      {"-y", home + QStringLiteral("/-y")},  // never an option of the tool
+      {" ~ ", home},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    f.TabSheet1->ediFFMUserPath->setText(QString::fromUtf8(c.typed));
+    w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+    f.TabSheet1->btnFFMChangeClick();
+    EXPECT_EQ(w.waitingRows(2).value(row++), QStringLiteral("Finished")) << c.typed;
+    EXPECT_GT(probeDuration(c.folder + QStringLiteral("/tone.mp3")), 0.5) << c.typed;
+  }
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("~")));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString first = w.folder.path(QStringLiteral("in/first.wav"));
+  const QString later = w.folder.path(QStringLiteral("in/later.wav"));
+  ASSERT_TRUE(kxt::makeClip(first, 2, false));
+  ASSERT_TRUE(kxt::makeClip(later, 1, false));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("3")));  // reads at native speed: two seconds
+  w.drop(f.TabSheet1->ListView2->viewport(), {first});
+  // While the first file converts, another choice empties the list and a new file comes in.
+  bool changed = false;
+  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+    if (changed || v <= 0 || v >= 100) return;
+    changed = true;
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    w.drop(f.TabSheet1->ListView2->viewport(), {later});
+  });
+  f.TabSheet1->btnFFMChangeClick();
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(f.st.FFMList, QStringList({later}));
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting..."}));
+  EXPECT_FALSE(QFileInfo::exists(w.folder.root() + QStringLiteral("in/later.mp3")));
+  f.TabSheet1->btnFFMChangeClick();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
+  EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("in/later.mp3")), 0.5);
 }

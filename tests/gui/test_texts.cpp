@@ -79,3 +79,10 @@ TEST(Texts, ALanguageFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
   EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("    動画 / オーディオ変換    "));
   EXPECT_GT(f.TabSheet1->ListView1->topLevelItemCount(), 0);
 }
+
+TEST(Texts, AMissingLocalHelpPageStaysALocalFile) {
+  Window w(false);
+  w.folder.writeConfig(QStringLiteral("Korvex_Language_eng.cfg"), "CV_Tab3_HelpUrl=  help/index_eng.html  \n");
+  TForm4& f = w.start(QStringList(), false);
+  EXPECT_EQ(f.TabSheet5->address(), QUrl::fromLocalFile(w.folder.configDir() + QStringLiteral("help/index_eng.html")));
+}

@@ -126,6 +126,29 @@ TEST(Window, SettingsAreAppliedToThePackagingTab) {
   EXPECT_EQ(f.st.Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
 }
 
+TEST(Window, WaitingListColourFollowsTheChoices) {
+  const QColor grey(227, 227, 227);
+  const QColor white(Qt::white);
+  {
+    Window w;
+    TForm4& f = w.start();
+    EXPECT_EQ(w.paintedWaitingListColour(), grey);
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    EXPECT_EQ(w.paintedWaitingListColour(), white);
+    f.TabSheet1->ComboBox1->setCurrentIndex(1);
+    f.TabSheet1->ComboBox1Change();
+    EXPECT_EQ(w.paintedWaitingListColour(), grey);
+  }
+  {
+    Window w;
+    TForm4& f = w.start({w.folder.path(QStringLiteral("clip.mp4"))});
+    EXPECT_EQ(w.paintedWaitingListColour(), white);
+    f.TabSheet1->ComboBox1->setCurrentIndex(f.TabSheet1->ComboBox1->findText(QStringLiteral("Video")));
+    f.TabSheet1->ComboBox1Change();
+    EXPECT_EQ(w.paintedWaitingListColour(), grey);
+  }
+}
+
 TEST(Window, InnerTabShowsTheDropHintOnlyOnTheWaitingList) {
   Window w(false);
   TForm4& f = w.start();

@@ -129,6 +129,51 @@ TEST(ShellOpen, DocumentsGoToXdgOpenAndItsAnswerIsMapped) {
   EXPECT_EQ(mapXdgOpenExit(false, 0), 42);
 }
 
+// The launcher's configuration names a program without a folder, as "File=true".
+TEST(ShellOpen, BareProgramNamesAreFoundOnThePath) {
+  kxt::ProgramFolder folder(false);
+  const QString marker = folder.path(QStringLiteral("marker.txt"));
+  makeScript(folder, QStringLiteral("bin/kvx-echo-tool"),
+             "for a in \"$@\"; do printf '[%s]' \"$a\"; done > \"" + marker.toUtf8() + "\"\n");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(folder.root() + QStringLiteral("bin")) + ":/usr/bin:/bin");
+
+  struct Host : LauncherHost {
+    QStringList errors;
+    bool shiftHeld() override { return false; }
+    bool runDialog(const QString&, QString*, QString*) override { return false; }
+    void showError(const QString&, const QString& text) override { errors << text; }
+    int shellOpen(const QString& target, const QString& parameters, bool hasParameters) override {
+      return kx::shellOpen(target, parameters, hasParameters);
+    }
+    void sleepMs(int) override {}
+  };
+  const struct {
+    const char* config;
+    LauncherOutcome outcome;
+  } cases[] = {
+      {"[run.bin]\nFile=true\n", LauncherOutcome::Opened},
+      {"[run.bin]\nFile=kvx-echo-tool\nParameter=a \"b c\"\n", LauncherOutcome::Opened},
+      {"[run.bin]\nFile=kvx-no-such-program\n", LauncherOutcome::OpenFailed},
+  };
+  for (const auto& c : cases) {
+    const QString config = folder.path(QStringLiteral("setting.cfg"));
+    kxt::writeFile(config, c.config);
+    Host host;
+    EXPECT_EQ(runLauncher(QStringLiteral("run.bin"), false, config, host), c.outcome) << c.config;
+    if (c.outcome == LauncherOutcome::OpenFailed)
+      EXPECT_TRUE(host.errors.value(0).startsWith(QStringLiteral("Failed to run(Error code:2)"))) << c.config;
+    else
+      EXPECT_TRUE(host.errors.isEmpty()) << c.config;
+  }
+  EXPECT_TRUE(kxt::waitUntil([&] { return !kxt::readAll(marker).isEmpty(); }, 5000));
+  EXPECT_EQ(kxt::readAll(marker), QByteArray("[a][b c]"));
+  EXPECT_EQ(resolveOpenTarget(QStringLiteral("true")), QStandardPaths::findExecutable(QStringLiteral("true")));
+  EXPECT_EQ(resolveOpenTarget(QStringLiteral("./true")), QStringLiteral("./true"));
+  EXPECT_EQ(resolveOpenTarget(QStringLiteral("https://example.org")), QStringLiteral("https://example.org"));
+  qputenv("PATH", oldPath);
+}
+
 // The real program under a virtual X server: the message, the Shift dialog and the opening.
 TEST(LauncherProgram, EndToEndUnderXvfb) {
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||

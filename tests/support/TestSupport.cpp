@@ -8,6 +8,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <unistd.h>
+#include <cstdio>
+
 namespace kxt {
 
 namespace {
@@ -21,6 +26,17 @@ void copyTree(const QString& from, const QString& to) {
   }
 }
 }  // namespace
+
+// Removed with the system's own calls: names that are not valid text are out of Qt's reach.
+ProgramFolder::~ProgramFolder() {
+  ::nftw(
+      QFile::encodeName(dir_.path()).constData(),
+      [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);  // what cannot be removed stays; the walk goes on
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
+}
 
 ProgramFolder::ProgramFolder(bool withShippedConfig) {
   QDir().mkpath(configDir());
@@ -41,7 +57,12 @@ void ProgramFolder::writeConfig(const QString& name, const QByteArray& bytes) co
 void ProgramFolder::removeConfig(const QString& name) const { QFile::remove(configDir() + name); }
 
 TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
-    : language(std::move(lang)), programDir_(folder.programDir()), driveRoot_(folder.driveRoot()) {}
+    : language(std::move(lang)),
+      home(folder.root() + QStringLiteral("home")),
+      programDir_(folder.programDir()),
+      driveRoot_(folder.driveRoot()) {
+  QDir().mkpath(home);
+}
 
 bool makeClip(const QString& path, double seconds, bool video, bool audio) {
   QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};
@@ -69,6 +90,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+bool writeRawFile(const QByteArray& path, const QByteArray& bytes) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+  return ::close(fd) == 0 && ok;
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {

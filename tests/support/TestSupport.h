@@ -15,6 +15,9 @@ class ProgramFolder {
  public:
   // withShippedConfig: copy the repository's ConvertConfig; otherwise an empty one.
   explicit ProgramFolder(bool withShippedConfig = true);
+  ~ProgramFolder();
+  ProgramFolder(const ProgramFolder&) = delete;
+  ProgramFolder& operator=(const ProgramFolder&) = delete;
   QString root() const { return dir_.path() + QStringLiteral("/"); }
   QString programDir() const { return root() + QStringLiteral("prog/"); }
   QString configDir() const { return programDir() + QStringLiteral("ConvertConfig/"); }
@@ -34,6 +37,7 @@ class TestPlatform : public kx::Platform {
   QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
   QString programDir() const override { return programDir_; }
   QString driveRoot() const override { return driveRoot_; }
+  QString homeDir() const override { return home; }
   QString languageName() const override { return language; }
   bool findProcess(const QString&) const override { return otherCopyRunning; }
   void exitNow(int code) override {
@@ -42,6 +46,7 @@ class TestPlatform : public kx::Platform {
   }
 
   QString language;
+  QString home;  // root()/home, created
   bool otherCopyRunning = false;
   bool exited = false;
   int exitCode = -1;
@@ -74,6 +79,8 @@ class ScriptedDialogs : public kx::Dialogs {
 bool makeClip(const QString& path, double seconds, bool video = true, bool audio = true);
 QByteArray readAll(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// Writes a file whose path is given as bytes (names that are not valid text); false on failure.
+bool writeRawFile(const QByteArray& path, const QByteArray& bytes);
 // Runs the event loop until pred is true or the time is up; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 
