@@ -74,6 +74,8 @@ class MediaTab : public QWidget {
   void btnFFMDeleteClick();
   void btnFFMClearClick();
   void btnFFMChangeClick();
+  // Closing: the output of a conversion that was cut off goes, so nothing incomplete stays.
+  void removePartialOutput();
 
  private:
   void buildControls();
@@ -86,4 +88,5 @@ class MediaTab : public QWidget {
   KorvexState& st_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
+  QString partialOutput_;  // the incomplete output while FFmpeg writes it
 };
