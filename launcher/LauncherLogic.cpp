@@ -22,11 +22,13 @@ LauncherConfig readLauncherConfig(const QString& path, const QString& ownName) {
 
 bool saveLauncherConfig(const QString& path, const QString& ownName, const QString& file, const QString& parameter,
                         QString* error) {
-  QDir().mkpath(QFileInfo(path).path());
+  // The full path, so that a failure message names the file whatever the current folder.
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  QDir().mkpath(QFileInfo(fullPath).path());
   // Both keys in one replacement, so a kill never leaves the new file with the old parameters.
   return ProfileFile::writeKeys(
-      path, ownName, {{QStringLiteral("File"), file.left(1023)}, {QStringLiteral("Parameter"), parameter.left(1023)}},
-      error);
+      fullPath, ownName,
+      {{QStringLiteral("File"), file.left(1023)}, {QStringLiteral("Parameter"), parameter.left(1023)}}, error);
 }
 
 QString notSetMessage(const QString& ownName) {

@@ -146,6 +146,8 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
   f.TabSheet1->btnFFMChangeClick();
 
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
+  // FFmpeg did run into the full disk (the transcript holds the last file's console).
+  EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("No space left on device")));
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')), QStringList({"NG    b.wav", "NG    a.wav"}));
   EXPECT_EQ(kxt::readAll(stick + QStringLiteral("/a.mp3")), QByteArray("old target"));
   EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));

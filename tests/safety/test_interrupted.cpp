@@ -83,3 +83,55 @@ TEST(Interrupted, KilledMidConversionLeavesNoFileUnderTheTargetsName) {
   EXPECT_GT(QFileInfo(target).size(), 0);
   EXPECT_FALSE(QFileInfo::exists(partial));
 }
+
+// FFmpeg may exit with 0 after a write error, or leave an empty file: neither counts, and an
+// existing target is replaced only by a complete new output. The stand-in tool repeats
+// what FFmpeg prints then, which a real disk does not produce on demand.
+TEST(ConversionResult, OnlyACompleteOutputCounts) {
+  kxt::Window w;
+  for (const char* dir : {"FFMPeg_Linux64/", "FFMPeg_Linux32/"}) {
+    const QString tool = w.folder.configDir() + QString::fromLatin1(dir) + QStringLiteral("FFMPeg");
+    kxt::writeFile(tool,
+                   "#!/bin/sh\n"
+                   "eval out=\\${$#}\n"
+                   "case $2 in\n"
+                   "  error) printf data > \"$out\"; echo \"Error writing trailer of $out: No space left on device\" "
+                   ">&2;;\n"
+                   "  empty) : > \"$out\";;\n"
+                   "  good) printf data > \"$out\";;\n"
+                   "esac\n"
+                   "exit 0\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+  }
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[error]\nCONV_TYPE=T\nCONV_ID=1\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-mode error -i \"%1\" \"%2.mp3\"\n"
+                       "[empty]\nCONV_TYPE=T\nCONV_ID=2\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-mode empty -i \"%1\" \"%2.mp3\"\n"
+                       "[good]\nCONV_TYPE=T\nCONV_ID=3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-mode good -i \"%1\" \"%2.mp3\"\n");
+  const QString source = w.folder.path(QStringLiteral("in/a.wav"));
+  const QString target = w.folder.root() + QStringLiteral("in/a.mp3");
+  kxt::writeFile(source, "source");
+  TForm4& f = w.start();
+  const struct {
+    const char* convId;
+    const char* state;
+    const char* log;
+    QByteArray target;
+  } cases[] = {
+      {"1", "Skip", "NG    a.wav", "old target"},
+      {"2", "Skip", "NG    a.wav", "old target"},
+      {"3", "Finished", "OK    a.wav → a.mp3", "data"},
+  };
+  for (const auto& c : cases) {
+    kxt::writeFile(target, "old target");
+    w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
+    w.drop(f.TabSheet1->ListView2->viewport(), {source});
+    f.TabSheet1->btnFFMChangeClick();
+    EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
+    EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
+    EXPECT_EQ(kxt::readAll(target), c.target) << c.convId;
+    EXPECT_FALSE(QFileInfo::exists(partialOutputPath(target))) << c.convId;
+  }
+}
