@@ -185,6 +185,7 @@ void TForm4::FormClose() {
   closed_ = true;
   setSave();
   kx::KillTask(QStringLiteral("FFMPeg.exe"));
+  TabSheet1->removePartialOutput();
   kx::KillTask(QStringLiteral("pdftocairo.exe"));
   hide();
   st.closing = true;

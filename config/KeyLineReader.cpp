@@ -6,27 +6,33 @@
 
 namespace kx {
 
-QStringList splitLines(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-  // Invalid UTF-8 decodes to U+FFFD.
-  const QString text = QString::fromUtf8(body);
-  QStringList lines;
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-    lines << text.mid(start, i - start);
-    if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+QList<QByteArray> splitRawLines(const QByteArray& bytes, bool* bom) {
+  const bool hasBom = bytes.startsWith("\xEF\xBB\xBF");
+  if (bom) *bom = hasBom;
+  QList<QByteArray> lines;
+  qsizetype start = hasBom ? 3 : 0;
+  const qsizetype n = bytes.size();
+  for (qsizetype i = start; i < n; ++i) {
+    const char c = bytes.at(i);
+    if (c != '\r' && c != '\n') continue;
+    lines << bytes.mid(start, i - start);
+    if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ++i;
     start = i + 1;
   }
-  if (start < n) lines << text.mid(start);
+  if (start < n) lines << bytes.mid(start);
   return lines;
 }
 
-TextLines readTextLines(const QString& path) {
-  TextLines r;
+QStringList splitLines(const QByteArray& bytes) {
+  // Invalid UTF-8 decodes to U+FFFD; line ends are plain ASCII, so splitting first gives
+  // the same lines as decoding first.
+  QStringList lines;
+  for (const QByteArray& raw : splitRawLines(bytes)) lines << QString::fromUtf8(raw);
+  return lines;
+}
+
+RawTextLines readRawTextLines(const QString& path) {
+  RawTextLines r;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     r.error = path + QStringLiteral("\n") + f.errorString();
@@ -38,7 +44,16 @@ TextLines readTextLines(const QString& path) {
     return r;
   }
   r.ok = true;
-  r.lines = splitLines(bytes);
+  r.lines = splitRawLines(bytes, &r.bom);
+  return r;
+}
+
+TextLines readTextLines(const QString& path) {
+  TextLines r;
+  const RawTextLines raw = readRawTextLines(path);
+  r.ok = raw.ok;
+  r.error = raw.error;
+  for (const QByteArray& line : raw.lines) r.lines << QString::fromUtf8(line);
   return r;
 }
 

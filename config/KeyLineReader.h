@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +18,18 @@ struct TextLines {
 };
 TextLines readTextLines(const QString& path);
 QStringList splitLines(const QByteArray& bytes);
+
+// The same lines as bytes, undecoded, so that a writer can put back the lines it does not
+// change exactly as they were (bytes that are not valid UTF-8 included). bom tells whether
+// the text began with a UTF-8 byte-order mark.
+QList<QByteArray> splitRawLines(const QByteArray& bytes, bool* bom = nullptr);
+struct RawTextLines {
+  bool ok = false;
+  bool bom = false;
+  QList<QByteArray> lines;
+  QString error;  // the path and the system's reason when !ok
+};
+RawTextLines readRawTextLines(const QString& path);
 
 // The key-line rule: the probe (the line trimmed and lower-cased) begins with a key;
 // the value is the line without its first key-length + 1 characters, never trimmed.

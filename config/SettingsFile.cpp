@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "config/GlobalInfo.h"
 #include "config/KeyLineReader.h"
+#include "util/SafeFile.h"
 #include "util/TextRules.h"
 
 namespace kx {
@@ -50,24 +50,27 @@ PackagingSettings settingsFromStore(const TGlobalInfo& store) {
   return s;
 }
 
-QString buildSettingsText(const QStringList& oldLines, const PackagingControls& c) {
-  const QString crlf = QStringLiteral("\r\n");
+QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const PackagingControls& c) {
+  const QByteArray crlf = "\r\n";
   const QString usbKey = QStringLiteral("Usb_Key_Protection_Flg");
   const QString streamKey = QStringLiteral("Stream_Protection_Flg");
   const QString typeKey = QStringLiteral("SavePath_Type");
   const QString valueKey = QStringLiteral("SavePath_Value");
   auto onOff = [](bool b) { return b ? QStringLiteral("ON") : QStringLiteral("OFF"); };
-  QString t;
-  for (const QString& line : oldLines) {
-    const QString probe = line.toLower();
+  auto entry = [&](const QString& key, const QString& value) -> QByteArray {
+    return (key + QLatin1Char('=') + value).toUtf8() + crlf;
+  };
+  QByteArray t;
+  for (const QByteArray& line : oldLines) {
+    const QString probe = QString::fromUtf8(line).toLower();
     if (probe.startsWith(usbKey.toLower())) {
-      t += usbKey + QStringLiteral("=") + onOff(c.autoDetection) + crlf;
+      t += entry(usbKey, onOff(c.autoDetection));
     } else if (probe.startsWith(streamKey.toLower())) {
-      t += streamKey + QStringLiteral("=") + onOff(c.tvStream) + crlf;
+      t += entry(streamKey, onOff(c.tvStream));
     } else if (probe.startsWith(typeKey.toLower())) {
       if (c.savePathType >= 1 && c.savePathType <= 3) {
-        t += typeKey + QStringLiteral("=") + QString::number(c.savePathType) + crlf;
-        t += valueKey + QStringLiteral("=") + (c.savePathType == 3 ? c.userFolder : QString()) + crlf;
+        t += entry(typeKey, QString::number(c.savePathType));
+        t += entry(valueKey, c.savePathType == 3 ? c.userFolder : QString());
       }
     } else if (probe.startsWith(valueKey.toLower())) {
       // Written again right after SavePath_Type.
@@ -83,12 +86,10 @@ SaveResult saveSettingsFile(const QString& path, const PackagingControls& c) {
   if (!QFileInfo::exists(path)) return r;
   // A read-only settings file is rewritten and stays writable afterwards.
   QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-  const TextLines old = readTextLines(path);
+  const RawTextLines old = readRawTextLines(path);
   if (!old.ok) return {false, false, old.error};
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + buildSettingsText(old.lines, c).toUtf8();
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return {false, false, path + QStringLiteral("\n") + out.errorString()};
+  const WriteResult w = writeFileSafely(path, QByteArray("\xEF\xBB\xBF") + buildSettingsBytes(old.lines, c));
+  if (!w.ok) return {false, false, w.message()};
   r.written = true;
   return r;
 }

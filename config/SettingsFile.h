@@ -34,16 +34,17 @@ struct PackagingControls {
   int savePathType = 1;  // 0 when no radio button is checked
   QString userFolder;
 };
-// The new text of the settings file (without the byte-order mark), from its old lines.
-QString buildSettingsText(const QStringList& oldLines, const PackagingControls& c);
+// The new bytes of the settings file (without the byte-order mark), from its old lines as
+// read: every line the writer does not manage goes back byte for byte.
+QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const PackagingControls& c);
 
 struct SaveResult {
   bool written = false;  // false when there was no file, or on failure
   bool ok = true;
-  QString error;
+  QString error;  // the path and the system's reason
 };
 // setSave's file work: nothing when the file is missing; otherwise the file is replaced
-// atomically, so a failure leaves the old bytes whole.
+// through writeFileSafely, so a failure leaves the old bytes whole.
 SaveResult saveSettingsFile(const QString& path, const PackagingControls& c);
 
 }  // namespace kx

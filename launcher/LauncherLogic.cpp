@@ -20,10 +20,15 @@ LauncherConfig readLauncherConfig(const QString& path, const QString& ownName) {
           ProfileFile::read(path, QStringLiteral("Set"), QStringLiteral("edit_permission"), 4)};
 }
 
-bool saveLauncherConfig(const QString& path, const QString& ownName, const QString& file, const QString& parameter) {
-  QDir().mkpath(QFileInfo(path).path());
-  return ProfileFile::write(path, ownName, QStringLiteral("File"), file.left(1023)) &&
-         ProfileFile::write(path, ownName, QStringLiteral("Parameter"), parameter.left(1023));
+bool saveLauncherConfig(const QString& path, const QString& ownName, const QString& file, const QString& parameter,
+                        QString* error) {
+  // The full path, so that a failure message names the file whatever the current folder.
+  const QString fullPath = QFileInfo(path).absoluteFilePath();
+  QDir().mkpath(QFileInfo(fullPath).path());
+  // Both keys in one replacement, so a kill never leaves the new file with the old parameters.
+  return ProfileFile::writeKeys(
+      fullPath, ownName,
+      {{QStringLiteral("File"), file.left(1023)}, {QStringLiteral("Parameter"), parameter.left(1023)}}, error);
 }
 
 QString notSetMessage(const QString& ownName) {
@@ -43,8 +48,10 @@ LauncherOutcome runLauncher(const QString& ownName, bool anotherCopyRunning, con
   if (editAllowed && host.shiftHeld()) {
     QString file = cfg.file;
     QString parameter = cfg.parameter;
-    // A file that cannot be written leaves the old values in force, without a word.
-    if (host.runDialog(ownName, &file, &parameter)) saveLauncherConfig(configPath, ownName, file, parameter);
+    // A file that cannot be written leaves the old values in force; the user learns why.
+    QString error;
+    if (host.runDialog(ownName, &file, &parameter) && !saveLauncherConfig(configPath, ownName, file, parameter, &error))
+      host.showError(ownName, error);
     return LauncherOutcome::Dialog;
   }
   if (editAllowed && cfg.file.isEmpty() && cfg.parameter.isEmpty()) {

@@ -26,8 +26,10 @@ class LauncherHost {
 QString launcherOwnName(const QString& executablePath);
 QString launcherConfigPath();  // ".cfg/setting.cfg" under the current directory
 LauncherConfig readLauncherConfig(const QString& path, const QString& ownName);
-// Creates ".cfg" and writes both keys of the own section; false when it could not.
-bool saveLauncherConfig(const QString& path, const QString& ownName, const QString& file, const QString& parameter);
+// Creates ".cfg" and writes both keys of the own section in one replacement; false with
+// the path and the system's reason when it could not.
+bool saveLauncherConfig(const QString& path, const QString& ownName, const QString& file, const QString& parameter,
+                        QString* error = nullptr);
 
 QString notSetMessage(const QString& ownName);
 QString runFailureMessage(int code, const QString& file, const QString& parameter);

@@ -1,10 +1,10 @@
 #include "launcher/ProfileFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "config/KeyLineReader.h"
+#include "util/SafeFile.h"
 
 namespace kx {
 
@@ -61,40 +61,65 @@ QString ProfileFile::read(const QString& path, const QString& section, const QSt
 
 bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
                         QString* error) {
-  QStringList lines = readLines(path);
-  const QString entry = key + QLatin1Char('=') + value;
-  qsizetype sectionAt = -1;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (sectionName(lines.at(i)).compare(section, Qt::CaseInsensitive) == 0 && !sectionName(lines.at(i)).isNull()) {
-      sectionAt = i;
-      break;
-    }
+  return writeKeys(path, section, {{key, value}}, error);
+}
+
+bool ProfileFile::writeKeys(const QString& path, const QString& section, const QList<QPair<QString, QString>>& entries,
+                            QString* error) {
+  // The lines as bytes: the ones not changed go back exactly as read.
+  QFile in(path);
+  bool bom = false;
+  QList<QByteArray> raw;
+  if (in.open(QIODevice::ReadOnly)) {
+    raw = splitRawLines(in.readAll(), &bom);
+  } else if (in.exists()) {
+    // A file that exists but cannot be read is never replaced by one that lacks its lines.
+    if (error) *error = path + QStringLiteral("\n") + in.errorString();
+    return false;
   }
-  if (sectionAt < 0) {
-    lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-  } else {
+  QStringList lines;
+  for (const QByteArray& l : raw) lines << QString::fromUtf8(l);
+
+  for (const auto& [key, value] : entries) {
+    const QString entry = key + QLatin1Char('=') + value;
+    qsizetype sectionAt = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const QString name = sectionName(lines.at(i));
+      if (!name.isNull() && name.compare(section, Qt::CaseInsensitive) == 0) {
+        sectionAt = i;
+        break;
+      }
+    }
+    auto insertAt = [&](qsizetype i, const QString& line) {
+      lines.insert(i, line);
+      raw.insert(i, line.toUtf8());
+    };
+    if (sectionAt < 0) {
+      insertAt(lines.size(), QLatin1Char('[') + section + QLatin1Char(']'));
+      insertAt(lines.size(), entry);
+      continue;
+    }
     qsizetype lastContent = sectionAt;
     bool replaced = false;
     for (qsizetype i = sectionAt + 1; i < lines.size(); ++i) {
       if (!sectionName(lines.at(i)).isNull()) break;
-      if (keyOf(lines.at(i), nullptr).compare(key, Qt::CaseInsensitive) == 0 && !keyOf(lines.at(i), nullptr).isNull()) {
+      const QString k = keyOf(lines.at(i), nullptr);
+      if (!k.isNull() && k.compare(key, Qt::CaseInsensitive) == 0) {
         lines[i] = entry;
+        raw[i] = entry.toUtf8();
         replaced = true;
         break;
       }
       if (!lines.at(i).trimmed().isEmpty()) lastContent = i;
     }
-    if (!replaced) lines.insert(lastContent + 1, entry);
+    if (!replaced) insertAt(lastContent + 1, entry);
   }
-  QString text;
-  for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-  QSaveFile out(path);
-  const QByteArray bytes = text.toUtf8();
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    if (error) *error = out.errorString();
-    return false;
-  }
-  return true;
+
+  QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  for (const QByteArray& l : raw) bytes += l + "\r\n";
+  const WriteResult w = writeFileSafely(path, bytes);
+  if (!w.ok && error) *error = w.message();
+  return w.ok;
 }
 
 }  // namespace kx

@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+
 #include "util/CommandLine.h"
 #include "util/TextRules.h"
 
@@ -60,6 +63,47 @@ QString findConversionTool(const QString& ffmpegDir, const QString& appExe) {
     if (f.fileName().compare(name, Qt::CaseInsensitive) == 0 && f.isExecutable()) return f.absoluteFilePath();
   }
   return QStandardPaths::findExecutable(name.toLower());
+}
+
+QString partialOutputPath(const QString& target) {
+  const QString name = QFileInfo(target).fileName();
+  const QString folder = target.left(target.size() - name.size());
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString mark = QStringLiteral(".korvex-part");
+  if (dot <= 0) return folder + name + mark;
+  return folder + name.left(dot) + mark + name.mid(dot);
+}
+
+bool redirectOutput(QStringList& arguments, const QString& target, const QString& partial) {
+  const qsizetype at = target.isEmpty() ? -1 : arguments.lastIndexOf(target);
+  if (at < 0) return false;
+  arguments[at] = partial;
+  return true;
+}
+
+bool consoleReportsWriteError(QString console, const QStringList& ignoredTexts) {
+  for (const QString& t : ignoredTexts)
+    if (!t.isEmpty()) console.remove(t);
+  static const char* const kWriteErrors[] = {
+      "No space left on device", "Disk quota exceeded",   "File too large",
+      "Error writing trailer",   "Input/output error",    "Read-only file system",
+      "Error closing file",      "Error muxing a packet", "av_interleaved_write_frame()",
+  };
+  for (const char* e : kWriteErrors)
+    if (console.contains(QLatin1String(e), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool outputIsComplete(const QString& path) {
+  const QFileInfo f(path);
+  return f.isFile() && f.size() > 0;
+}
+
+bool promotePartialOutput(const QString& partial, const QString& target, QString* error) {
+  // rename(2) replaces an existing target atomically; QFile::rename would refuse it.
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0) return true;
+  if (error) *error = qt_error_string(errno);
+  return false;
 }
 
 QString sizeLabel(qint64 bytes) {

@@ -33,6 +33,30 @@ QStringList conversionArguments(const QString& parameterTemplate, const QString&
 // case in ffmpegDir, else its lower-case form on the PATH. Empty when neither exists.
 QString findConversionTool(const QString& ffmpegDir, const QString& appExe);
 
+// The name FFmpeg writes to while it works: beside the target, with ".korvex-part" before
+// the extension, so the output format is still chosen by the same extension and a file
+// that a failure or a kill leaves behind never passes for a finished one:
+// /out/clip.mp4 -> /out/clip.korvex-part.mp4.
+QString partialOutputPath(const QString& target);
+
+// Points the output argument at the partial name: the last argument that is exactly the
+// target. False, with the arguments unchanged, when no argument is the target (a template
+// that puts something after its output).
+bool redirectOutput(QStringList& arguments, const QString& target, const QString& partial);
+
+// True when FFmpeg's console output says that writing the output failed (a full disk, a
+// quota, an input/output error); FFmpeg may still exit with 0 then. The texts in
+// ignoredTexts (the file paths FFmpeg echoes) are taken out first, so a file name cannot
+// pass for an error.
+bool consoleReportsWriteError(QString console, const QStringList& ignoredTexts);
+
+// A conversion's output counts when it exists and is not empty.
+bool outputIsComplete(const QString& path);
+
+// Puts the finished partial output in the target's place in one step, replacing a target
+// that exists; false with the system's reason when it could not.
+bool promotePartialOutput(const QString& partial, const QString& target, QString* error);
+
 // "Size : N MB" with the size in MiB rounded to a whole number.
 QString sizeLabel(qint64 bytes);
 

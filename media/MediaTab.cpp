@@ -386,10 +386,24 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   kx::setLabelText(lblSize, kx::sizeLabel(size));
   if (!QDir().mkpath(folder)) return skip();
 
+  // FFmpeg writes under a name that shows the output is incomplete; only a complete output
+  // takes the target's name, so a failure or a kill never leaves a file that passes for a
+  // finished one, and an existing target is replaced only by a complete new one.
+  QStringList arguments = kx::conversionArguments(parameters, source, base);
+  const QString partial = kx::partialOutputPath(target);
+  const bool redirected = kx::redirectOutput(arguments, target, partial);
+  const QString sourceReal = QFileInfo(source).canonicalFilePath();
   if (QFileInfo::exists(target)) {
     // Never delete or overwrite the source itself: it may be the user's only copy.
-    if (QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return skip();
-    if (kx::IsFileInUse(target) || !QFile::remove(target)) return skip();
+    if (QFileInfo(target).canonicalFilePath() == sourceReal) return skip();
+    if (kx::IsFileInUse(target)) return skip();
+    // Without a partial name (a template that puts something after its output) FFmpeg
+    // must find the target's place free, as it always did.
+    if (!redirected && !QFile::remove(target)) return skip();
+  }
+  if (redirected && QFileInfo::exists(partial)) {
+    // What a killed run left behind under our own partial name goes.
+    if (QFileInfo(partial).canonicalFilePath() == sourceReal || !QFile::remove(partial)) return skip();
   }
 
   ProgressBar1->show();
@@ -397,18 +411,37 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   ProgressBar1->setValue(0);
   kx::DurationAndTime progress;
   form_.Memo1->clear();
-  const int code = kx::RunDosCommand1(exePath, kx::conversionArguments(parameters, source, base), progress,
-                                      [this](const QString& chunk, const kx::DurationAndTime& s) {
+  QString console;
+  // Whatever stands under this name after a failure is FFmpeg's: a target that was there
+  // before is either still in its place (redirected) or was deleted above.
+  const QString written = redirected ? partial : target;
+  partialOutput_ = written;
+  const int code = kx::RunDosCommand1(exePath, arguments, progress,
+                                      [this, &console](const QString& chunk, const kx::DurationAndTime& s) {
                                         if (s.iDuration != 0) {
                                           ProgressBar1->setValue(kx::progressPosition(s));
                                           kx::setLabelText(lblPer, kx::progressLabel(s));
                                         }
                                         form_.Memo1->appendPlainText(chunk);
+                                        console += chunk;
                                       });
-  if (code != 0) return skip();
+  // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
+  // file on disk have the last word.
+  const bool complete =
+      code == 0 && !st_.closing && !kx::consoleReportsWriteError(console, {source, partial, target, base}) &&
+      kx::outputIsComplete(written) && (!redirected || kx::promotePartialOutput(partial, target, nullptr));
+  partialOutput_.clear();
+  if (!complete) {
+    QFile::remove(written);
+    return skip();
+  }
   ProgressBar1->setValue(100);
   kx::setLabelText(lblPer, QStringLiteral("100.00%"));
   logReplaceFirst(QStringLiteral("OK    ") + shownName + QStringLiteral(" → ") +
                   kx::visibleName(kx::extractFileName(target)));
   setState(kFinished);
+}
+
+void MediaTab::removePartialOutput() {
+  if (!partialOutput_.isEmpty()) QFile::remove(partialOutput_);
 }

@@ -74,6 +74,8 @@ class MediaTab : public QWidget {
   void btnFFMDeleteClick();
   void btnFFMClearClick();
   void btnFFMChangeClick();
+  // Closing: the output of a conversion that was cut off goes, so nothing incomplete stays.
+  void removePartialOutput();
 
  private:
   void buildControls();
@@ -88,4 +90,5 @@ class MediaTab : public QWidget {
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
   quint64 lastRowId_ = 0;
+  QString partialOutput_;  // the incomplete output while FFmpeg writes it
 };

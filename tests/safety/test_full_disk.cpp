@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "config/SettingsFile.h"
+#include "gui/WindowHarness.h"
+#include "launcher/LauncherLogic.h"
+#include "safety/SafetySupport.h"
+
+using namespace kx;
+
+namespace {
+
+#define MOUNT_OR_SKIP(mount) \
+  if (!(mount).ok())         \
+  GTEST_SKIP() << "cannot mount a small tmpfs to fill up (needs root): " << qPrintable((mount).reason())
+
+const QByteArray kOldSettings =
+    "\xEF\xBB\xBF"
+    "Encryption_name_extension=.mp4|.mov\r\nUsb_Key_Protection_Flg=ON\r\nStream_Protection_Flg=OFF\r\n"
+    "SavePath_Type=1\r\nSavePath_Value=\r\n";
+
+struct RecordingHost : LauncherHost {
+  QStringList errors;
+  bool shiftHeld() override { return true; }
+  bool runDialog(const QString&, QString* file, QString* parameter) override {
+    *file = QStringLiteral("/opt/a new program with a long name");
+    *parameter = QStringLiteral("--and --several --parameters");
+    return true;
+  }
+  void showError(const QString& caption, const QString& text) override { errors << caption + QLatin1Char('|') + text; }
+  int shellOpen(const QString&, const QString&, bool) override { return 42; }
+  void sleepMs(int) override {}
+};
+
+}  // namespace
+
+TEST(FullDisk, SettingsAndLauncherSavesFailAndKeepTheOldBytes) {
+  kxt::ProgramFolder folder(false);
+  const QString stick = folder.root() + QStringLiteral("stick");
+  kxt::TmpfsMount mount(stick, 64);
+  MOUNT_OR_SKIP(mount);
+  const QString settings = stick + QStringLiteral("/KorvexSet.cfg");
+  const QString profile = stick + QStringLiteral("/.cfg/setting.cfg");
+  const QByteArray oldProfile = "[run.bin]\r\nFile=/opt/old\r\nParameter=-o\r\n";
+  kxt::writeFile(settings, kOldSettings);
+  kxt::writeFile(profile, oldProfile);
+  ASSERT_TRUE(kxt::fillUp(stick));
+
+  const SaveResult s = saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else")});
+  EXPECT_FALSE(s.ok);
+  EXPECT_FALSE(s.written);
+  EXPECT_EQ(s.error, settings + QStringLiteral("\nNo space left on device"));
+  EXPECT_EQ(kxt::readAll(settings), kOldSettings);
+
+  RecordingHost host;
+  EXPECT_EQ(runLauncher(QStringLiteral("run.bin"), false, profile, host), LauncherOutcome::Dialog);
+  EXPECT_EQ(host.errors,
+            QStringList({QStringLiteral("run.bin|") + profile + QStringLiteral("\nNo space left on device")}));
+  EXPECT_EQ(kxt::readAll(profile), oldProfile);
+
+  EXPECT_TRUE(kxt::safeWriteTemps(stick, QStringLiteral("KorvexSet.cfg")).isEmpty());
+  EXPECT_TRUE(kxt::safeWriteTemps(stick + QStringLiteral("/.cfg"), QStringLiteral("setting.cfg")).isEmpty());
+
+  // With room again the same saves go through.
+  QFile::remove(stick + QStringLiteral("/filler"));
+  EXPECT_TRUE(saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else")}).written);
+  EXPECT_TRUE(saveLauncherConfig(profile, QStringLiteral("run.bin"), QStringLiteral("/opt/new"), QString()));
+  EXPECT_EQ(kxt::readAll(profile), QByteArray("[run.bin]\r\nFile=/opt/new\r\nParameter=\r\n"));
+}
+
+TEST(FullDisk, InPlaceSaveThatDoesNotFitLeavesTheFileWhole) {
+  kxt::ProgramFolder folder(false);
+  kxt::setMode(folder.root(), 0755);
+  const QString stick = folder.root() + QStringLiteral("stick");
+  kxt::TmpfsMount mount(stick, 64);
+  MOUNT_OR_SKIP(mount);
+  const QString dir = stick + QStringLiteral("/ConvertConfig");
+  const QString settings = dir + QStringLiteral("/KorvexSet.cfg");
+  kxt::writeFile(settings, kOldSettings);
+  kxt::setMode(settings, 0666);
+  ASSERT_TRUE(kxt::fillUp(stick));
+  kxt::setMode(dir, 0555);
+  // The new content is longer than the old one and the disk has no room for it.
+  const int code = kxt::runAsNobody([&] {
+    const SaveResult r = saveSettingsFile(settings, {false, true, 3, QString(8192, QLatin1Char('x'))});
+    return !r.ok && r.error == settings + QStringLiteral("\nNo space left on device") ? 0 : 1;
+  });
+  kxt::setMode(dir, 0755);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(kxt::readAll(settings), kOldSettings);
+  EXPECT_EQ(QFileInfo(settings).size(), kOldSettings.size());
+}
+
+TEST(FullDisk, WindowSaveShowsTheReasonAndTriesAgainLater) {
+  kxt::Window w;
+  kxt::TmpfsMount mount(w.folder.programDir(), 512);
+  MOUNT_OR_SKIP(mount);
+  // The mount hides the program folder's configuration: put it on the small disk.
+  ASSERT_EQ(
+      QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig"),
+                                               w.folder.programDir()}),
+      0);
+  const QString path = w.folder.configDir() + QStringLiteral("KorvexSet.cfg");
+  const QByteArray old = kxt::readAll(path);
+  ASSERT_FALSE(old.isEmpty());
+  TForm4& f = w.start();
+  ASSERT_TRUE(kxt::fillUp(w.folder.programDir()));
+  f.PageControl1->setCurrentIndex(2);
+  f.PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(w.dialogs.messages, QStringList({path + QStringLiteral("\nNo space left on device")}));
+  EXPECT_EQ(f.st.bSetSaveFlg, 0);
+  EXPECT_EQ(kxt::readAll(path), old);
+  f.close();
+  EXPECT_EQ(w.dialogs.messages.size(), 2);
+  EXPECT_EQ(kxt::readAll(path), old);
+  EXPECT_TRUE(w.platform.exited);
+}
+
+TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
+  kxt::Window w;
+  const QString stick = w.folder.root() + QStringLiteral("stick");
+  kxt::TmpfsMount mount(stick, 256);
+  MOUNT_OR_SKIP(mount);
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-i \"%1\" -vn -c:a libmp3lame -b:a 192k \"%2.mp3\"\n");
+  const QString a = w.folder.path(QStringLiteral("in/a.wav"));
+  const QString b = w.folder.path(QStringLiteral("in/b.wav"));
+  ASSERT_TRUE(kxt::makeClip(a, 20, false));
+  ASSERT_TRUE(kxt::makeClip(b, 20, false));
+  kxt::writeFile(stick + QStringLiteral("/a.mp3"), "old target");
+  // A little room is left, so FFmpeg starts writing and runs out in the middle.
+  ASSERT_TRUE(kxt::fillUp(stick, 48 * 1024));
+
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  f.TabSheet1->raFFMMyContent->setChecked(true);
+  f.TabSheet1->ediFFMUserPath->setText(stick);
+  w.drop(f.TabSheet1->ListView2->viewport(), {a, b});
+  ASSERT_EQ(f.st.FFMList.size(), 2);
+  f.TabSheet1->btnFFMChangeClick();
+
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
+  // FFmpeg did run into the full disk (the transcript holds the last file's console).
+  EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("No space left on device")));
+  EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')), QStringList({"NG    b.wav", "NG    a.wav"}));
+  EXPECT_EQ(kxt::readAll(stick + QStringLiteral("/a.mp3")), QByteArray("old target"));
+  EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));
+}
