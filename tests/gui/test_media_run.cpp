@@ -288,15 +288,23 @@ TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
   w.chooseType(w.typeRow(QStringLiteral("3")));  // reads at native speed: two seconds
   w.drop(f.TabSheet1->ListView2->viewport(), {first});
   // While the first file converts, another choice empties the list and a new file comes in.
+  // The new row is made again until it takes the memory of the running row, where the
+  // allocator allows, so that only the row's own identity tells them apart.
   bool changed = false;
+  bool sameAddress = false;
   QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
     if (changed || v <= 0 || v >= 100) return;
     changed = true;
-    w.chooseType(w.typeRow(QStringLiteral("1")));
-    w.drop(f.TabSheet1->ListView2->viewport(), {later});
+    QTreeWidgetItem* running = f.TabSheet1->ListView2->topLevelItem(0);
+    for (int i = 0; i < 100 && !sameAddress; ++i) {
+      w.chooseType(w.typeRow(QStringLiteral("1")));
+      f.TabSheet1->addToWaitingList(later, true);
+      sameAddress = f.TabSheet1->ListView2->topLevelItem(0) == running;
+    }
   });
   f.TabSheet1->btnFFMChangeClick();
   ASSERT_TRUE(changed);
+  RecordProperty("reusedAddress", sameAddress ? 1 : 0);
   EXPECT_EQ(f.st.FFMList, QStringList({later}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting..."}));
   EXPECT_FALSE(QFileInfo::exists(w.folder.root() + QStringLiteral("in/later.mp3")));
