@@ -185,3 +185,21 @@ TEST(PartialOutput, NamesRedirectionAndWriteErrors) {
               c.error)
         << c.console;
 }
+
+TEST(SafeFile, UnreadableProfileIsNeverReplacedByOneWithoutItsLines) {
+  kxt::ProgramFolder folder(false);
+  kxt::setMode(folder.root(), 0777);
+  const QString path = folder.root() + QStringLiteral("setting.cfg");
+  const QByteArray old = "[Other]\r\nkeep=1\r\n[run.bin]\r\nFile=/opt/old\r\n";
+  kxt::writeFile(path, old);
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+  kxt::setMode(path, 0200);  // writable, not readable
+  const int code = kxt::runAsNobody([&] {
+    QString error;
+    const bool saved = saveLauncherConfig(path, QStringLiteral("run.bin"), QStringLiteral("/new"), QString(), &error);
+    return !saved && error.startsWith(path + QLatin1Char('\n')) ? 0 : 1;
+  });
+  kxt::setMode(path, 0644);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(kxt::readAll(path), old);
+}
