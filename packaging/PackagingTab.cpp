@@ -201,26 +201,25 @@ QStringList PackagingTab::inputPaths() const {
 
 QString PackagingTab::getUsbDriver() const { return kx::getUsbDriver(platform_.removableDrives()); }
 
-bool PackagingTab::recogniseMedium(const QString& drive) {
+void PackagingTab::recogniseMedium(const QString& drive) {
   TGlobalInfo& store = *st_.GlobalInf;
   store.SetUsbInfoPath(kx::mediumInfoPath(drive));
   if (QFileInfo::exists(store.GetUsbInfoPath())) {
     const kx::XorKeyResult table = kx::readXorKeyFile(kx::xorKeyFilePath(st_.configDir()));
     if (!table.ok) {
       dialogs_.message(this, table.error);
-      return false;
+      return;
     }
     const kx::MediumReadResult read = kx::getUsbInfomationKey(store, table.key);
     if (!read.ok) {
       dialogs_.message(this, read.error);
-      return false;
+      return;
     }
     const QString content = kx::mediumContentFolder(drive, store.GetUsbInfo_Folder());
     if (!content.isEmpty()) ediContent->setText(content);
     ediMyContent->setText(drive + QStringLiteral("MyContent"));
   }
   kx::setLabelText(lblPVIDSerial, kx::mediumIdentity(store));
-  return true;
 }
 
 void PackagingTab::btnUsbTypeCheckClick() {

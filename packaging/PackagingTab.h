@@ -93,8 +93,8 @@ class PackagingTab : public QWidget {
 
  private:
   QString getUsbDriver() const;
-  // Recognition on a found drive; false when a message stopped it.
-  bool recogniseMedium(const QString& drive);
+  // Recognition on a found drive: the store, the two medium folders and the identity label.
+  void recogniseMedium(const QString& drive);
   bool userFolderReady();
   void writeLogLine(const QString& line);
   void setMessage(const QString& text);
