@@ -19,6 +19,9 @@ QString Dialogs::pickFolder(QWidget* parent, const QString& start) {
 
 QStringList Dialogs::openFiles(QWidget* parent) { return QFileDialog::getOpenFileNames(parent); }
 
-QString Dialogs::saveFile(QWidget* parent) { return QFileDialog::getSaveFileName(parent); }
+QString Dialogs::saveFile(QWidget* parent, const QString& proposedName, const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+}
 
 }  // namespace kx

@@ -19,8 +19,9 @@ class Dialogs {
   virtual QString pickFolder(QWidget* parent, const QString& start);
   // Several files at once; empty when cancelled.
   virtual QStringList openFiles(QWidget* parent);
-  // A file to save to; empty when cancelled.
-  virtual QString saveFile(QWidget* parent);
+  // A file to save to, proposing a name, with a name filter such as "*.txt"; empty when
+  // cancelled. An existing file is replaced without asking.
+  virtual QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter);
 };
 
 }  // namespace kx

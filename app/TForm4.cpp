@@ -66,7 +66,13 @@ void TForm4::buildWindow() {
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
   TabSheet1 = new MediaTab(*this, nullptr);
   TabSheet2 = new PdfTab(st, nullptr);
-  TabSheet6 = new PackagingTab(st, nullptr);
+  TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
+  connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
+  connect(mDismara, &QAction::triggered, TabSheet6, [this] { TabSheet6->mDismaraClick(); });
+  connect(TabSheet6, &PackagingTab::closeRequested, this, [this] {
+    hide();
+    close();
+  });
   TabSheet5 = new HelpTab(nullptr);
   PageControl1->addTab(TabSheet1, QStringLiteral("    動画 / オーディオ変換    "));
   PageControl1->addTab(TabSheet2, QStringLiteral("    PDF / 画像変換    "));
@@ -281,18 +287,7 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
       break;
     case 2:
       for (const QString& path : paths) {
-        if (!QFileInfo(path).isFile()) continue;
-        switch (kx::offerForPackaging(path, st.Encryption_name_extensionList)) {
-          case kx::PackagingOffer::Accept:
-            TabSheet6->addInputFile(path);
-            break;
-          case kx::PackagingOffer::Reject:
-            dialogs.message(this, kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") +
-                                      st.GlobalInf->GetKorvex_Msg04());
-            break;
-          case kx::PackagingOffer::Skip:
-            break;
-        }
+        if (QFileInfo(path).isFile()) TabSheet6->offerInputFile(path);
       }
       for (const QByteArray& path : unusablePaths)
         if (kx::isFileBytes(path)) unusable << kx::shownBytes(path);

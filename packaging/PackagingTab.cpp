@@ -1,6 +1,9 @@
 #include "packaging/PackagingTab.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,9 +11,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
 
+#include "app/Dialogs.h"
+#include "app/DropRules.h"
 #include "app/KorvexState.h"
 #include "app/Widgets.h"
+#include "packaging/LogFile.h"
+#include "packaging/MediumInfo.h"
+#include "packaging/MediumTool.h"
+#include "packaging/OutputName.h"
+#include "packaging/ScrambleCommand.h"
+#include "util/FileNames.h"
+#include "util/Platform.h"
+#include "util/ProcessRunner.h"
+#include "util/TextRules.h"
+#include "util/UserFolder.h"
 
 using kx::place;
 
@@ -27,11 +44,14 @@ kx::ClickLabel* linkLabel(const QString& text, QWidget* parent, bool underline) 
 }
 }  // namespace
 
-PackagingTab::PackagingTab(KorvexState& state, QWidget* parent) : QWidget(parent), st_(state) {
+PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
   const QFont font13 = kx::pixelFont(13);
   lblTitle01 = new QLabel(QStringLiteral("1.特定のUSBメモリで再生できるコンテンツを作成します。"), this);
   btnUsbTypeCheck = place(new QPushButton(QStringLiteral("再生するUSBメモリの認識"), this), 70, 44, 233, 25);
   lblPVIDSerial = place(new QLabel(this), 336, 50);
+  // Plain text: a serial is shown as it stands, "&" and markup included.
+  lblPVIDSerial->setTextFormat(Qt::PlainText);
   lblTitle02 = new QLabel(QStringLiteral("2.変換する元ファイルをドラッグ＆ドロップで追加して下さい。"), this);
 
   PageControl3 = place(new QTabWidget(this), 70, 103, 571, 130);
@@ -84,6 +104,8 @@ PackagingTab::PackagingTab(KorvexState& state, QWidget* parent) : QWidget(parent
   Image2->hide();
   lblMessage = place(new QLabel(this), 781, 252);
   lblMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblMessage->setTextFormat(Qt::PlainText);
+  messageRight_ = lblMessage->geometry().right();
   lblDescriptiont01 = place(new QLabel(QStringLiteral("変換されたファイルはLumatoで再生して下さい。"), this), 56, 498);
   lblDescriptiont02 = place(new QLabel(QStringLiteral("LumatoはContentフォルダを再生します。"), this), 56, 522);
   for (QLabel* l : {lblDescriptiont01, lblDescriptiont02}) {
@@ -91,7 +113,21 @@ PackagingTab::PackagingTab(KorvexState& state, QWidget* parent) : QWidget(parent
     l->adjustSize();
   }
 
-  connect(chkAutoDetection, &QCheckBox::clicked, this, [this] { chkAutoDetectionClick(); });
+  userSetPalette_ = ediUserSet->palette();
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(1000);
+
+  // Every change of the box counts: a click, the keyboard, or the settings at start.
+  connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });
+  connect(btnUsbTypeCheck, &QPushButton::clicked, this, [this] { btnUsbTypeCheckClick(); });
+  connect(btnScrambleStart, &QPushButton::clicked, this, [this] { btnScrambleStartClick(); });
+  connect(btnDismara, &QPushButton::clicked, this, [this] { btnDismaraClick(); });
+  connect(lblAddInputFile, &kx::ClickLabel::clicked, this, [this] { lblAddInputFileClick(); });
+  connect(lblClearInputFile, &kx::ClickLabel::clicked, this, [this] { lblClearInputFileClick(); });
+  connect(lblAddOutputFolder, &kx::ClickLabel::clicked, this, [this] { lblAddOutputFolderClick(); });
+  connect(lblScrambleLogOutput, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogOutputClick(); });
+  connect(lblScrambleLogClear, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogClearClick(); });
+  connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
 
 void PackagingTab::chkAutoDetectionClick() {
@@ -126,4 +162,242 @@ kx::PackagingControls PackagingTab::controls() const {
   return c;
 }
 
-void PackagingTab::addInputFile(const QString& path) { mInputFiles->appendPlainText(path); }
+void PackagingTab::addInputFile(const QString& path) {
+  // One line per path: control characters inside a name are shown as symbols and the real
+  // path kept for the run.
+  const QString shown = kx::visibleName(path);
+  if (shown != path) shownPaths_.insert(shown, path);
+  mInputFiles->appendPlainText(shown);
+}
+
+void PackagingTab::offerInputFile(const QString& path) {
+  switch (kx::offerForPackaging(path, st_.Encryption_name_extensionList)) {
+    case kx::PackagingOffer::Accept:
+      addInputFile(path);
+      break;
+    case kx::PackagingOffer::Reject:
+      dialogs_.message(
+          this, kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg04());
+      break;
+    case kx::PackagingOffer::Skip:
+      break;
+  }
+}
+
+QString PackagingTab::memoText(const QPlainTextEdit* memo) {
+  QStringList lines;
+  for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList PackagingTab::inputPaths() const {
+  // Lines as a list of texts counts them: a final line break adds no empty line.
+  QStringList lines;
+  for (QTextBlock b = mInputFiles->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines) line = shownPaths_.value(line, line);
+  return lines;
+}
+
+QString PackagingTab::getUsbDriver() const { return kx::getUsbDriver(platform_.removableDrives()); }
+
+void PackagingTab::recogniseMedium(const QString& drive) {
+  TGlobalInfo& store = *st_.GlobalInf;
+  store.SetUsbInfoPath(kx::mediumInfoPath(drive));
+  if (QFileInfo::exists(store.GetUsbInfoPath())) {
+    const kx::XorKeyResult table = kx::readXorKeyFile(kx::xorKeyFilePath(st_.configDir()));
+    if (!table.ok) {
+      dialogs_.message(this, table.error);
+      return;
+    }
+    const kx::MediumReadResult read = kx::getUsbInfomationKey(store, table.key);
+    if (!read.ok) {
+      dialogs_.message(this, read.error);
+      return;
+    }
+    const QString content = kx::mediumContentFolder(drive, store.GetUsbInfo_Folder());
+    if (!content.isEmpty()) ediContent->setText(content);
+    ediMyContent->setText(drive + QStringLiteral("MyContent"));
+  }
+  kx::setLabelText(lblPVIDSerial, kx::mediumIdentity(store));
+}
+
+void PackagingTab::btnUsbTypeCheckClick() {
+  const QString drive = getUsbDriver();
+  if (drive.isEmpty()) {
+    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
+    return;
+  }
+  recogniseMedium(drive);
+}
+
+bool PackagingTab::userFolderReady() {
+  const QString typed = kx::trimText(ediUserSet->text());
+  if (typed.isEmpty()) {
+    ediUserSet->setFocus();
+    return false;
+  }
+  const kx::UserFolderDrive drive = kx::userFolderDrive(kx::resolveUserFolder(typed, QDir::homePath()));
+  const bool present =
+      QFileInfo(drive.folder).isDir() && (!drive.mustBeMountPoint || platform_.isMountPoint(drive.folder));
+  if (!present) {
+    ediUserSet->setFocus();
+    QPalette red = userSetPalette_;
+    red.setColor(QPalette::Text, Qt::red);
+    ediUserSet->setPalette(red);
+    ediUserSet->setCursorPosition(int(ediUserSet->text().size()));
+    return false;
+  }
+  ediUserSet->setPalette(userSetPalette_);
+  return true;
+}
+
+void PackagingTab::writeLogLine(const QString& line) {
+  if (kx::trimText(memoText(mScrnmbleLog)).isEmpty())
+    mScrnmbleLog->setPlainText(line);
+  else
+    mScrnmbleLog->appendPlainText(line);
+}
+
+void PackagingTab::setMessage(const QString& text) {
+  // Right-aligned and fitted to its text: the label grows to the left.
+  lblMessage->setText(text);
+  lblMessage->adjustSize();
+  lblMessage->move(messageRight_ - lblMessage->width() + 1, lblMessage->y());
+}
+
+void PackagingTab::btnScrambleStartClick() {
+  if (running_) return;
+  if (raUserSet->isChecked() && !userFolderReady()) return;
+  if (kx::blankIgnoringLineBreaks(memoText(mInputFiles))) {
+    mInputFiles->clear();
+    shownPaths_.clear();
+    PageControl3->setCurrentIndex(0);
+    mInputFiles->setFocus();
+    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg06());
+    return;
+  }
+  if (kx::blankIgnoringLineBreaks(memoText(mScrnmbleLog))) mScrnmbleLog->clear();
+
+  st_.FScramble.clear();
+  const QString drive = getUsbDriver();
+  if (!drive.isEmpty()) {
+    // The output-name prediction needs the medium key: recognise the medium first if no key is known.
+    if (st_.GlobalInf->GetUsbInfo_Key().isEmpty()) recogniseMedium(drive);
+    st_.FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
+  }
+  if (st_.FScramble.isEmpty()) {
+    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
+    return;
+  }
+  if (!chkAutoDetection->isChecked() &&
+      !dialogs_.askYesNo(this, QStringLiteral("Warning"), st_.GlobalInf->GetKorvex_Msg05()))
+    return;
+
+  const bool withFolder = raContent->isChecked() || raMyContent->isChecked() || raUserSet->isChecked();
+  QString folder;
+  if (raContent->isChecked()) folder = kx::trimText(ediContent->text());
+  if (raMyContent->isChecked()) folder = kx::trimText(ediMyContent->text());
+  if (raUserSet->isChecked()) folder = kx::resolveUserFolder(ediUserSet->text(), QDir::homePath());
+  // The prediction takes the output folder as the tool gets it.
+  const QString predictionFolder = raUserSet->isChecked()     ? folder
+                                   : raContent->isChecked()   ? ediContent->text()
+                                   : raMyContent->isChecked() ? ediMyContent->text()
+                                                              : QString();
+  const kx::ToolInvocation tool = kx::toolInvocation(st_.FScramble);
+
+  running_ = true;
+  const int n = int(inputPaths().size());
+  if (n > 0) Image2->show();
+  for (int i = 0; i < n && !st_.closing; ++i) {
+    const QString path = inputPaths().value(i);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute() || !info.isFile()) continue;
+    const QString f = info.fileName();
+    if (kx::getSaveFileNameLength(f, predictionFolder, st_.GlobalInf->GetUsbInfo_Key()) >= kx::kOutputPathLimit) {
+      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg07(), f));
+      continue;
+    }
+    const kx::ScrambleSwitches sw = kx::decideSwitches(f, chkAutoDetection->isChecked(), chkTVStream->isChecked(),
+                                                       st_.Encryption_name_extensionList,
+                                                       st_.Encryption_body_extensionList, st_.Stream_extensionList);
+    setMessage(QStringLiteral("(%1 / %2) ").arg(i + 1).arg(n) + f);
+    const int code =
+        tool.startable
+            ? kx::runHidden(tool.program, tool.arguments + kx::scrambleArguments(withFolder, folder, sw, path), true,
+                            nullptr)
+            : -1;
+    if (kx::toolPackaged(code))
+      writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), f));
+    else
+      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg03(), f));
+  }
+  PageControl3->setCurrentIndex(1);
+  mInputFiles->clear();
+  shownPaths_.clear();
+  setMessage(QString());
+  Image2->hide();
+  running_ = false;
+}
+
+void PackagingTab::lblAddInputFileClick() {
+  const QStringList files = dialogs_.openFiles(this);
+  for (const QString& path : files)
+    if (!kx::trimText(path).isEmpty()) offerInputFile(path);
+}
+
+void PackagingTab::lblClearInputFileClick() {
+  mInputFiles->clear();
+  shownPaths_.clear();
+}
+
+void PackagingTab::lblAddOutputFolderClick() {
+  const QString folder = dialogs_.pickFolder(this, ediUserSet->text());
+  if (folder.isEmpty()) return;
+  if (!kx::trimText(folder).isEmpty()) ediUserSet->setText(folder);
+  Timer2->start();
+}
+
+void PackagingTab::Timer2Timer() {
+  Timer2->stop();
+  raUserSet->setChecked(true);
+}
+
+void PackagingTab::lblScrambleLogOutputClick() {
+  const QString chosen =
+      dialogs_.saveFile(this, kx::proposedLogName(QDateTime::currentDateTime()), QStringLiteral("*.txt"));
+  if (chosen.isEmpty()) return;
+  const kx::LogSaveResult r = kx::saveLogFile(kx::forceTxtExtension(chosen), memoText(mScrnmbleLog));
+  if (!r.ok) dialogs_.message(this, r.error);
+}
+
+void PackagingTab::lblScrambleLogClearClick() { mScrnmbleLog->clear(); }
+
+void PackagingTab::startMediumTool(const QString& path) {
+  const kx::ToolInvocation tool = kx::toolInvocation(path);
+  uint32_t pid = 0;
+  if (tool.startable) kx::runHidden(tool.program, tool.arguments, false, &pid);
+  if (pid == 0) dialogs_.message(this, path + QStringLiteral("\r\nThis program cannot be started."));
+}
+
+void PackagingTab::mScrambleClick() {
+  const QString drive = getUsbDriver();
+  st_.FScramble.clear();
+  if (!drive.isEmpty()) st_.FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
+  if (st_.FScramble.isEmpty() || !QFileInfo::exists(st_.FScramble)) {
+    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
+    return;
+  }
+  startMediumTool(st_.FScramble);
+}
+
+void PackagingTab::mDismaraClick() {
+  const QString drive = getUsbDriver();
+  const QString tool = drive.isEmpty() ? QString() : kx::findMediumTool(drive, QStringLiteral("Dismara.exe"));
+  if (!tool.isEmpty() && QFileInfo::exists(tool)) {
+    // Korvex closes right after: a tool that cannot start gets no message.
+    const kx::ToolInvocation inv = kx::toolInvocation(tool);
+    if (inv.startable) kx::runHidden(inv.program, inv.arguments, false, nullptr);
+  }
+  Q_EMIT closeRequested();
+}

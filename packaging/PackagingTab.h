@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPalette>
 #include <QWidget>
 
 #include "config/SettingsFile.h"
@@ -12,16 +14,19 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QGroupBox;
+class QTimer;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
-}
+class Dialogs;
+class Platform;
+}  // namespace kx
 
-// Tab 2: the packaging options, inputs and log.
+// Tab 2: the playback medium, the packaging inputs, options, run and log.
 class PackagingTab : public QWidget {
   Q_OBJECT
  public:
-  PackagingTab(KorvexState& state, QWidget* parent);
+  PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
 
   QLabel* lblTitle01 = nullptr;
   QPushButton* btnUsbTypeCheck = nullptr;
@@ -54,6 +59,7 @@ class PackagingTab : public QWidget {
   QLabel* lblMessage = nullptr;
   QLabel* lblDescriptiont01 = nullptr;
   QLabel* lblDescriptiont02 = nullptr;
+  QTimer* Timer2 = nullptr;
 
   // The settings read at start put on the controls.
   void applySettings(const kx::PackagingSettings& s);
@@ -61,8 +67,45 @@ class PackagingTab : public QWidget {
   kx::PackagingControls controls() const;
   // Appends one accepted path as a line of the input list.
   void addInputFile(const QString& path);
+  // A path offered to the input list: ".-" names are skipped, unlisted extensions get a message.
+  void offerInputFile(const QString& path);
+  // The lines of the input list as paths, read now.
+  QStringList inputPaths() const;
+  // A memo's text with its lines joined by CR LF.
+  static QString memoText(const QPlainTextEdit* memo);
+
+  void btnUsbTypeCheckClick();
+  void btnScrambleStartClick();
+  void lblAddInputFileClick();
+  void lblClearInputFileClick();
+  void lblAddOutputFolderClick();
+  void Timer2Timer();
   void chkAutoDetectionClick();
+  void lblScrambleLogOutputClick();
+  void lblScrambleLogClearClick();
+  void mScrambleClick();
+  void mDismaraClick();
+  void btnDismaraClick() { mDismaraClick(); }
+
+ Q_SIGNALS:
+  // The window is to close through its normal closing steps.
+  void closeRequested();
 
  private:
+  QString getUsbDriver() const;
+  // Recognition on a found drive: the store, the two medium folders and the identity label.
+  void recogniseMedium(const QString& drive);
+  bool userFolderReady();
+  void writeLogLine(const QString& line);
+  void setMessage(const QString& text);
+  void startMediumTool(const QString& path);
+
   KorvexState& st_;
+  kx::Platform& platform_;
+  kx::Dialogs& dialogs_;
+  QPalette userSetPalette_;
+  int messageRight_ = 0;
+  bool running_ = false;
+  // Paths whose line breaks the memo cannot hold: the line as shown, and the real path.
+  QHash<QString, QString> shownPaths_;
 };

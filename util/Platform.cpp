@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "config/LanguageFile.h"
+#include "util/MountTable.h"
 #include "util/ProcessRunner.h"
 
 namespace kx {
@@ -35,6 +36,17 @@ QString Platform::languageName() const {
 bool Platform::findProcess(const QString& name) const { return FindProcess(name); }
 
 bool Platform::isWin64() const { return IsWin64(); }
+
+MediumScanRoots Platform::mediumScanRoots() const {
+  return {QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/sys"),
+          mediumRootsFromVariable(QString::fromLocal8Bit(qgetenv("KORVEX_MEDIUM_ROOTS")))};
+}
+
+QStringList Platform::removableDrives() const { return removableDriveRoots(mediumScanRoots()); }
+
+bool Platform::isMountPoint(const QString& folder) const {
+  return isMountPointIn(readMountInfo(mediumScanRoots().mountInfoPath), folder);
+}
 
 void Platform::exitNow(int code) { std::_Exit(code); }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include "util/RemovableDrives.h"
 
 namespace kx {
 
@@ -24,6 +27,12 @@ class Platform {
   // True when at least two processes of this user run the executable `name`.
   virtual bool findProcess(const QString& name) const;
   virtual bool isWin64() const;
+  // Where the removable-drive scan looks: the mount table, sysfs and KORVEX_MEDIUM_ROOTS.
+  virtual MediumScanRoots mediumScanRoots() const;
+  // The roots of the mounted removable drives, sorted, each with a final "/".
+  QStringList removableDrives() const;
+  // True when the folder is a mount point of the mount table.
+  bool isMountPoint(const QString& folder) const;
   // Ends the process at once without unwinding.
   virtual void exitNow(int code);
 };

@@ -60,8 +60,77 @@ TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
     : language(std::move(lang)),
       home(folder.root() + QStringLiteral("home")),
       programDir_(folder.programDir()),
-      driveRoot_(folder.driveRoot()) {
+      driveRoot_(folder.driveRoot()),
+      root_(folder.root()) {
   QDir().mkpath(home);
+  scanRoots.mountInfoPath = root_ + QStringLiteral("fake/mountinfo");
+  scanRoots.sysfsRoot = root_ + QStringLiteral("fake/sys");
+  QDir().mkpath(scanRoots.sysfsRoot + QStringLiteral("/dev/block"));
+}
+
+QString TestPlatform::addDrive(const QString& mountPoint, bool removable) {
+  QDir().mkpath(mountPoint);
+  ++drives_;
+  const QString disk = QStringLiteral("sd") + QChar(char16_t(u'a' + drives_));
+  const QString bus = removable ? QStringLiteral("devices/pci0000:00/0000:00:14.0/usb1/1-%1/host%1").arg(drives_)
+                                : QStringLiteral("devices/pci0000:00/ata%1/host%1").arg(drives_);
+  const QString diskDir = scanRoots.sysfsRoot + QLatin1Char('/') + bus + QStringLiteral("/block/") + disk;
+  writeFile(diskDir + QStringLiteral("/removable"), removable ? "1\n" : "0\n");
+  writeFile(diskDir + QLatin1Char('/') + disk + QStringLiteral("1/partition"), "1\n");
+  const QString device = QStringLiteral("8:%1").arg(drives_ * 16 + 1);
+  QFile::link(
+      QStringLiteral("../../") + bus + QStringLiteral("/block/") + disk + QLatin1Char('/') + disk + QLatin1Char('1'),
+      scanRoots.sysfsRoot + QStringLiteral("/dev/block/") + device);
+  QString escaped = QDir::cleanPath(mountPoint);
+  escaped.replace(QLatin1Char('\\'), QStringLiteral("\\134")).replace(QLatin1Char(' '), QStringLiteral("\\040"));
+  QFile table(scanRoots.mountInfoPath);
+  QDir().mkpath(QFileInfo(table).absolutePath());
+  if (table.open(QIODevice::Append))
+    table.write(QStringLiteral("%1 1 %2 / %3 rw,nosuid shared:%1 - vfat /dev/%4 rw\n")
+                    .arg(100 + drives_)
+                    .arg(device, escaped, disk + QLatin1Char('1'))
+                    .toUtf8());
+  return QDir::cleanPath(mountPoint) + QLatin1Char('/');
+}
+
+int runMediumTool(const QStringList& args, QString* out) {
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(QStringLiteral(KORVEX_MEDIUM_TOOL), args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
+  if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+  return p.exitCode();
+}
+
+void writeRecordingTool(const QString& path, const QString& recordDir) {
+  QDir().mkpath(recordDir);
+  const QByteArray dir = QFile::encodeName(recordDir);
+  writeFile(path,
+            "#!/bin/sh\n"
+            "dir='" +
+                dir +
+                "'\n"
+                "n=$(ls \"$dir\" | grep -c '^call-')\n"
+                "for a in \"$0\" \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/call-$n.tmp\"\n"
+                "mv \"$dir/call-$n.tmp\" \"$dir/call-$n\"\n"
+                "code=$(sed -n \"$((n + 1))p\" \"$dir/exit-codes\" 2>/dev/null)\n"
+                "exit ${code:-1}\n");
+  QFile::setPermissions(
+      path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+QList<QStringList> recordedCalls(const QString& recordDir) {
+  QList<QStringList> calls;
+  for (int n = 0;; ++n) {
+    const QString file = recordDir + QStringLiteral("/call-%1").arg(n);
+    if (!QFileInfo::exists(file)) break;
+    QByteArray bytes = readAll(file);
+    if (bytes.endsWith('\0')) bytes.chop(1);
+    QStringList argv;
+    for (const QByteArray& a : bytes.split('\0')) argv << QFile::decodeName(a);
+    calls << argv;
+  }
+  return calls;
 }
 
 bool makeClip(const QString& path, double seconds, bool video, bool audio) {

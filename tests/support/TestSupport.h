@@ -40,21 +40,40 @@ class TestPlatform : public kx::Platform {
   QString homeDir() const override { return home; }
   QString languageName() const override { return language; }
   bool findProcess(const QString&) const override { return otherCopyRunning; }
+  // The fake mount table and sysfs of the test folder; no real drive is ever seen.
+  kx::MediumScanRoots mediumScanRoots() const override { return scanRoots; }
   void exitNow(int code) override {
     exited = true;
     exitCode = code;
   }
 
+  // Registers a folder (created) as a mounted disk in the fake mount table and sysfs:
+  // removable on a USB bus, or a fixed disk. Returns the folder with a final "/".
+  QString addDrive(const QString& mountPoint, bool removable = true);
+
   QString language;
   QString home;  // root()/home, created
   bool otherCopyRunning = false;
+  kx::MediumScanRoots scanRoots;
   bool exited = false;
   int exitCode = -1;
 
  private:
   QString programDir_;
   QString driveRoot_;
+  QString root_;
+  int drives_ = 0;
 };
+
+// The medium tool (korvex-medium) run with these arguments; its exit code, output in *out.
+int runMediumTool(const QStringList& args, QString* out = nullptr);
+
+// A fake packaging or eject tool: a shell script that writes each call's argv ($0 first,
+// NUL-separated) to recordDir/call-N and exits with line N+1 of recordDir/exit-codes (1 when
+// there is none).
+void writeRecordingTool(const QString& path, const QString& recordDir);
+// The recorded calls in order.
+QList<QStringList> recordedCalls(const QString& recordDir);
 
 // Answers the window's modal parts in advance and records the messages shown.
 class ScriptedDialogs : public kx::Dialogs {
@@ -66,12 +85,21 @@ class ScriptedDialogs : public kx::Dialogs {
   }
   QString pickFolder(QWidget*, const QString&) override { return folders.isEmpty() ? QString() : folders.takeFirst(); }
   QStringList openFiles(QWidget*) override { return files; }
-  QString saveFile(QWidget*) override { return saveTo; }
+  // saveTo, or the proposed name in saveFolder when saveTo is empty.
+  QString saveFile(QWidget*, const QString& proposedName, const QString& filter) override {
+    proposedSaveName = proposedName;
+    saveFilter = filter;
+    if (saveTo.isEmpty() && !saveFolder.isEmpty()) return saveFolder + proposedName;
+    return saveTo;
+  }
 
   QStringList messages;
   QStringList folders;
   QStringList files;
   QString saveTo;
+  QString saveFolder;
+  QString proposedSaveName;
+  QString saveFilter;
   bool yes = true;
 };
 

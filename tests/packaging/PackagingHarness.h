@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "gui/WindowHarness.h"
+#include "packaging/MediumInfo.h"
+#include "packaging/PackagingTab.h"
+
+namespace kxt {
+
+// The main window with a fake removable drive "STICK" that the scan finds, a recording
+// packaging tool on it, and the shipped configuration (English texts, settings).
+struct PackWindow : Window {
+  PackWindow() {
+    stick = platform.addDrive(folder.root() + QStringLiteral("media/STICK"));
+    records = folder.root() + QStringLiteral("records");
+    QDir().mkpath(records);
+  }
+
+  PackagingTab& tab() { return *form->TabSheet6; }
+
+  // Writes the stick's information file with korvex-medium.
+  void writeMedium(const QStringList& extra = {}) {
+    QStringList args{QStringLiteral("write"),       stick,
+                     QStringLiteral("--vid"),       QStringLiteral("1A2B"),
+                     QStringLiteral("--pid"),       QStringLiteral("3C4D"),
+                     QStringLiteral("--serial"),    QStringLiteral("S&0042"),
+                     QStringLiteral("--key"),       QStringLiteral("k3y"),
+                     QStringLiteral("--admin-pwd"), QStringLiteral("ap"),
+                     QStringLiteral("--user-pwd"),  QStringLiteral("up"),
+                     QStringLiteral("--user-day"),  QStringLiteral("30"),
+                     QStringLiteral("--user-time"), QStringLiteral("12"),
+                     QStringLiteral("--folder"),    QStringLiteral(" Content ")};
+    args << extra << QStringLiteral("--table") << table();
+    QString out;
+    ASSERT_EQ(runMediumTool(args, &out), 0) << out.toStdString();
+  }
+  QString table() const { return kx::xorKeyFilePath(folder.configDir()); }
+  // A medium with a recording tool at tools/Scramble.
+  void prepareMedium() {
+    writeMedium();
+    writeRecordingTool(stick + QStringLiteral("tools/Scramble"), records);
+  }
+  void setExitCodes(const QByteArray& codes) { writeFile(records + QStringLiteral("/exit-codes"), codes); }
+  QList<QStringList> calls() const { return recordedCalls(records); }
+
+  // An input file that exists, under in/.
+  QString input(const QString& name) {
+    const QString p = folder.root() + QStringLiteral("in/") + name;
+    writeFile(p, "data");
+    return p;
+  }
+  QString log() { return PackagingTab::memoText(tab().mScrnmbleLog); }
+
+  QString stick;
+  QString records;
+};
+
+}  // namespace kxt

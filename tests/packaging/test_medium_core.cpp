@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "config/GlobalInfo.h"
+#include "packaging/MediumInfo.h"
+#include "support/TestSupport.h"
+#include "util/MountTable.h"
+#include "util/RemovableDrives.h"
+
+using namespace kx;
+
+namespace {
+
+XorKey testKey() {
+  XorKey k{};
+  for (size_t i = 0; i < k.size(); ++i) k[i] = uint8_t(i * 37 + 11);
+  return k;
+}
+
+// The store after reading one unmasked file, starting from a medium read earlier.
+TGlobalInfo readUnmasked(const QByteArray& plain) {
+  TGlobalInfo g;
+  g.SetUsbInfo_Vid(QStringLiteral("OLDV"));
+  g.SetUsbInfo_Pid(QStringLiteral("OLDP"));
+  g.SetUsbInfo_Serial(QStringLiteral("OLD-SERIAL"));
+  g.SetUsbInfo_Key(QStringLiteral("old key"));
+  g.SetUsbHelp_Url(QStringLiteral("old url"));
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("drive/.cfg/usbinformation"));
+  kxt::writeFile(path, maskMediumBytes(plain, testKey()));
+  g.SetUsbInfoPath(path);
+  EXPECT_TRUE(getUsbInfomationKey(g, testKey()).ok);
+  return g;
+}
+
+QStringList fieldsOf(const TGlobalInfo& g) {
+  return {g.GetUsbInfo_Serial(),    g.GetUsbInfo_Key(),      g.GetUsbInfo_AdminPwd(), g.GetUsbInfo_UserPwd(),
+          g.GetUsbInfo_UserDay(),   g.GetUsbInfo_UserTime(), g.GetUsbInfo_Folder(),   g.GetUsbInfo_Save(),
+          g.GetUsbInfo_AdminMail(), g.GetUsbInfo_UserMail(), g.GetUsbHelp_Url()};
+}
+
+}  // namespace
+
+TEST(MediumInfo, ReadingTable) {
+  const struct {
+    QByteArray plain;
+    const char* vid;
+    const char* pid;
+    QStringList fields;
+  } cases[] = {
+      {QByteArray("\x2B\x1A\x4D\x3C", 4) + "S0042\r\nK\r\nA\r\nU\r\nD\r\nT\r\nContent",
+       "1A2B",
+       "3C4D",
+       {"S0042", "K", "A", "U", "D", "T", "Content", "", "", "", ""}},
+      {QByteArray("\xFF\xFF\x0A\x00", 4) + "S|K|A|U|D|T",
+       "FFFF",
+       "000A",
+       {"S", "K", "A", "U", "D", "T", "", "", "", "", ""}},
+      // Six lines that each end in CR LF: a seventh, empty field.
+      {QByteArray("\x01\x00\x02\x00", 4) + "S\r\nK\r\nA\r\nU\r\nD\r\nT\r\n",
+       "0001",
+       "0002",
+       {"S", "K", "A", "U", "D", "T", "", "", "", "", ""}},
+      // Mixed separators, empty fields, blanks kept, a lone LF is no separator, past eleven ignored.
+      {QByteArray("\x00\x00\x00\x00", 4) + "A&B&&C\r\n key \r\n|u\nx|d|t| Content |sv|am|um|url|extra",
+       "0000",
+       "0000",
+       {"A&B&&C", " key ", "", "u\nx", "d", "t", " Content ", "sv", "am", "um", "url"}},
+      // Bytes above 127 read as Latin-1.
+      {QByteArray("\x00\x00\x00\x00", 4) + "S\xE9|K|A|U|D|T",
+       "0000",
+       "0000",
+       {QStringLiteral("S\u00E9"), "K", "A", "U", "D", "T", "", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    const TGlobalInfo g = readUnmasked(c.plain);
+    EXPECT_EQ(g.GetUsbInfo_Vid(), QLatin1String(c.vid));
+    EXPECT_EQ(g.GetUsbInfo_Pid(), QLatin1String(c.pid));
+    EXPECT_EQ(fieldsOf(g), c.fields) << c.plain.toStdString();
+  }
+}
+
+TEST(MediumInfo, CRLFAndBarSeparatorsAgree) {
+  const QByteArray head("\x2B\x1A\x4D\x3C", 4);
+  EXPECT_EQ(fieldsOf(readUnmasked(head + "S\r\nK\r\nA\r\nU\r\nD\r\nT\r\nF")),
+            fieldsOf(readUnmasked(head + "S|K|A|U|D|T|F")));
+}
+
+TEST(MediumInfo, FewerThanSixFieldsKeepTheEarlierSerialAndTheNewIds) {
+  const TGlobalInfo g = readUnmasked(QByteArray("\x2B\x1A\x4D\x3C", 4) + "S|K|A|U|D");
+  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("1A2B"));
+  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("OLD-SERIAL"));
+  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
+  EXPECT_EQ(g.GetUsbHelp_Url(), QString());
+}
+
+TEST(MediumInfo, FileShorterThanFourBytesReadsNoIds) {
+  const TGlobalInfo g = readUnmasked(QByteArray("\x2B\x1A\x4D", 3));
+  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("OLDV"));
+  EXPECT_EQ(g.GetUsbInfo_Pid(), QStringLiteral("OLDP"));
+  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("OLD-SERIAL"));
+  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
+}
+
+TEST(MediumInfo, MissingFileEmptiesTheKeyButKeepsIdsSerialAndHelp) {
+  TGlobalInfo g;
+  g.SetUsbInfo_Vid(QStringLiteral("1A2B"));
+  g.SetUsbInfo_Serial(QStringLiteral("S"));
+  g.SetUsbInfo_Key(QStringLiteral("K"));
+  g.SetUsbHelp_Url(QStringLiteral("U"));
+  g.SetUsbInfoPath(QStringLiteral("/nonexistent/.cfg/usbinformation"));
+  EXPECT_TRUE(getUsbInfomationKey(g, testKey()).ok);
+  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
+  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("1A2B"));
+  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("S"));
+  EXPECT_EQ(g.GetUsbHelp_Url(), QStringLiteral("U"));
+}
+
+TEST(MediumInfo, MaskCoversTheWholeFileAndIsItsOwnInverse) {
+  const XorKey k = testKey();
+  QByteArray plain(80, 'a');
+  const QByteArray masked = maskMediumBytes(plain, k);
+  EXPECT_EQ(uint8_t(masked.at(0)), uint8_t('a' ^ k[0]));
+  EXPECT_EQ(uint8_t(masked.at(37)), uint8_t('a' ^ k[1]));
+  EXPECT_EQ(maskMediumBytes(masked, k), plain);
+  MediumRecord r{0x1A2B, 0x3C4D, {"S", "K", "A", "U", "D", "T", " Content "}};
+  const MediumContent c = parseMediumContent(maskMediumBytes(buildMediumFile(r, k), k));
+  EXPECT_EQ(c.vid, QStringLiteral("1A2B"));
+  EXPECT_EQ(c.pid, QStringLiteral("3C4D"));
+  EXPECT_EQ(c.fields, r.fields);
+}
+
+TEST(MediumInfo, KeyTableText) {
+  QString ok;
+  for (int i = 0; i < 36; ++i) ok += (i % 2 ? QStringLiteral("0x%1, ").arg(i, 0, 16) : QString::number(i) + u' ');
+  const XorKeyResult r = parseXorKeyText(QStringLiteral("# comment 1 2 3\n") + ok + QStringLiteral(" # end\n"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  for (size_t i = 0; i < 36; ++i) EXPECT_EQ(r.key[i], i);
+  for (const char* bad : {"1 2 3", "", "256 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+                          "x 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}) {
+    const XorKeyResult b = parseXorKeyText(QString::fromLatin1(bad));
+    EXPECT_FALSE(b.ok) << bad;
+    EXPECT_FALSE(b.error.isEmpty());
+  }
+  const XorKeyResult missing = readXorKeyFile(QStringLiteral("/nonexistent/XorKey1.txt"));
+  EXPECT_FALSE(missing.ok);
+  EXPECT_TRUE(missing.error.contains(QStringLiteral("/nonexistent/XorKey1.txt")));
+  // The shipped table is well formed.
+  EXPECT_TRUE(readXorKeyFile(xorKeyFilePath(QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig"))).ok);
+}
+
+TEST(MediumInfo, ContentFolderAndIdentity) {
+  EXPECT_EQ(mediumContentFolder(QStringLiteral("/media/u/STICK/"), QStringLiteral(" Content ")),
+            QStringLiteral("/media/u/STICK/Content"));
+  EXPECT_EQ(mediumContentFolder(QStringLiteral("/m/"), QStringLiteral("\\Content\\Sub")),
+            QStringLiteral("/m/Content/Sub"));
+  EXPECT_EQ(mediumContentFolder(QStringLiteral("/m/"), QStringLiteral("  ")), QString());
+  TGlobalInfo g;
+  EXPECT_EQ(mediumIdentity(g), QStringLiteral("--"));
+  g.SetUsbInfo_Vid(QStringLiteral("1A2B"));
+  g.SetUsbInfo_Pid(QStringLiteral("3C4D"));
+  g.SetUsbInfo_Serial(QStringLiteral("S&0042"));
+  EXPECT_EQ(mediumIdentity(g), QStringLiteral("1A2B-3C4D-S&0042"));
+}
+
+TEST(MountTable, ParsesEscapesAndSkipsMalformedLines) {
+  const QByteArray text =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "36 22 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 master:1 - vfat /dev/sdb1 rw\n"
+      "garbage line\n"
+      "37 22 8:17 /sub /mnt/bind rw - vfat /dev/sdb1 rw\n";
+  const QList<MountEntry> t = parseMountInfo(text);
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_EQ(t.at(1).device, QStringLiteral("8:17"));
+  EXPECT_EQ(t.at(1).mountPoint, QStringLiteral("/media/u/MY STICK"));
+  EXPECT_EQ(t.at(1).fsType, QStringLiteral("vfat"));
+  EXPECT_EQ(t.at(2).root, QStringLiteral("/sub"));
+  EXPECT_TRUE(isMountPointIn(t, QStringLiteral("/media/u/MY STICK/")));
+  EXPECT_FALSE(isMountPointIn(t, QStringLiteral("/media/u")));
+}
+
+TEST(RemovableDrives, OnlyRemovableDisksSortedWithMediumFirstByMountPoint) {
+  kxt::ProgramFolder folder(false);
+  kxt::TestPlatform platform(folder);
+  const QString b = platform.addDrive(folder.root() + QStringLiteral("media/B STICK"));
+  const QString fixed = platform.addDrive(folder.root() + QStringLiteral("media/AAA fixed"), false);
+  const QString a = platform.addDrive(folder.root() + QStringLiteral("media/A"));
+  const QString extra = folder.root() + QStringLiteral("extra");
+  QDir().mkpath(extra);
+  MediumScanRoots roots = platform.mediumScanRoots();
+  roots.extraRoots = mediumRootsFromVariable(extra + QStringLiteral("::relative:") + folder.root() + "missing");
+  EXPECT_EQ(removableDriveRoots(roots), QStringList({extra + u'/', a, b}));
+  EXPECT_FALSE(removableDriveRoots(roots).contains(fixed));
+
+  // Two drives that both hold the information file: the first by mount point is the medium.
+  kxt::writeFile(b + QStringLiteral(".cfg/usbinformation"), "x");
+  EXPECT_EQ(getUsbDriver(platform.removableDrives()), b);
+  kxt::writeFile(a + QStringLiteral(".cfg/usbinformation"), "x");
+  EXPECT_EQ(getUsbDriver(platform.removableDrives()), a);
+  EXPECT_TRUE(platform.isMountPoint(folder.root() + QStringLiteral("media/A")));
+  EXPECT_FALSE(platform.isMountPoint(folder.root() + QStringLiteral("media")));
+}
+
+TEST(RemovableDrives, OpticalDrivesAndBindMountsAreSkipped) {
+  kxt::ProgramFolder folder(false);
+  const QString sys = folder.root() + QStringLiteral("sys");
+  kxt::writeFile(sys + QStringLiteral("/devices/usb1/1-1/block/sr0/removable"), "1\n");
+  kxt::writeFile(sys + QStringLiteral("/devices/usb1/1-2/block/sdc/removable"), "1\n");
+  QDir().mkpath(sys + QStringLiteral("/dev/block"));
+  QFile::link(QStringLiteral("../../devices/usb1/1-1/block/sr0"), sys + QStringLiteral("/dev/block/11:0"));
+  QFile::link(QStringLiteral("../../devices/usb1/1-2/block/sdc"), sys + QStringLiteral("/dev/block/8:32"));
+  const QString table = folder.path(QStringLiteral("mountinfo"));
+  kxt::writeFile(table,
+                 "1 1 11:0 / /media/u/CDROM ro - iso9660 /dev/sr0 ro\n"
+                 "2 1 8:32 /folder /media/u/BIND rw - vfat /dev/sdc rw\n"
+                 "3 1 8:32 / /media/u/WHOLE rw - vfat /dev/sdc rw\n"
+                 "4 1 8:32 / /media/u/WHOLE2 rw - vfat /dev/sdc rw\n"
+                 "5 1 0:45 / /run/user/0 rw - tmpfs tmpfs rw\n");
+  EXPECT_EQ(removableDriveRoots({table, sys, {}}), QStringList({"/media/u/WHOLE/"}));
+  EXPECT_TRUE(isRemovableBlockDevice(sys, QStringLiteral("8:32")));
+  EXPECT_FALSE(isRemovableBlockDevice(sys, QStringLiteral("11:0")));
+}

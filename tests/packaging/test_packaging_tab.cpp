@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include "config/GlobalInfo.h"
+#include "packaging/PackagingHarness.h"
+
+using kxt::PackWindow;
+
+TEST(MediumRecognition, NoMediumLeavesEverythingAsItWas) {
+  PackWindow w;
+  w.start();
+  PackagingTab& t = w.tab();
+  t.btnUsbTypeCheckClick();
+  EXPECT_EQ(w.dialogs.messages, QStringList({"No playback USB memory has been recognised."}));
+  EXPECT_EQ(t.lblPVIDSerial->text(), QString());
+  EXPECT_EQ(t.ediContent->text(), QString());
+  EXPECT_EQ(t.ediMyContent->text(), QString());
+  EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), QString());
+}
+
+TEST(MediumRecognition, IdentityFoldersAndAFileWithFiveFields) {
+  PackWindow w;
+  w.writeMedium();
+  w.start();
+  PackagingTab& t = w.tab();
+  t.btnUsbTypeCheckClick();
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+  // "&" shows as one "&": the label has no mnemonic to double it for.
+  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
+  EXPECT_EQ(t.ediContent->text(), w.stick + QStringLiteral("Content"));
+  EXPECT_EQ(t.ediMyContent->text(), w.stick + QStringLiteral("MyContent"));
+  EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Folder(), QStringLiteral(" Content "));
+  EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), w.stick + QStringLiteral(".cfg/usbinformation"));
+
+  // Five fields: the serial of the earlier medium stays, the new ids are shown, ediContent keeps its text.
+  const kx::XorKeyResult table = kx::readXorKeyFile(w.table());
+  ASSERT_TRUE(table.ok);
+  kxt::writeFile(w.stick + QStringLiteral(".cfg/usbinformation"),
+                 kx::buildMediumFile({0xFFFF, 0x000A, {"X", "K", "A", "U", "D"}}, table.key));
+  t.ediMyContent->clear();
+  t.btnUsbTypeCheckClick();
+  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("FFFF-000A-S&0042"));
+  EXPECT_EQ(t.ediContent->text(), w.stick + QStringLiteral("Content"));
+  EXPECT_EQ(t.ediMyContent->text(), w.stick + QStringLiteral("MyContent"));
+  EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Key(), QString());
+}
+
+TEST(MediumRecognition, TheKeyTableMustBeThereAndWellFormed) {
+  PackWindow w;
+  w.writeMedium();
+  w.start();
+  PackagingTab& t = w.tab();
+  for (const char* text : {"", "1 2 3"}) {
+    w.dialogs.messages.clear();
+    if (*text)
+      w.folder.writeConfig(QStringLiteral("XorKey1.txt"), text);
+    else
+      w.folder.removeConfig(QStringLiteral("XorKey1.txt"));
+    t.btnUsbTypeCheckClick();
+    ASSERT_EQ(w.dialogs.messages.size(), 1);
+    EXPECT_TRUE(w.dialogs.messages.at(0).contains(w.table())) << w.dialogs.messages.at(0).toStdString();
+    EXPECT_EQ(t.lblPVIDSerial->text(), QString());
+    EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Serial(), QString());
+  }
+}
+
+TEST(MediumTool, WriteShowAndRecognitionAgreeOnEveryField) {
+  PackWindow w;
+  w.writeMedium({QStringLiteral("--save"), QStringLiteral("sv"), QStringLiteral("--admin-mail"), QStringLiteral("a@x"),
+                 QStringLiteral("--user-mail"), QStringLiteral("u@x"), QStringLiteral("--help-url"),
+                 QStringLiteral("http://h/ p")});
+  QString shown;
+  ASSERT_EQ(kxt::runMediumTool({QStringLiteral("show"), w.stick, QStringLiteral("--table"), w.table()}, &shown), 0);
+  EXPECT_TRUE(shown.contains(QStringLiteral(
+      "Vid: 1A2B\nPid: 3C4D\nFields: 11\nSerial: S&0042\nKey: ***\nAdminPwd: ***\nUserPwd: ***\nUserDay: 30\n"
+      "UserTime: 12\nFolder:  Content \nSave: sv\nAdminMail: a@x\nUserMail: u@x\nHelpUrl: http://h/ p\n")))
+      << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("k3y")));
+  w.start();
+  w.tab().btnUsbTypeCheckClick();
+  const TGlobalInfo& g = *w.form->st.GlobalInf;
+  EXPECT_EQ(QStringList({g.GetUsbInfo_Vid(), g.GetUsbInfo_Pid(), g.GetUsbInfo_Serial(), g.GetUsbInfo_Key(),
+                         g.GetUsbInfo_AdminPwd(), g.GetUsbInfo_UserPwd(), g.GetUsbInfo_UserDay(),
+                         g.GetUsbInfo_UserTime(), g.GetUsbInfo_Folder(), g.GetUsbInfo_Save(), g.GetUsbInfo_AdminMail(),
+                         g.GetUsbInfo_UserMail(), g.GetUsbHelp_Url()}),
+            QStringList({"1A2B", "3C4D", "S&0042", "k3y", "ap", "up", "30", "12", " Content ", "sv", "a@x", "u@x",
+                         "http://h/ p"}));
+
+  // Wrong use and values the file cannot hold are refused without writing.
+  QString out;
+  EXPECT_EQ(kxt::runMediumTool({QStringLiteral("write"), w.stick, QStringLiteral("--vid"), QStringLiteral("1")}, &out),
+            2);
+  EXPECT_EQ(kxt::runMediumTool({QStringLiteral("write"),       w.stick,
+                                QStringLiteral("--vid"),       QStringLiteral("1"),
+                                QStringLiteral("--pid"),       QStringLiteral("2"),
+                                QStringLiteral("--serial"),    QStringLiteral("a|b"),
+                                QStringLiteral("--key"),       QStringLiteral("k"),
+                                QStringLiteral("--admin-pwd"), QString(),
+                                QStringLiteral("--user-pwd"),  QString(),
+                                QStringLiteral("--user-day"),  QString(),
+                                QStringLiteral("--user-time"), QString(),
+                                QStringLiteral("--table"),     w.table()},
+                               &out),
+            2);
+  EXPECT_EQ(kxt::runMediumTool({QStringLiteral("show"), w.folder.root(), QStringLiteral("--table"), w.table()}, &out),
+            1);
+  ASSERT_EQ(kxt::runMediumTool({QStringLiteral("show"), w.stick, QStringLiteral("--table"), w.table()}, &out), 0);
+  EXPECT_EQ(out, shown);
+}
+
+TEST(PackagingCommands, ChosenFilesAreOfferedByTheDropRule) {
+  PackWindow w;
+  w.start();
+  PackagingTab& t = w.tab();
+  w.dialogs.files = {QStringLiteral("/in/a.mp4"), QStringLiteral("/in/notes.xyz"), QStringLiteral("  "),
+                     QStringLiteral("/in/.-1A2B.mp4"), QStringLiteral("/in/b.PDF")};
+  t.lblAddInputFileClick();
+  EXPECT_EQ(t.mInputFiles->toPlainText(), QStringLiteral("/in/a.mp4\n/in/b.PDF"));
+  EXPECT_EQ(w.dialogs.messages, QStringList({"notes.xyz\r\nFiles of this type cannot be added."}));
+  t.lblClearInputFileClick();
+  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+  w.dialogs.files.clear();
+  t.lblAddInputFileClick();
+  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+}
+
+TEST(PackagingCommands, FolderChoiceSelectsTheUserFolderASecondLater) {
+  PackWindow w;
+  w.start();
+  PackagingTab& t = w.tab();
+  ASSERT_TRUE(t.raContent->isChecked());
+  t.lblAddOutputFolderClick();  // cancelled
+  EXPECT_FALSE(t.Timer2->isActive());
+  w.dialogs.folders = {QStringLiteral("/media/u/STICK/Out")};
+  t.lblAddOutputFolderClick();
+  EXPECT_EQ(t.ediUserSet->text(), QStringLiteral("/media/u/STICK/Out"));
+  EXPECT_TRUE(t.raContent->isChecked());
+  EXPECT_TRUE(t.Timer2->isActive());
+  EXPECT_EQ(t.Timer2->interval(), 1000);
+  EXPECT_TRUE(kxt::waitUntil([&] { return t.raUserSet->isChecked(); }, 30000));
+  EXPECT_FALSE(t.Timer2->isActive());
+}
+
+TEST(PackagingCommands, NonStopVideoFollowsEveryChangeOfAutomaticDetection) {
+  PackWindow w;
+  w.start();
+  w.form->PageControl1->setCurrentIndex(2);
+  PackagingTab& t = w.tab();
+  ASSERT_TRUE(t.chkAutoDetection->isChecked());
+  t.chkTVStream->setChecked(true);
+  t.chkAutoDetection->setFocus();
+  ASSERT_TRUE(kxt::waitUntil([&] { return t.chkAutoDetection->hasFocus(); }, 5000));
+  QTest::keyClick(t.chkAutoDetection, Qt::Key_Space);
+  EXPECT_FALSE(t.chkAutoDetection->isChecked());
+  EXPECT_FALSE(t.chkTVStream->isChecked());
+  EXPECT_FALSE(t.chkTVStream->isEnabled());
+  t.chkAutoDetection->setChecked(true);
+  EXPECT_TRUE(t.chkTVStream->isEnabled());
+  EXPECT_FALSE(t.chkTVStream->isChecked());
+
+  // The settings at start count as a change too.
+  PackWindow off;
+  off.folder.writeConfig(QStringLiteral("KorvexSet.cfg"), "Usb_Key_Protection_Flg=OFF\nStream_Protection_Flg=ON\n");
+  off.start();
+  EXPECT_FALSE(off.tab().chkTVStream->isEnabled());
+  EXPECT_FALSE(off.tab().chkTVStream->isChecked());
+}
+
+TEST(PackagingCommands, LogSavedUnderTheProposedNameWithBomAndCrLf) {
+  PackWindow w;
+  w.start();
+  PackagingTab& t = w.tab();
+  const QString dir = w.folder.root() + QStringLiteral("logs/");
+  QDir().mkpath(dir);
+  w.dialogs.saveFolder = dir;
+  t.lblScrambleLogOutputClick();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Log_\\d{4}-\\d\\d-\\d\\d_\\d{6}$"))
+                  .match(w.dialogs.proposedSaveName)
+                  .hasMatch())
+      << w.dialogs.proposedSaveName.toStdString();
+  EXPECT_EQ(w.dialogs.saveFilter, QStringLiteral("*.txt"));
+  const QString empty = dir + w.dialogs.proposedSaveName + QStringLiteral(".txt");
+  EXPECT_EQ(kxt::readAll(empty), QByteArray("\xEF\xBB\xBF"));
+
+  t.mScrnmbleLog->setPlainText(QStringLiteral("[Converted] a.mp4\n[Error:x] \u3042.mp4"));
+  w.dialogs.saveFolder.clear();
+  w.dialogs.saveTo = dir + QStringLiteral("notes.log");
+  t.lblScrambleLogOutputClick();
+  EXPECT_EQ(kxt::readAll(dir + QStringLiteral("notes.txt")),
+            QByteArray("\xEF\xBB\xBF[Converted] a.mp4\r\n[Error:x] \xE3\x81\x82.mp4"));
+  EXPECT_FALSE(QFile::exists(dir + QStringLiteral("notes.log")));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+
+  // A failed save names the file and the reason, leaves no file and keeps the log.
+  w.dialogs.saveTo = dir + QStringLiteral("missing/Log.txt");
+  t.lblScrambleLogOutputClick();
+  ASSERT_EQ(w.dialogs.messages.size(), 1);
+  EXPECT_TRUE(w.dialogs.messages.at(0).startsWith(dir + QStringLiteral("missing/Log.txt\r\n")));
+  EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("missing")));
+  EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:x] \u3042.mp4"));
+
+  // Cancelled: nothing.
+  w.dialogs.saveTo.clear();
+  t.lblScrambleLogOutputClick();
+  EXPECT_EQ(w.dialogs.messages.size(), 1);
+  t.lblScrambleLogClearClick();
+  EXPECT_EQ(w.log(), QString());
+}
+
+TEST(PackagingCommands, ScrambleFromTheMenuOpensTheToolOrSaysItIsMissing) {
+  PackWindow w;
+  w.start();
+  w.form->mScramble->trigger();
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({"The packaging tool was not found on the playback USB memory. Please check the USB memory."}));
+  w.prepareMedium();
+  w.form->mScramble->trigger();
+  EXPECT_EQ(w.dialogs.messages.size(), 1);
+  ASSERT_TRUE(kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000));
+  EXPECT_EQ(w.calls().at(0), QStringList({w.stick + QStringLiteral("tools/Scramble")}));
+  EXPECT_EQ(w.form->st.FScramble, w.stick + QStringLiteral("tools/Scramble"));
+}
+
+TEST(PackagingCommands, ExitAndDismaraClosesWithOrWithoutTheEjectTool) {
+  {
+    PackWindow w;
+    w.start();
+    w.form->mDismara->trigger();
+    EXPECT_TRUE(w.platform.exited);
+    EXPECT_EQ(w.platform.exitCode, 0);
+    EXPECT_TRUE(w.dialogs.messages.isEmpty());
+    EXPECT_FALSE(w.form->isVisible());
+  }
+  {
+    PackWindow w;
+    w.writeMedium();
+    kxt::writeRecordingTool(w.stick + QStringLiteral("bin/DISMARA.exe"), w.records);
+    w.start();
+    w.tab().btnDismara->click();
+    EXPECT_TRUE(w.platform.exited);
+    EXPECT_TRUE(w.dialogs.messages.isEmpty());
+    ASSERT_TRUE(kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000));
+    EXPECT_EQ(w.calls().at(0), QStringList({w.stick + QStringLiteral("bin/DISMARA.exe")}));
+  }
+}
