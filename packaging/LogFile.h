@@ -10,8 +10,8 @@ struct LogSaveResult {
 };
 
 // Writes the byte-order mark and the log text in UTF-8, as it stands, through the safe
-// writer. The file is replaced
-// only when every byte reached the disk; a failed save leaves the old file, or none.
+// writer: the file is replaced only when every byte reached the disk, and a failed save
+// leaves the old file, or none.
 LogSaveResult saveLogFile(const QString& path, const QString& text);
 
 }  // namespace kx
