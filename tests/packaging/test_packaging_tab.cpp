@@ -204,7 +204,7 @@ TEST(PackagingCommands, LogSavedUnderTheProposedNameWithBomAndCrLf) {
   w.dialogs.saveTo = dir + QStringLiteral("missing/Log.txt");
   t.lblScrambleLogOutputClick();
   ASSERT_EQ(w.dialogs.messages.size(), 1);
-  EXPECT_TRUE(w.dialogs.messages.at(0).startsWith(dir + QStringLiteral("missing/Log.txt\r\n")));
+  EXPECT_TRUE(w.dialogs.messages.at(0).startsWith(dir + QStringLiteral("missing/Log.txt\n")));
   EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("missing")));
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:x] \u3042.mp4"));
 
