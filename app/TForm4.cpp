@@ -52,7 +52,7 @@ void TForm4::buildWindow() {
 
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
   TabSheet1 = new MediaTab(*this, nullptr);
-  TabSheet2 = new PdfTab(st, nullptr);
+  TabSheet2 = new PdfTab(st, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, nullptr);
   TabSheet5 = new HelpTab(nullptr);
   PageControl1->addTab(TabSheet1, QStringLiteral("    動画 / オーディオ変換    "));
@@ -84,6 +84,7 @@ void TForm4::FormCreate(const QStringList& arguments) {
   st.strCurrentPath = platform.driveRoot();
 
   FCtrl = new QPdfDocument(this);
+  TabSheet2->FCtrl = FCtrl;
 
   // One application-wide filter takes dropped files from every widget of the window, so no
   // control (memo, browser) handles a drop of its own.
@@ -163,6 +164,7 @@ void TForm4::FormClose() {
   setSave();
   kx::KillTask(QStringLiteral("FFMPeg.exe"));
   kx::KillTask(QStringLiteral("pdftocairo.exe"));
+  TabSheet2->closeRun();
   hide();
   st.closing = true;
   platform.exitNow(0);

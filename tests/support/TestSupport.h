@@ -72,6 +72,8 @@ class ScriptedDialogs : public kx::Dialogs {
 
 // Writes a media file with FFmpeg's generated sources; false when FFmpeg failed.
 bool makeClip(const QString& path, double seconds, bool video = true, bool audio = true);
+// Writes a PDF of that many pages, 200 x 100 points unless told, each with its page number.
+bool makePdf(const QString& path, int pages, double widthPt = 200, double heightPt = 100);
 QByteArray readAll(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Runs the event loop until pred is true or the time is up; returns pred().
