@@ -188,7 +188,7 @@ void PdfTab::btnPdfChangeClick() {
   running_ = true;
   workFolder_ = work.workFolder;
   setRunButtonsEnabled(false);
-  const QStringList switches = kx::pdftocairoArguments(type, dpi, work.copy, work.outputRoot);
+  const QStringList arguments = kx::pdftocairoArguments(type, dpi, work.copy, work.outputRoot);
 
   bool stopped = false;
   // The size is read again before every file, so PDFs dropped during the run join it.
@@ -206,7 +206,7 @@ void PdfTab::btnPdfChangeClick() {
       stopped = true;
       break;
     }
-    if (convertFile(i, tool, switches, userFolder) == FileOutcome::Closing) break;
+    if (convertFile(i, tool, arguments, userFolder) == FileOutcome::Closing) break;
     QFile::remove(work.copy);
     kx::DelDirAll(work.pageFolder);
     QCoreApplication::processEvents();

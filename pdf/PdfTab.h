@@ -73,7 +73,7 @@ class PdfTab : public QWidget {
 
  private:
   enum class FileOutcome { Finished, Skip, Closing };
-  FileOutcome convertFile(int index, const QString& tool, const QStringList& switches,
+  FileOutcome convertFile(int index, const QString& tool, const QStringList& arguments,
                           const QString& userFolderAtStart);
   QString outputUserFolder(const QString& userFolderAtStart) const;
   void setRunButtonsEnabled(bool enabled);

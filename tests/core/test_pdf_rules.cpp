@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "pdf/PageMover.h"
@@ -92,10 +93,12 @@ TEST(PdfRules, Labels) {
 TEST(PdfRules, ToolFromConfigElsePath) {
   QTemporaryDir tmp;
   const QString config = tmp.path() + QStringLiteral("/ConvertConfig/");
-  EXPECT_EQ(kx::findPdfTool(config), QStringLiteral("/usr/bin/pdftocairo"));
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+  ASSERT_FALSE(onPath.isEmpty());
+  EXPECT_EQ(kx::findPdfTool(config), onPath);
   const QString shipped = config + QStringLiteral("pdftocairo/pdftocairo");
   kxt::writeFile(shipped, "#!/bin/sh\n");
-  EXPECT_EQ(kx::findPdfTool(config), QStringLiteral("/usr/bin/pdftocairo"));  // not executable yet
+  EXPECT_EQ(kx::findPdfTool(config), onPath);  // not executable yet
   QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(kx::findPdfTool(config), shipped);
   const QByteArray path = qgetenv("PATH");
