@@ -180,11 +180,13 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
                               {"--encrypt", "user-secret", "owner-secret", "256", "--", plain, locked}),
             0);
   QFile::remove(plain);
+  const QString gone = w.pdf(QStringLiteral("c-gone.pdf"), 1);
   const QString good2 = w.pdf(QStringLiteral("d-good.pdf"), 1);
-  w.dropPdfs({good1, damaged, locked, good2});
+  w.dropPdfs({good1, damaged, locked, gone, good2});
+  QFile::remove(gone);  // gone since it was dropped
   w.tab->btnPdfChangeClick();
 
-  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Finished"}));
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   EXPECT_EQ(filesIn(docs + QStringLiteral("a-good")), QStringList({"001.png"}));
   EXPECT_EQ(filesIn(docs + QStringLiteral("d-good")), QStringList({"001.png"}));
@@ -195,7 +197,7 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   // A row that ended in "Skip" is not tried again.
   w.tab->btnPdfChangeClick();
-  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Finished"}));
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
 }
 
 TEST(PdfRun, OddNamesReachTheirOwnFolders) {
