@@ -1,7 +1,6 @@
 #include "pdf/PageMover.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
