@@ -65,7 +65,7 @@ void TForm4::buildWindow() {
 
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
   TabSheet1 = new MediaTab(*this, nullptr);
-  TabSheet2 = new PdfTab(st, nullptr);
+  TabSheet2 = new PdfTab(st, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
   connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
   connect(mDismara, &QAction::triggered, TabSheet6, [this] { TabSheet6->mDismaraClick(); });
@@ -112,6 +112,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   st.strCurrentPath = platform.driveRoot();
 
   FCtrl = new QPdfDocument(this);
+  TabSheet2->FCtrl = FCtrl;
 
   // One application-wide filter takes dropped files from every widget of the window, so no
   // control (memo, browser) handles a drop of its own.
@@ -193,6 +194,7 @@ void TForm4::FormClose() {
   kx::KillTask(QStringLiteral("FFMPeg.exe"));
   TabSheet1->removePartialOutput();
   kx::KillTask(QStringLiteral("pdftocairo.exe"));
+  TabSheet2->closeRun();
   hide();
   st.closing = true;
   platform.exitNow(0);

@@ -1,18 +1,41 @@
 #include "pdf/PdfTab.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "app/Dialogs.h"
 #include "app/KorvexState.h"
 #include "app/Widgets.h"
+#include "pdf/PageMover.h"
+#include "pdf/PdfRules.h"
+#include "util/FileUtils.h"
+#include "util/ProcessRunner.h"
+#include "util/TextRules.h"
+#include "util/UserFolder.h"
 
 using kx::place;
 
-PdfTab::PdfTab(KorvexState& state, QWidget* parent) : QWidget(parent), st_(state) {
+namespace {
+const QString kWaiting = QStringLiteral("Waiting...");
+const QString kRunning = QStringLiteral("Running...");
+const QString kFinished = QStringLiteral("Finished");
+const QString kSkip = QStringLiteral("Skip");
+}  // namespace
+
+PdfTab::PdfTab(KorvexState& state, kx::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), st_(state), dialogs_(dialogs) {
   GroupBox1 = place(new QGroupBox(QStringLiteral("Type"), this), 26, 19, 384, 65);
   raPdfPng = place(new QRadioButton(QStringLiteral("Png"), GroupBox1), 24, 28);
   raPdfJpg = place(new QRadioButton(QStringLiteral("Jpeg"), GroupBox1), 150, 28);
@@ -48,10 +71,226 @@ PdfTab::PdfTab(KorvexState& state, QWidget* parent) : QWidget(parent), st_(state
   btnPdfChange->setFont(kx::pixelFont(21, true));
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
+
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(100);
+
+  connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
+  connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
+  connect(btnPdfClear, &QPushButton::clicked, this, [this] { btnPdfClearClick(); });
+  connect(btnPdfBrowse2, &QPushButton::clicked, this, [this] { btnPdfBrowse2Click(); });
+  connect(raPdfSameDirectory, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) raPdfSameDirectoryClick();
+  });
+  connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) raPdfUserPathClick();
+  });
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
 void PdfTab::addPdf(const QString& path) {
   const int number = pdfListView->topLevelItemCount() + 1;
   new QTreeWidgetItem(pdfListView, {QString::number(number), path, QStringLiteral("Waiting...")});
   st_.pdfList << path;
+}
+
+void PdfTab::btnPdfDeleteClick() {
+  QTreeWidgetItem* row = pdfListView->currentItem();
+  if (!row || !row->isSelected()) return;
+  const int index = pdfListView->indexOfTopLevelItem(row);
+  delete row;
+  if (index >= 0 && index < st_.pdfList.size()) st_.pdfList.removeAt(index);
+}
+
+void PdfTab::btnPdfClearClick() {
+  if (pdfListView->topLevelItemCount() == 0) return;
+  pdfListView->clear();
+  st_.pdfList.clear();
+  lblTotalProgress->clear();
+  lblPageProgress->clear();
+}
+
+void PdfTab::btnPdfBrowse2Click() {
+  const QString folder = dialogs_.pickFolder(this, ediPdfToPngUserPath->text());
+  if (folder.isEmpty()) return;
+  ediPdfToPngUserPath->setText(folder);
+  raPdfUserPath->setChecked(true);
+}
+
+void PdfTab::raPdfSameDirectoryClick() { ediPdfToPngUserPath->clear(); }
+
+void PdfTab::raPdfUserPathClick() {
+  if (raPdfUserPath->isChecked() && kx::trimText(ediPdfToPngUserPath->text()).isEmpty())
+    ediPdfToPngUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent"));
+}
+
+void PdfTab::Timer1Timer() {
+  if (sTagFolder.isEmpty() || !QFileInfo(sTagFolder).isDir()) return;
+  int count = 0;
+  for (QDirIterator it(sTagFolder, QDir::Files | QDir::Hidden); it.hasNext(); it.next()) ++count;
+  kx::setLabelText(lblPageProgress, kx::pageCountText(count, iPageCount));
+}
+
+void PdfTab::setRunButtonsEnabled(bool enabled) {
+  btnPdfDelete->setEnabled(enabled);
+  btnPdfClear->setEnabled(enabled);
+  btnPdfChange->setEnabled(enabled);
+}
+
+QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
+  if (raPdfSameDirectory->isChecked()) return {};
+  // A run started with "Same Directory" has no user folder of its own: the folder in the
+  // edit now counts, and beside the PDF when the edit is blank.
+  if (!userFolderAtStart.isEmpty()) return userFolderAtStart;
+  return kx::resolveUserFolder(ediPdfToPngUserPath->text(), QDir::homePath());
+}
+
+void PdfTab::btnPdfChangeClick() {
+  if (running_) return;
+  const QString tool = kx::findPdfTool(st_.configDir());
+  if (tool.isEmpty()) {
+    dialogs_.message(window(), QStringLiteral("PDF Convert Component Is Not Found"));
+    return;
+  }
+  // Type and resolution are fixed for the whole run.
+  const kx::PdfImageType type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
+  kx::PdfResolution dpi = 0;
+  if (!raPdfNone->isChecked()) {
+    if (raPdf72->isChecked())
+      dpi = 72;
+    else if (raPdf150->isChecked())
+      dpi = 150;
+    else if (raPdf300->isChecked())
+      dpi = 300;
+    else if (raPdf600->isChecked())
+      dpi = 600;
+  }
+  if (st_.pdfList.isEmpty()) {
+    dialogs_.message(window(), QStringLiteral("Please Add files (Drag & Drop Files Or Folder)"));
+    return;
+  }
+  QString userFolder;
+  if (raPdfUserPath->isChecked()) {
+    userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), QDir::homePath());
+    if (userFolder.isEmpty()) {
+      ediPdfToPngUserPath->setFocus();
+      return;
+    }
+  }
+
+  const kx::PdfWorkPaths work = kx::pdfWorkPaths(st_.strCurrentPath);
+  QString error;
+  const kx::FolderLock::Result locked = lock_.lock(work.workFolder, &error);
+  if (locked == kx::FolderLock::Result::Failed) {
+    dialogs_.message(window(), error);
+    return;
+  }
+  running_ = true;
+  workFolder_ = work.workFolder;
+  setRunButtonsEnabled(false);
+  const QStringList arguments = kx::pdftocairoArguments(type, dpi, work.copy, work.outputRoot);
+
+  bool stopped = false;
+  // The size is read again before every file, so PDFs dropped during the run join it.
+  for (int i = 0; i < st_.pdfList.size() && !st_.closing; ++i) {
+    QTreeWidgetItem* row = pdfListView->topLevelItem(i);
+    if (!row) break;
+    pdfListView->setCurrentItem(row);
+    pdfListView->scrollToItem(row);
+    if (row->text(2) != kWaiting) continue;
+    row->setText(2, kRunning);
+    // Another copy of Korvex works in the folder, or a program still holds the last copy.
+    if (locked == kx::FolderLock::Result::HeldByOther || kx::IsFileInUse(work.copy)) {
+      dialogs_.message(window(), QStringLiteral("PDFToImageTmp.pdf is InUsing!"));
+      row->setText(2, kSkip);
+      stopped = true;
+      break;
+    }
+    if (convertFile(i, tool, arguments, userFolder) == FileOutcome::Closing) break;
+    QFile::remove(work.copy);
+    kx::DelDirAll(work.pageFolder);
+    QCoreApplication::processEvents();
+    kx::NoBlockDelay(1000);
+  }
+  running_ = false;
+  // Closing has removed the working folder already and the process is ending.
+  if (st_.closing) return;
+
+  // The folder of another copy of Korvex is never touched, and a run that was stopped
+  // leaves the copy to the program that holds it.
+  if (locked == kx::FolderLock::Result::Locked && !stopped) kx::DelDirAll(work.workFolder);
+  lock_.unlock();
+  Timer1->stop();
+  setRunButtonsEnabled(true);
+  if (!stopped) {
+    kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
+    lblPageProgress->clear();
+  }
+}
+
+PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const QStringList& arguments,
+                                        const QString& userFolderAtStart) {
+  QTreeWidgetItem* row = pdfListView->topLevelItem(index);
+  auto setState = [&](const QString& state) {
+    if (pdfListView->topLevelItem(index) == row) row->setText(2, state);
+  };
+  const kx::PdfWorkPaths work = kx::pdfWorkPaths(st_.strCurrentPath);
+  const QString pdf = QFileInfo(st_.pdfList.at(index)).absoluteFilePath();
+  auto skip = [&] {
+    setState(kSkip);
+    lblPageProgress->clear();
+    return FileOutcome::Skip;
+  };
+
+  if (QFileInfo::exists(work.copy) && !QFile::remove(work.copy)) return skip();
+  if (!QFile::copy(pdf, work.copy)) return skip();
+  if (QFileInfo::exists(work.pageFolder)) kx::DelDirAll(work.pageFolder);
+  if (!QDir().mkpath(work.pageFolder)) return skip();
+
+  // A PDF the counter cannot open (damaged, protected by a password) is passed over.
+  FCtrl->load(work.copy);
+  const bool opened = FCtrl->status() == QPdfDocument::Status::Ready;
+  iPageCount = opened ? FCtrl->pageCount() : 0;
+  FCtrl->close();
+  if (!opened || iPageCount <= 0) return skip();
+
+  sTagFolder = work.pageFolder;
+  kx::setLabelText(lblTotalProgress, kx::totalProgressText(index, int(st_.pdfList.size()), pdf));
+  Timer1->start();
+  const int code = kx::runHidden(tool, arguments, true, nullptr);
+  if (st_.closing) return FileOutcome::Closing;
+  if (code != 0) return skip();
+
+  kx::setLabelText(lblPageProgress, kx::pageCountText(iPageCount, iPageCount));
+  lblPageProgress->repaint();
+  Timer1->stop();
+  kx::setLabelText(lblTotalProgress, QStringLiteral("Processing..."));
+
+  const QString base = kx::pdfBaseName(kx::extractFileName(pdf));
+  const QString wanted = kx::wantedOutputFolder(pdf, outputUserFolder(userFolderAtStart), base);
+  const kx::PageMoveResult moved = kx::MoveTheFile(
+      work.pageFolder, wanted, base, [this] { return !raFileName1->isChecked(); },
+      [this](int k, int n) {
+        kx::setLabelText(lblPageProgress, QString::number(k) + QStringLiteral(" / ") + QString::number(n));
+        QCoreApplication::processEvents();
+      });
+  kx::NoBlockDelay(1000);
+  if (st_.closing) return FileOutcome::Closing;
+  // Finished is a promise: every page of the PDF reached the output folder.
+  const bool delivered = moved.ok() && moved.total == iPageCount;
+  setState(delivered ? kFinished : kSkip);
+  lblTotalProgress->clear();
+  lblPageProgress->clear();
+  return delivered ? FileOutcome::Finished : FileOutcome::Skip;
+}
+
+void PdfTab::closeRun() {
+  if (!running_ || !lock_.locked()) return;
+  Timer1->stop();
+  // The renderer may take a moment to let go of a page file it was writing.
+  for (int attempt = 0; attempt < 20 && QFileInfo::exists(workFolder_); ++attempt) {
+    QDir(workFolder_).removeRecursively();
+    if (QFileInfo::exists(workFolder_)) QThread::msleep(25);
+  }
+  lock_.unlock();
 }

@@ -2,19 +2,27 @@
 
 #include <QWidget>
 
+#include "util/FolderLock.h"
+
 class QGroupBox;
+class QPdfDocument;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 struct KorvexState;
+namespace kx {
+class Dialogs;
+}
 
 // Tab 1: the PDF list and its options.
 class PdfTab : public QWidget {
   Q_OBJECT
  public:
-  PdfTab(KorvexState& state, QWidget* parent);
+  PdfTab(KorvexState& state, kx::Dialogs& dialogs, QWidget* parent);
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* raPdfPng = nullptr;
@@ -39,10 +47,40 @@ class PdfTab : public QWidget {
   QPushButton* btnPdfChange = nullptr;
   QLabel* lblTotalProgress = nullptr;
   QLabel* lblPageProgress = nullptr;
+  // Page progress while a render runs.
+  QTimer* Timer1 = nullptr;
+  // The page counter, a hidden document the main window creates at start.
+  QPdfDocument* FCtrl = nullptr;
+
+  int iPageCount = 0;
+  QString sTagFolder;
 
   // A row numbered by the row count, the full path and "Waiting...", and the path in pdfList.
   void addPdf(const QString& path);
 
+  void btnPdfChangeClick();
+  void btnPdfDeleteClick();
+  void btnPdfClearClick();
+  void btnPdfBrowse2Click();
+  void raPdfSameDirectoryClick();
+  void raPdfUserPathClick();
+  void Timer1Timer();
+
+  bool running() const { return running_; }
+  // The window is closing in the middle of a run: the renderer has been ended already, so
+  // the working folder of this run goes now (the process ends right after).
+  void closeRun();
+
  private:
+  enum class FileOutcome { Finished, Skip, Closing };
+  FileOutcome convertFile(int index, const QString& tool, const QStringList& arguments,
+                          const QString& userFolderAtStart);
+  QString outputUserFolder(const QString& userFolderAtStart) const;
+  void setRunButtonsEnabled(bool enabled);
+
   KorvexState& st_;
+  kx::Dialogs& dialogs_;
+  bool running_ = false;
+  kx::FolderLock lock_;
+  QString workFolder_;
 };

@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QThread>
 
@@ -148,6 +151,21 @@ bool makeClip(const QString& path, double seconds, bool video, bool audio) {
   p.setStandardInputFile(QProcess::nullDevice());
   p.start(QStringLiteral("ffmpeg"), args);
   return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool makePdf(const QString& path, int pages, double widthPt, double heightPt) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QPdfWriter writer(path);
+  writer.setPageSize(QPageSize(QSizeF(widthPt, heightPt), QPageSize::Point));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(72);
+  QPainter painter(&writer);
+  if (!painter.isActive()) return false;
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) writer.newPage();
+    painter.drawText(QRectF(0, 0, widthPt, heightPt), Qt::AlignCenter, QString::number(page));
+  }
+  return painter.end();
 }
 
 QByteArray readAll(const QString& path) {

@@ -105,6 +105,8 @@ class ScriptedDialogs : public kx::Dialogs {
 
 // Writes a media file with FFmpeg's generated sources; false when FFmpeg failed.
 bool makeClip(const QString& path, double seconds, bool video = true, bool audio = true);
+// Writes a PDF of that many pages, 200 x 100 points unless told, each with its page number.
+bool makePdf(const QString& path, int pages, double widthPt = 200, double heightPt = 100);
 QByteArray readAll(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Writes a file whose path is given as bytes (names that are not valid text); false on failure.

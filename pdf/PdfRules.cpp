@@ -1,0 +1,82 @@
+#include "pdf/PdfRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "util/TextRules.h"
+
+namespace kx {
+
+PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath) {
+  PdfWorkPaths p;
+  p.workFolder = strCurrentPath + QStringLiteral("ConvertPDFToImageTmpFolder132");
+  p.copy = p.workFolder + QStringLiteral("/PDFToImageTmp.pdf");
+  p.pageFolder = p.workFolder + QStringLiteral("/PDFToImageTmp");
+  p.outputRoot = p.pageFolder + QStringLiteral("/PDFToImageTmp");
+  return p;
+}
+
+QString findPdfTool(const QString& configDir) {
+  const QFileInfo shipped(configDir + QStringLiteral("pdftocairo/pdftocairo"));
+  if (shipped.isFile() && shipped.isExecutable()) return shipped.absoluteFilePath();
+  return QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+}
+
+QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot) {
+  QStringList args;
+  if (dpi > 0) args << QStringLiteral("-r") << QString::number(dpi);
+  args << (type == PdfImageType::Jpeg ? QStringLiteral("-jpeg") : QStringLiteral("-png"));
+  args << copy << outputRoot;
+  return args;
+}
+
+QString pdfBaseName(const QString& fileName) {
+  const QString ext = extractFileExt(fileName);
+  QString base = fileName;
+  if (!ext.isEmpty()) base.remove(ext, Qt::CaseSensitive);
+  return base;
+}
+
+QString pageNumberText(const QString& pageFileName) {
+  const QString ext = extractFileExt(pageFileName);
+  QString number = pageFileName;
+  number.remove(QStringLiteral("PDFToImageTmp"), Qt::CaseSensitive);
+  number.remove(QLatin1Char('-'), Qt::CaseSensitive);
+  if (!ext.isEmpty()) number.remove(ext, Qt::CaseSensitive);
+  while (number.size() < 3) number.prepend(QLatin1Char('0'));
+  return number;
+}
+
+QString pageFileName(const QString& toolFileName, bool withPdfName, const QString& baseName) {
+  const QString number = pageNumberText(toolFileName) + extractFileExt(toolFileName);
+  return withPdfName ? baseName + QLatin1Char('-') + number : number;
+}
+
+QString wantedOutputFolder(const QString& pdfPath, const QString& userFolder, const QString& baseName) {
+  if (userFolder.isEmpty()) return extractFilePath(QFileInfo(pdfPath).absoluteFilePath()) + baseName;
+  QString folder = userFolder + QLatin1Char('/') + baseName;
+  while (folder.contains(QStringLiteral("//"))) folder.replace(QStringLiteral("//"), QStringLiteral("/"));
+  return folder;
+}
+
+QString freeOutputFolder(const QString& wanted) {
+  // Anything by that name counts as taken, a file as much as a folder or a dangling link.
+  auto taken = [](const QString& p) { return QFileInfo(p).exists() || QFileInfo(p).isSymLink(); };
+  if (!taken(wanted)) return wanted;
+  for (int n = 1;; ++n) {
+    const QString candidate = wanted + QLatin1Char('_') + QString::number(n);
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+QString totalProgressText(int index, int count, const QString& pdfPath) {
+  return QStringLiteral("[ ") + QString::number(index + 1) + QStringLiteral(" / ") + QString::number(count) +
+         QStringLiteral(" ] : ") + extractFileName(pdfPath);
+}
+
+QString pageCountText(int done, int pageCount) {
+  return QStringLiteral("PageCount : ") + QString::number(done) + QStringLiteral(" / ") + QString::number(pageCount);
+}
+
+}  // namespace kx

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kx {
+
+// The fixed working places of a PDF run under strCurrentPath.
+struct PdfWorkPaths {
+  QString workFolder;  // strCurrentPath + "ConvertPDFToImageTmpFolder132"
+  QString copy;        // the PDF being rendered, copied under a fixed name
+  QString pageFolder;  // where the tool writes the page files
+  QString outputRoot;  // the tool's output root inside the page folder
+};
+PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath);
+
+// The renderer: ConvertConfig/pdftocairo/pdftocairo when it is an executable file, else
+// pdftocairo on the PATH; empty when neither exists.
+QString findPdfTool(const QString& configDir);
+
+enum class PdfImageType { Png, Jpeg };
+// The resolution in dots per inch; 0 is the tool's own default (no switch at all).
+using PdfResolution = int;
+
+// The tool's arguments: resolution switch, type switch, the copy and the output root. Paths
+// are absolute, so none of them can be read as an option.
+QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot);
+
+// The file name with every occurrence of its extension removed (letter case must match):
+// Notes.PDF -> Notes, x.pdfs.pdf -> xs; a name without extension stays whole.
+QString pdfBaseName(const QString& fileName);
+
+// The page number of a page file: its name without every "PDFToImageTmp", every "-" and
+// every occurrence of its extension, padded with "0" in front to at least three digits.
+// PDFToImageTmp-7.png and PDFToImageTmp-07.png both give 007.
+QString pageNumberText(const QString& pageFileName);
+
+// The name a page file gets in the output folder: 007.png, or Report-007.png when the PDF's
+// name goes in front.
+QString pageFileName(const QString& toolFileName, bool withPdfName, const QString& baseName);
+
+// The folder a finished PDF's pages are meant for: beside the PDF, or under the user folder
+// (already absolute). An empty user folder means beside the PDF.
+QString wantedOutputFolder(const QString& pdfPath, const QString& userFolder, const QString& baseName);
+
+// The first of folder, folder_1, folder_2, ... that names nothing yet, so an earlier output
+// is never mixed with or overwritten by a new one.
+QString freeOutputFolder(const QString& wanted);
+
+// The labels of a run.
+QString totalProgressText(int index, int count, const QString& pdfPath);  // "[ 2 / 5 ] : Report.pdf"
+QString pageCountText(int done, int pageCount);                           // "PageCount : 3 / 12"
+
+}  // namespace kx

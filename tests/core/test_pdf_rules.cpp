@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "pdf/PageMover.h"
+#include "pdf/PdfRules.h"
+#include "support/TestSupport.h"
+#include "util/FileMove.h"
+
+using kx::PdfImageType;
+
+TEST(PdfRules, ArgumentsPerTypeAndResolution) {
+  const QString copy = QStringLiteral("/w/PDFToImageTmp.pdf");
+  const QString root = QStringLiteral("/w/PDFToImageTmp/PDFToImageTmp");
+  struct Case {
+    PdfImageType type;
+    int dpi;
+    QStringList args;
+  };
+  const Case cases[] = {
+      {PdfImageType::Png, 72, {"-r", "72", "-png", copy, root}},
+      {PdfImageType::Png, 300, {"-r", "300", "-png", copy, root}},
+      {PdfImageType::Jpeg, 600, {"-r", "600", "-jpeg", copy, root}},
+      {PdfImageType::Jpeg, 150, {"-r", "150", "-jpeg", copy, root}},
+      {PdfImageType::Png, 0, {"-png", copy, root}},  // the hidden "Default": no switch at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(kx::pdftocairoArguments(c.type, c.dpi, copy, root), c.args) << c.dpi;
+}
+
+TEST(PdfRules, WorkPathsUnderTheDriveRoot) {
+  const kx::PdfWorkPaths p = kx::pdfWorkPaths(QStringLiteral("/media/stick/"));
+  EXPECT_EQ(p.workFolder, QStringLiteral("/media/stick/ConvertPDFToImageTmpFolder132"));
+  EXPECT_EQ(p.copy, QStringLiteral("/media/stick/ConvertPDFToImageTmpFolder132/PDFToImageTmp.pdf"));
+  EXPECT_EQ(p.pageFolder, QStringLiteral("/media/stick/ConvertPDFToImageTmpFolder132/PDFToImageTmp"));
+  EXPECT_EQ(p.outputRoot, QStringLiteral("/media/stick/ConvertPDFToImageTmpFolder132/PDFToImageTmp/PDFToImageTmp"));
+}
+
+TEST(PdfRules, BaseNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Report.pdf", "Report"},
+      {"Notes.PDF", "Notes"},
+      {"a.pdf.pdf", "a"},
+      {"x.pdfs.pdf", "xs"},
+      {"noext", "noext"},
+      {"Big.Pdf.pdf", "Big.Pdf"},
+      {"-lead 'q' \"d\" ä.pdf", "-lead 'q' \"d\" ä"},
+  };
+  for (const auto& [name, base] : cases)
+    EXPECT_EQ(kx::pdfBaseName(QString::fromUtf8(name)), QString::fromUtf8(base)) << name;
+}
+
+TEST(PdfRules, PageNumbersAndNames) {
+  const std::pair<const char*, const char*> numbers[] = {
+      {"PDFToImageTmp-7.png", "007"},   {"PDFToImageTmp-07.png", "007"},    {"PDFToImageTmp-007.png", "007"},
+      {"PDFToImageTmp-120.jpg", "120"}, {"PDFToImageTmp-1234.png", "1234"}, {"PDFToImageTmp-01.png", "001"},
+  };
+  for (const auto& [file, number] : numbers)
+    EXPECT_EQ(kx::pageNumberText(QString::fromUtf8(file)), QString::fromUtf8(number));
+  EXPECT_EQ(kx::pageFileName(QStringLiteral("PDFToImageTmp-07.png"), false, QStringLiteral("Report")),
+            QStringLiteral("007.png"));
+  EXPECT_EQ(kx::pageFileName(QStringLiteral("PDFToImageTmp-07.png"), true, QStringLiteral("Report")),
+            QStringLiteral("Report-007.png"));
+  EXPECT_EQ(kx::pageFileName(QStringLiteral("PDFToImageTmp-3.jpg"), false, QString()), QStringLiteral("003.jpg"));
+}
+
+TEST(PdfRules, OutputFolders) {
+  EXPECT_EQ(kx::wantedOutputFolder(QStringLiteral("/docs/Report.pdf"), QString(), QStringLiteral("Report")),
+            QStringLiteral("/docs/Report"));
+  EXPECT_EQ(
+      kx::wantedOutputFolder(QStringLiteral("/docs/Report.pdf"), QStringLiteral("/out"), QStringLiteral("Report")),
+      QStringLiteral("/out/Report"));
+  EXPECT_EQ(kx::wantedOutputFolder(QStringLiteral("/docs/Report.pdf"), QStringLiteral("/"), QStringLiteral("Report")),
+            QStringLiteral("/Report"));
+
+  QTemporaryDir tmp;
+  const QString wanted = tmp.path() + QStringLiteral("/Report");
+  EXPECT_EQ(kx::freeOutputFolder(wanted), wanted);
+  QDir().mkpath(wanted);
+  EXPECT_EQ(kx::freeOutputFolder(wanted), wanted + QStringLiteral("_1"));
+  kxt::writeFile(wanted + QStringLiteral("_1"), "a file by that name counts as taken");
+  EXPECT_EQ(kx::freeOutputFolder(wanted), wanted + QStringLiteral("_2"));
+}
+
+TEST(PdfRules, Labels) {
+  EXPECT_EQ(kx::totalProgressText(1, 5, QStringLiteral("/d/Report.pdf")), QStringLiteral("[ 2 / 5 ] : Report.pdf"));
+  EXPECT_EQ(kx::pageCountText(3, 12), QStringLiteral("PageCount : 3 / 12"));
+}
+
+TEST(PdfRules, ToolFromConfigElsePath) {
+  QTemporaryDir tmp;
+  const QString config = tmp.path() + QStringLiteral("/ConvertConfig/");
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
+  ASSERT_FALSE(onPath.isEmpty());
+  EXPECT_EQ(kx::findPdfTool(config), onPath);
+  const QString shipped = config + QStringLiteral("pdftocairo/pdftocairo");
+  kxt::writeFile(shipped, "#!/bin/sh\n");
+  EXPECT_EQ(kx::findPdfTool(config), onPath);  // not executable yet
+  QFile::setPermissions(shipped, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(kx::findPdfTool(config), shipped);
+  const QByteArray path = qgetenv("PATH");
+  QFile::remove(shipped);
+  qputenv("PATH", tmp.path().toLocal8Bit());
+  EXPECT_TRUE(kx::findPdfTool(config).isEmpty());
+  qputenv("PATH", path);
+}
+
+namespace {
+// Page files as the renderer names them: PDFToImageTmp-<page padded to the digits of n>.png
+QStringList writePages(const QString& folder, int n) {
+  QStringList names;
+  const int digits = int(QString::number(n).size());
+  for (int page = 1; page <= n; ++page) {
+    const QString name = QStringLiteral("PDFToImageTmp-%1.png").arg(page, digits, 10, QLatin1Char('0'));
+    kxt::writeFile(folder + QLatin1Char('/') + name, "page " + QByteArray::number(page));
+    names << name;
+  }
+  return names;
+}
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+}  // namespace
+
+TEST(PageMover, PadsEveryPaddingToThreeDigits) {
+  for (int n : {9, 12, 120}) {
+    QTemporaryDir tmp;
+    const QString pages = tmp.path() + QStringLiteral("/pages");
+    writePages(pages, n);
+    QStringList progress;
+    const kx::PageMoveResult r = kx::MoveTheFile(
+        pages, tmp.path() + QStringLiteral("/out/Report"), QStringLiteral("Report"), [] { return false; },
+        [&](int k, int total) { progress << QStringLiteral("%1 / %2").arg(k).arg(total); });
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.total, n);
+    EXPECT_EQ(r.moved, n);
+    EXPECT_EQ(r.folder, tmp.path() + QStringLiteral("/out/Report"));
+    QStringList expected;
+    for (int page = 1; page <= n; ++page) expected << QStringLiteral("%1.png").arg(page, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(filesIn(r.folder), expected);
+    EXPECT_EQ(kxt::readAll(r.folder + QStringLiteral("/007.png")), QByteArray("page 7"));
+    EXPECT_EQ(progress.size(), n);
+    EXPECT_EQ(progress.last(), QStringLiteral("%1 / %1").arg(n));
+    EXPECT_TRUE(filesIn(pages).isEmpty());
+  }
+}
+
+TEST(PageMover, NamingChoiceReadForEveryFileAndNewFolderEachTime) {
+  QTemporaryDir tmp;
+  const QString pages = tmp.path() + QStringLiteral("/pages");
+  const QString wanted = tmp.path() + QStringLiteral("/Report");
+  writePages(pages, 3);
+  int asked = 0;
+  const kx::PageMoveResult first = kx::MoveTheFile(
+      pages, wanted, QStringLiteral("Report"), [&] { return ++asked >= 2; }, [](int, int) {});
+  EXPECT_EQ(filesIn(first.folder), QStringList({"001.png", "Report-002.png", "Report-003.png"}));
+  writePages(pages, 3);
+  const kx::PageMoveResult second = kx::MoveTheFile(
+      pages, wanted, QStringLiteral("Report"), [] { return false; }, [](int, int) {});
+  EXPECT_EQ(second.folder, wanted + QStringLiteral("_1"));
+  EXPECT_EQ(filesIn(first.folder), QStringList({"001.png", "Report-002.png", "Report-003.png"}));
+}
+
+TEST(PageMover, UncreatableFolderIsAFailure) {
+  QTemporaryDir tmp;
+  const QString pages = tmp.path() + QStringLiteral("/pages");
+  writePages(pages, 2);
+  kxt::writeFile(tmp.path() + QStringLiteral("/blocker"), "a file where a folder should go");
+  const kx::PageMoveResult r = kx::MoveTheFile(
+      pages, tmp.path() + QStringLiteral("/blocker/Report"), QStringLiteral("Report"), [] { return false; },
+      [](int, int) {});
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.moved, 0);
+  EXPECT_TRUE(r.error.startsWith(tmp.path() + QStringLiteral("/blocker/Report"))) << r.error.toStdString();
+  EXPECT_EQ(filesIn(pages).size(), 2);  // nothing lost
+}
+
+TEST(FileMove, NeverReplacesAndCrossesFileSystems) {
+  QTemporaryDir tmp;
+  const QString a = tmp.path() + QStringLiteral("/a");
+  const QString b = tmp.path() + QStringLiteral("/b");
+  kxt::writeFile(a, "new");
+  kxt::writeFile(b, "old");
+  QString error;
+  EXPECT_FALSE(kx::moveFileNoReplace(a, b, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(kxt::readAll(b), QByteArray("old"));
+  EXPECT_EQ(kxt::readAll(a), QByteArray("new"));
+  const QString c = tmp.path() + QStringLiteral("/c");
+  EXPECT_TRUE(kx::moveFileNoReplace(a, c, &error));
+  EXPECT_EQ(kxt::readAll(c), QByteArray("new"));
+  EXPECT_FALSE(QFileInfo::exists(a));
+  // /dev/shm is another file system on Linux: the move becomes a checked copy.
+  if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/korvex-test-XXXXXX"));
+    const QString d = shm.path() + QStringLiteral("/d");
+    EXPECT_TRUE(kx::moveFileNoReplace(c, d, &error)) << error.toStdString();
+    EXPECT_EQ(kxt::readAll(d), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(c));
+  }
+}
+
+#include <QProcess>
+
+#include <signal.h>
+
+#include "util/FolderLock.h"
+
+TEST(FolderLock, ExclusiveUntilReleased) {
+  QTemporaryDir tmp;
+  const QString folder = tmp.path() + QStringLiteral("/work/folder");
+  QString error;
+  kx::FolderLock first;
+  ASSERT_EQ(first.lock(folder, &error), kx::FolderLock::Result::Locked) << error.toStdString();
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  kx::FolderLock second;
+  EXPECT_EQ(second.lock(folder, &error), kx::FolderLock::Result::HeldByOther);
+  first.unlock();
+  EXPECT_EQ(second.lock(folder, &error), kx::FolderLock::Result::Locked);
+}
+
+TEST(FolderLock, SymbolicLinkRefused) {
+  QTemporaryDir tmp;
+  QDir().mkpath(tmp.path() + QStringLiteral("/elsewhere"));
+  QFile::link(tmp.path() + QStringLiteral("/elsewhere"), tmp.path() + QStringLiteral("/link"));
+  kx::FolderLock lock;
+  QString error;
+  EXPECT_EQ(lock.lock(tmp.path() + QStringLiteral("/link"), &error), kx::FolderLock::Result::Failed);
+  EXPECT_TRUE(error.startsWith(tmp.path() + QStringLiteral("/link\n")));
+}
+
+TEST(FolderLock, HolderKilledLeavesNoLock) {
+  QTemporaryDir tmp;
+  const QString folder = tmp.path() + QStringLiteral("/work");
+  QDir().mkpath(folder);
+  QProcess holder;
+  holder.start(QStringLiteral(KORVEX_LOCK_HOLDER), {folder});
+  ASSERT_TRUE(holder.waitForReadyRead(30000));
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+  kx::FolderLock lock;
+  QString error;
+  EXPECT_EQ(lock.lock(folder, &error), kx::FolderLock::Result::HeldByOther);
+  ::kill(pid_t(holder.processId()), SIGKILL);
+  ASSERT_TRUE(holder.waitForFinished(30000));
+  EXPECT_EQ(lock.lock(folder, &error), kx::FolderLock::Result::Locked);
+}

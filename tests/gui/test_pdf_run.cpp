@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "gui/WindowHarness.h"
+#include "pdf/PdfTab.h"
+
+namespace {
+
+// Processes whose parent is this test process, running pdftocairo, zombies left out.
+int pdftocairoChildren() {
+  int n = 0;
+  const QString self = QString::number(::getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const QByteArray stat = kxt::readAll(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || !stat.contains("(pdftocairo)")) continue;
+    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+    if (f.size() > 1 && f[0] != "Z" && QString::fromLatin1(f[1]) == self) ++n;
+  }
+  return n;
+}
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+QStringList numbered(int n, const QString& prefix, const QString& ext) {
+  QStringList out;
+  for (int i = 1; i <= n; ++i) out << prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')) + ext;
+  return out;
+}
+
+QByteArray treeDigest(const QString& folder) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& f : filesIn(folder)) {
+    h.addData(f.toUtf8());
+    h.addData(kxt::readAll(folder + QLatin1Char('/') + f));
+  }
+  return h.result();
+}
+
+// The window on its PDF tab at "75(x1)" to keep renders small.
+struct PdfWindow : kxt::Window {
+  PdfWindow() {
+    start();
+    form->PageControl1->setCurrentIndex(1);
+    tab = form->TabSheet2;
+    tab->raPdf72->setChecked(true);
+  }
+  QString pdf(const QString& name, int pages) {
+    const QString path = folder.path(QStringLiteral("docs/") + name);
+    EXPECT_TRUE(kxt::makePdf(path, pages)) << name.toStdString();
+    return path;
+  }
+  void dropPdfs(const QStringList& paths) { drop(tab->pdfListView->viewport(), paths); }
+  QStringList states() const {
+    QStringList out;
+    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i) out << tab->pdfListView->topLevelItem(i)->text(2);
+    return out;
+  }
+  QStringList ids() const {
+    QStringList out;
+    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i) out << tab->pdfListView->topLevelItem(i)->text(0);
+    return out;
+  }
+  QString workFolder() const { return folder.driveRoot() + QStringLiteral("ConvertPDFToImageTmpFolder132"); }
+  bool buttonsEnabled() const {
+    return tab->btnPdfChange->isEnabled() && tab->btnPdfDelete->isEnabled() && tab->btnPdfClear->isEnabled();
+  }
+  PdfTab* tab = nullptr;
+};
+
+void expectImages(const QString& folder, const QStringList& names, QSize size) {
+  EXPECT_EQ(filesIn(folder), names) << folder.toStdString();
+  for (const QString& n : names) {
+    const QImage image(folder + QLatin1Char('/') + n);
+    EXPECT_FALSE(image.isNull()) << n.toStdString();
+    EXPECT_EQ(image.size(), size) << n.toStdString();
+  }
+}
+
+}  // namespace
+
+TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
+  PdfWindow w;
+  const QStringList pdfs = {w.pdf(QStringLiteral("Nine.pdf"), 9), w.pdf(QStringLiteral("Twelve.pdf"), 12),
+                            w.pdf(QStringLiteral("Long.pdf"), 120)};
+  w.dropPdfs(pdfs);
+  bool disabledDuringRun = false;
+  QStringList totals;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    disabledDuringRun |=
+        !w.tab->btnPdfChange->isEnabled() && !w.tab->btnPdfDelete->isEnabled() && !w.tab->btnPdfClear->isEnabled();
+    const QString t = w.tab->lblTotalProgress->text();
+    if (t.startsWith(QLatin1Char('[')) && !totals.contains(t)) totals << t;
+  });
+  probe.start(5);
+  w.tab->btnPdfChangeClick();
+  probe.stop();
+
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished"}));
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  // 200 x 100 points at 72 dpi.
+  expectImages(docs + QStringLiteral("Long"), numbered(120, QString(), QStringLiteral(".png")), QSize(200, 100));
+  expectImages(docs + QStringLiteral("Nine"), numbered(9, QString(), QStringLiteral(".png")), QSize(200, 100));
+  expectImages(docs + QStringLiteral("Twelve"), numbered(12, QString(), QStringLiteral(".png")), QSize(200, 100));
+  EXPECT_TRUE(disabledDuringRun);
+  EXPECT_TRUE(totals.contains(QStringLiteral("[ 3 / 3 ] : Twelve.pdf"))) << totals.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(w.buttonsEnabled());
+  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_TRUE(w.tab->lblPageProgress->text().isEmpty());
+  EXPECT_FALSE(w.tab->Timer1->isActive());
+  EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+TEST(PdfRun, JpegWithPdfNameAndDefaultResolution) {
+  PdfWindow w;
+  // A tool in ConvertConfig goes first; this one notes its arguments and renders for real.
+  const QString argvFile = w.folder.root() + QStringLiteral("argv.txt");
+  const QString tool = w.folder.configDir() + QStringLiteral("pdftocairo/pdftocairo");
+  kxt::writeFile(tool,
+                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argvFile.toUtf8() + "'\nexec /usr/bin/pdftocairo \"$@\"\n");
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  w.dropPdfs({w.pdf(QStringLiteral("Report.pdf"), 2)});
+  w.tab->raPdfJpg->setChecked(true);
+  w.tab->raPdfNone->setChecked(true);
+  w.tab->raFileName2->setChecked(true);
+  w.tab->btnPdfChangeClick();
+
+  EXPECT_EQ(w.states(), QStringList({"Finished"}));
+  const QString work = w.workFolder();
+  EXPECT_EQ(QString::fromUtf8(kxt::readAll(argvFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({"-jpeg", work + "/PDFToImageTmp.pdf", work + "/PDFToImageTmp/PDFToImageTmp"}));
+  // The tool's own default is 150 dpi: 200 x 100 points become 417 x 209 pixels.
+  expectImages(w.folder.root() + QStringLiteral("docs/Report"), {"Report-001.jpg", "Report-002.jpg"}, QSize(417, 209));
+}
+
+TEST(PdfRun, LaterRunsNeverOverwriteEarlierOutput) {
+  PdfWindow w;
+  const QString report = w.pdf(QStringLiteral("Report.pdf"), 2);
+  w.dropPdfs({report});
+  w.tab->btnPdfChangeClick();
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  const QByteArray first = treeDigest(docs + QStringLiteral("Report"));
+  ASSERT_EQ(filesIn(docs + QStringLiteral("Report")).size(), 2);
+
+  w.dropPdfs({report});
+  w.dropPdfs({report});
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished"}));
+  EXPECT_EQ(treeDigest(docs + QStringLiteral("Report")), first);
+  EXPECT_EQ(filesIn(docs + QStringLiteral("Report_1")), QStringList({"001.png", "002.png"}));
+  EXPECT_EQ(filesIn(docs + QStringLiteral("Report_2")), QStringList({"001.png", "002.png"}));
+}
+
+TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
+  PdfWindow w;
+  const QString good1 = w.pdf(QStringLiteral("a-good.pdf"), 1);
+  const QString damaged = w.folder.path(QStringLiteral("docs/b-damaged.pdf"));
+  kxt::writeFile(damaged, "%PDF-1.4\nthis is no PDF at all\n%%EOF\n");
+  const QString plain = w.pdf(QStringLiteral("plain.pdf"), 1);
+  const QString locked = w.folder.path(QStringLiteral("docs/c-locked.pdf"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("qpdf"),
+                              {"--encrypt", "user-secret", "owner-secret", "256", "--", plain, locked}),
+            0);
+  QFile::remove(plain);
+  const QString gone = w.pdf(QStringLiteral("c-gone.pdf"), 1);
+  const QString good2 = w.pdf(QStringLiteral("d-good.pdf"), 1);
+  w.dropPdfs({good1, damaged, locked, gone, good2});
+  QFile::remove(gone);  // gone since it was dropped
+  w.tab->btnPdfChangeClick();
+
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  EXPECT_EQ(filesIn(docs + QStringLiteral("a-good")), QStringList({"001.png"}));
+  EXPECT_EQ(filesIn(docs + QStringLiteral("d-good")), QStringList({"001.png"}));
+  EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("b-damaged")));
+  EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("c-locked")));
+  EXPECT_TRUE(w.buttonsEnabled());
+  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
+  // A row that ended in "Skip" is not tried again.
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
+}
+
+TEST(PdfRun, OddNamesReachTheirOwnFolders) {
+  PdfWindow w;
+  const QString odd = w.pdf(QStringLiteral("-Ann's \"Bericht\" Größe.pdf"), 1);
+  const QString pdfs = w.pdf(QStringLiteral("x.pdfs.pdf"), 1);
+  const QString out = w.folder.root() + QStringLiteral("my output");
+  w.tab->ediPdfToPngUserPath->setText(out);
+  w.tab->raPdfUserPath->setChecked(true);
+  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), out);  // a folder in the edit stays
+  w.dropPdfs({odd, pdfs});
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Finished"}));
+  EXPECT_EQ(filesIn(out + QStringLiteral("/-Ann's \"Bericht\" Größe")), QStringList({"001.png"}));
+  EXPECT_EQ(filesIn(out + QStringLiteral("/xs")), QStringList({"001.png"}));
+}
+
+TEST(PdfRun, DropAndDestinationChangesDuringARun) {
+  PdfWindow w;
+  const QString first = w.pdf(QStringLiteral("First.pdf"), 40);
+  const QString second = w.pdf(QStringLiteral("Second.pdf"), 1);
+  const QString out = w.folder.root() + QStringLiteral("picked");
+  w.dialogs.folders << out;
+  w.dropPdfs({first});
+  bool done = false;
+  QStringList statesSeen;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (done || !w.tab->lblTotalProgress->text().startsWith(QStringLiteral("[ 1 / 1 ]"))) return;
+    done = true;
+    // While the first PDF renders: a drop, and a switch to "User Path" through the picker.
+    w.dropPdfs({second});
+    statesSeen = w.states();
+    w.tab->btnPdfBrowse2Click();
+  });
+  probe.start(2);
+  w.tab->btnPdfChangeClick();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(statesSeen, QStringList({"Running...", "Waiting..."}));
+  EXPECT_TRUE(w.tab->raPdfUserPath->isChecked());
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Finished"}));
+  // The run began with "Same Directory": the folder in the edit when a file finishes counts.
+  EXPECT_EQ(filesIn(out + QStringLiteral("/First")).size(), 40);
+  EXPECT_EQ(filesIn(out + QStringLiteral("/Second")), QStringList({"001.png"}));
+}
+
+TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
+  PdfWindow w;
+  const QString big = w.folder.path(QStringLiteral("docs/Big.pdf"));
+  ASSERT_TRUE(kxt::makePdf(big, 30, 595, 842));
+  w.tab->raPdf600->setChecked(true);
+  w.dropPdfs({big});
+  bool closed = false;
+  bool toolGone = false;
+  bool folderGone = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (closed || pdftocairoChildren() == 0 || !w.tab->lblPageProgress->text().startsWith(QStringLiteral("PageCount")))
+      return;
+    closed = true;
+    w.form->close();
+    folderGone = !QFileInfo::exists(w.workFolder());
+    toolGone = kxt::waitUntil([] { return pdftocairoChildren() == 0; }, 20000);
+  });
+  probe.start(5);
+  w.tab->btnPdfChangeClick();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(w.platform.exited);
+  EXPECT_TRUE(folderGone);
+  EXPECT_TRUE(toolGone);
+  EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
+  EXPECT_FALSE(w.tab->running());
+}
+
+TEST(PdfRun, WorkingFolderLockedByAnotherCopy) {
+  PdfWindow w;
+  const QString work = w.workFolder();
+  QDir().mkpath(work + QStringLiteral("/PDFToImageTmp"));
+  kxt::writeFile(work + QStringLiteral("/PDFToImageTmp/PDFToImageTmp-1.png"), "the other copy's page");
+  kxt::writeFile(work + QStringLiteral("/PDFToImageTmp.pdf"), "the other copy's PDF");
+  QProcess holder;
+  holder.start(QStringLiteral(KORVEX_LOCK_HOLDER), {work});
+  ASSERT_TRUE(holder.waitForReadyRead(30000));
+  ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
+
+  w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1), w.pdf(QStringLiteral("Two.pdf"), 1)});
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.dialogs.messages, QStringList({"PDFToImageTmp.pdf is InUsing!"}));
+  EXPECT_EQ(w.states(), QStringList({"Skip", "Waiting..."}));
+  EXPECT_TRUE(w.buttonsEnabled());
+  EXPECT_FALSE(w.tab->Timer1->isActive());
+  EXPECT_EQ(kxt::readAll(work + QStringLiteral("/PDFToImageTmp/PDFToImageTmp-1.png")),
+            QByteArray("the other copy's page"));
+  EXPECT_EQ(kxt::readAll(work + QStringLiteral("/PDFToImageTmp.pdf")), QByteArray("the other copy's PDF"));
+
+  // A holder killed outright leaves no lock: the next run goes through.
+  ::kill(pid_t(holder.processId()), SIGKILL);
+  ASSERT_TRUE(holder.waitForFinished(30000));
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Skip", "Finished"}));
+  EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("docs/Two")), QStringList({"001.png"}));
+  EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST(PdfRun, CopyHeldOpenByAnotherProgram) {
+  PdfWindow w;
+  const QString work = w.workFolder();
+  kxt::writeFile(work + QStringLiteral("/PDFToImageTmp.pdf"), "held open elsewhere");
+  QProcess reader;
+  reader.setStandardInputFile(work + QStringLiteral("/PDFToImageTmp.pdf"));
+  reader.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+  ASSERT_TRUE(reader.waitForStarted());
+  w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
+  w.tab->btnPdfChangeClick();
+  reader.kill();
+  reader.waitForFinished();
+  EXPECT_EQ(w.dialogs.messages, QStringList({"PDFToImageTmp.pdf is InUsing!"}));
+  EXPECT_EQ(w.states(), QStringList({"Skip"}));
+  EXPECT_TRUE(w.buttonsEnabled());
+  EXPECT_EQ(kxt::readAll(work + QStringLiteral("/PDFToImageTmp.pdf")), QByteArray("held open elsewhere"));
+}
+
+TEST(PdfRun, MessagesBeforeARun) {
+  PdfWindow w;
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.dialogs.messages, QStringList({"Please Add files (Drag & Drop Files Or Folder)"}));
+
+  w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
+  w.tab->raPdfUserPath->setChecked(true);
+  w.tab->ediPdfToPngUserPath->setText(QStringLiteral("  "));
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.dialogs.messages.size(), 1);  // blank user folder: focus, no message
+  EXPECT_TRUE(w.tab->ediPdfToPngUserPath->hasFocus());
+  EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
+  EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
+
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", w.folder.root().toLocal8Bit());
+  w.tab->btnPdfChangeClick();
+  qputenv("PATH", path);
+  EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("PDF Convert Component Is Not Found"));
+  EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
+}
+
+TEST(PdfRun, ListOperations) {
+  PdfWindow w;
+  const QString a = w.pdf(QStringLiteral("a.pdf"), 1);
+  w.dropPdfs({a});
+  w.dropPdfs({a});
+  w.dropPdfs({a});
+  w.tab->pdfListView->setCurrentItem(w.tab->pdfListView->topLevelItem(1));
+  w.tab->btnPdfDeleteClick();
+  EXPECT_EQ(w.ids(), QStringList({"1", "3"}));
+  EXPECT_EQ(w.form->st.pdfList.size(), 2);
+  w.dropPdfs({a});
+  EXPECT_EQ(w.ids(), QStringList({"1", "3", "3"}));  // IDs may repeat
+
+  w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
+  w.tab->btnPdfClearClick();
+  EXPECT_EQ(w.tab->pdfListView->topLevelItemCount(), 0);
+  EXPECT_TRUE(w.form->st.pdfList.isEmpty());
+  EXPECT_TRUE(w.tab->lblTotalProgress->text().isEmpty());
+  w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
+  w.tab->btnPdfClearClick();  // nothing to clear: the labels stay
+  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("kept"));
+
+  // "User Path" fills the default folder only into a blank edit; "Same Directory" empties it.
+  w.tab->raPdfUserPath->setChecked(true);
+  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), w.folder.driveRoot() + QStringLiteral("MyContent"));
+  w.tab->raPdfSameDirectory->setChecked(true);
+  EXPECT_TRUE(w.tab->ediPdfToPngUserPath->text().isEmpty());
+  // "+" through the picker: the picked folder, "User Path" selected, the folder kept.
+  w.dialogs.folders << QStringLiteral("/picked/folder");
+  w.tab->btnPdfBrowse2Click();
+  EXPECT_TRUE(w.tab->raPdfUserPath->isChecked());
+  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), QStringLiteral("/picked/folder"));
+  // A cancelled picker changes nothing.
+  w.tab->raPdfSameDirectory->setChecked(true);
+  w.tab->btnPdfBrowse2Click();
+  EXPECT_TRUE(w.tab->raPdfSameDirectory->isChecked());
+}
+
+TEST(PdfRun, OutputFolderWithoutWritePermission) {
+  // The run happens in a child process as an unprivileged user (root may write anywhere).
+  QTemporaryDir tmp;
+  const QString root = tmp.path();
+  const QString prog = root + QStringLiteral("/prog/");
+  const QString drive = root + QStringLiteral("/drive/");
+  const QString closed = root + QStringLiteral("/closed");
+  const QString pdf = root + QStringLiteral("/docs/Report.pdf");
+  ASSERT_TRUE(kxt::makePdf(pdf, 2));
+  QDir().mkpath(prog + QStringLiteral("ConvertConfig"));
+  QDir().mkpath(drive);
+  QDir().mkpath(closed);
+  const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                    QFile::ReadOther | QFile::ExeOther;
+  for (const QString& d : {root, prog, prog + QStringLiteral("ConvertConfig"), root + QStringLiteral("/docs")})
+    QFile::setPermissions(d, open);
+  QFile::setPermissions(drive, open | QFile::WriteGroup | QFile::WriteOther);
+  QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+  QFile::setPermissions(pdf, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+  QStringList command{QStringLiteral(KORVEX_PDF_RUN_CHILD), prog, drive, closed, pdf};
+  QString program = command.takeFirst();
+  if (::geteuid() == 0) {
+    command.prepend(program);
+    command = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"} + command;
+    program = QStringLiteral("setpriv");
+  }
+  QProcess child;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  child.start(program, command);
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+  EXPECT_EQ(out, QStringLiteral("state Skip\n"));
+  EXPECT_TRUE(QDir(closed).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("ConvertPDFToImageTmpFolder132")));
+}

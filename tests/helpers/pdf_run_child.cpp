@@ -1,0 +1,59 @@
+// Runs the PDF tab once in a window of its own process, so a test can run it as another
+// (unprivileged) user: pdf_run_child PROGRAM_DIR DRIVE_ROOT USER_FOLDER PDF...
+// Prints one "state <text>" line per row and one "message <text>" line per message box.
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+#include "app/Dialogs.h"
+#include "app/TForm4.h"
+#include "pdf/PdfTab.h"
+#include "util/Platform.h"
+
+namespace {
+
+class ChildPlatform : public kx::Platform {
+ public:
+  ChildPlatform(QString programDir, QString driveRoot)
+      : programDir_(std::move(programDir)), driveRoot_(std::move(driveRoot)) {}
+  QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
+  QString programDir() const override { return programDir_; }
+  QString driveRoot() const override { return driveRoot_; }
+  QString languageName() const override { return QStringLiteral("ENU"); }
+  bool findProcess(const QString&) const override { return false; }
+  void exitNow(int) override {}
+
+ private:
+  QString programDir_;
+  QString driveRoot_;
+};
+
+class PrintingDialogs : public kx::Dialogs {
+ public:
+  void message(QWidget*, const QString& text) override { std::printf("message %s\n", qPrintable(text)); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 5) return 2;
+  ChildPlatform platform(args.at(1), args.at(2));
+  PrintingDialogs dialogs;
+  TForm4 form(platform, dialogs, {});
+  form.PageControl1->setCurrentIndex(1);
+  PdfTab* tab = form.TabSheet2;
+  tab->raPdf72->setChecked(true);
+  tab->ediPdfToPngUserPath->setText(args.at(3));
+  tab->raPdfUserPath->setChecked(true);
+  form.WMDropFiles(args.mid(4));
+  tab->btnPdfChangeClick();
+  for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
+    std::printf("state %s\n", qPrintable(tab->pdfListView->topLevelItem(i)->text(2)));
+  return 0;
+}
