@@ -65,7 +65,7 @@ void TForm4::buildWindow() {
 
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
   TabSheet1 = new MediaTab(*this, nullptr);
-  TabSheet2 = new PdfTab(st, dialogs, nullptr);
+  TabSheet2 = new PdfTab(st, platform, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
   connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
   connect(mDismara, &QAction::triggered, TabSheet6, [this] { TabSheet6->mDismaraClick(); });

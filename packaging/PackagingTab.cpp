@@ -237,7 +237,7 @@ bool PackagingTab::userFolderReady() {
     ediUserSet->setFocus();
     return false;
   }
-  const kx::UserFolderDrive drive = kx::userFolderDrive(kx::resolveUserFolder(typed, QDir::homePath()));
+  const kx::UserFolderDrive drive = kx::userFolderDrive(kx::resolveUserFolder(typed, platform_.homeDir()));
   const bool present =
       QFileInfo(drive.folder).isDir() && (!drive.mustBeMountPoint || platform_.isMountPoint(drive.folder));
   if (!present) {
@@ -298,7 +298,7 @@ void PackagingTab::btnScrambleStartClick() {
   QString folder;
   if (raContent->isChecked()) folder = kx::trimText(ediContent->text());
   if (raMyContent->isChecked()) folder = kx::trimText(ediMyContent->text());
-  if (raUserSet->isChecked()) folder = kx::resolveUserFolder(ediUserSet->text(), QDir::homePath());
+  if (raUserSet->isChecked()) folder = kx::resolveUserFolder(ediUserSet->text(), platform_.homeDir());
   // The prediction takes the output folder as the tool gets it.
   const QString predictionFolder = raUserSet->isChecked()     ? folder
                                    : raContent->isChecked()   ? ediContent->text()

@@ -17,6 +17,7 @@
 
 #include "app/Dialogs.h"
 #include "app/KorvexState.h"
+#include "util/Platform.h"
 #include "app/Widgets.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
@@ -34,8 +35,8 @@ const QString kFinished = QStringLiteral("Finished");
 const QString kSkip = QStringLiteral("Skip");
 }  // namespace
 
-PdfTab::PdfTab(KorvexState& state, kx::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), st_(state), dialogs_(dialogs) {
+PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
   GroupBox1 = place(new QGroupBox(QStringLiteral("Type"), this), 26, 19, 384, 65);
   raPdfPng = place(new QRadioButton(QStringLiteral("Png"), GroupBox1), 24, 28);
   raPdfJpg = place(new QRadioButton(QStringLiteral("Jpeg"), GroupBox1), 150, 28);
@@ -142,7 +143,7 @@ QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
   // A run started with "Same Directory" has no user folder of its own: the folder in the
   // edit now counts, and beside the PDF when the edit is blank.
   if (!userFolderAtStart.isEmpty()) return userFolderAtStart;
-  return kx::resolveUserFolder(ediPdfToPngUserPath->text(), QDir::homePath());
+  return kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
 }
 
 void PdfTab::btnPdfChangeClick() {
@@ -171,7 +172,7 @@ void PdfTab::btnPdfChangeClick() {
   }
   QString userFolder;
   if (raPdfUserPath->isChecked()) {
-    userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), QDir::homePath());
+    userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
     if (userFolder.isEmpty()) {
       ediPdfToPngUserPath->setFocus();
       return;

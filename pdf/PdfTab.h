@@ -16,13 +16,14 @@ class QTreeWidgetItem;
 struct KorvexState;
 namespace kx {
 class Dialogs;
+class Platform;
 }
 
 // Tab 1: the PDF list and its options.
 class PdfTab : public QWidget {
   Q_OBJECT
  public:
-  PdfTab(KorvexState& state, kx::Dialogs& dialogs, QWidget* parent);
+  PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* raPdfPng = nullptr;
@@ -79,6 +80,7 @@ class PdfTab : public QWidget {
   void setRunButtonsEnabled(bool enabled);
 
   KorvexState& st_;
+  const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   bool running_ = false;
   kx::FolderLock lock_;

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (args.size() < 5) return 2;
   ChildPlatform platform(args.at(1), args.at(2));
   PrintingDialogs dialogs;
-  TForm4 form(platform, dialogs, {});
+  TForm4 form(platform, dialogs, QStringList());
   form.PageControl1->setCurrentIndex(1);
   PdfTab* tab = form.TabSheet2;
   tab->raPdf72->setChecked(true);
