@@ -41,7 +41,10 @@ void ProgramFolder::writeConfig(const QString& name, const QByteArray& bytes) co
 void ProgramFolder::removeConfig(const QString& name) const { QFile::remove(configDir() + name); }
 
 TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
-    : language(std::move(lang)), programDir_(folder.programDir()), driveRoot_(folder.driveRoot()) {}
+    : language(std::move(lang)),
+      programDir_(folder.programDir()),
+      driveRoot_(folder.driveRoot()),
+      userConfigDir_(folder.root() + QStringLiteral("config/korvex/")) {}
 
 bool makeClip(const QString& path, double seconds, bool video, bool audio) {
   QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")};

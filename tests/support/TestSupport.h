@@ -35,6 +35,8 @@ class TestPlatform : public kx::Platform {
   QString programDir() const override { return programDir_; }
   QString driveRoot() const override { return driveRoot_; }
   QString languageName() const override { return language; }
+  // Never the real home: a per-user folder inside the temporary folder, missing at first.
+  QString userConfigDir() const override { return userConfigDir_; }
   bool findProcess(const QString&) const override { return otherCopyRunning; }
   void exitNow(int code) override {
     exited = true;
@@ -49,6 +51,7 @@ class TestPlatform : public kx::Platform {
  private:
   QString programDir_;
   QString driveRoot_;
+  QString userConfigDir_;
 };
 
 // Answers the window's modal parts in advance and records the messages shown.
