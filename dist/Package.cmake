@@ -4,9 +4,8 @@ set(CPACK_PACKAGE_NAME korvex)
 set(CPACK_PACKAGE_VENDOR "Korvex developers")
 set(CPACK_PACKAGE_CONTACT "Korvex developers <maintainers@users.noreply.c-seed-70d068d6.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Prepare video, audio and PDF files for playback from a USB memory")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Korvex converts video and audio with FFmpeg, renders PDF pages to images with pdftocairo and hands\n"
-    "files to the packaging tool of a playback medium, in one window with four tabs.")
+set(CPACK_PACKAGE_DESCRIPTION "Korvex converts video and audio with FFmpeg, renders PDF pages to images \
+with pdftocairo and hands files to the packaging tool of a playback medium, in one window with four tabs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
