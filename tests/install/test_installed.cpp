@@ -219,9 +219,10 @@ bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& 
 class VirtualDisplay {
  public:
   VirtualDisplay() {
-    // Xvfb picks a free display itself and writes its number.
-    xvfb_.start(QStringLiteral("Xvfb"),
-                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+    // Xvfb picks a free display itself and writes its number; it ends with this test.
+    xvfb_.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--pdeathsig=KILL"), QStringLiteral("--"), QStringLiteral("Xvfb"),
+                 QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")});
     if (xvfb_.waitForStarted() && kxt::waitUntil([&] { return xvfb_.canReadLine(); }, 20000))
       name = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
@@ -270,11 +271,12 @@ class InstalledKorvex {
     env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    // The program ends with this test whatever happens to the test, and as root it runs as
+    // an unprivileged user.
+    QStringList args{QStringLiteral("--pdeathsig=KILL")};
     if (::geteuid() == 0)
-      process_.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                 QStringLiteral("--clear-groups"), QStringLiteral("--"), link, file});
-    else
-      process_.start(link, {file});
+      args << QStringLiteral("--reuid=65534") << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    process_.start(QStringLiteral("setpriv"), args << QStringLiteral("--") << link << file);
   }
   ~InstalledKorvex() {
     if (process_.state() != QProcess::NotRunning) {
