@@ -12,6 +12,7 @@ struct KorvexState {
   QString lumatoFileType;  // its extension, dot included
   QString strCurrentPath;  // the drive root, with a final "/"
   QString programDir;      // the program's folder, with a final "/"
+  QString userConfigDir;   // the per-user settings folder, with a final "/"
   QString PDFiumDllDir;
   QString sCommandPath;  // the comment and description file of the user's language
   QString InitDescription;

@@ -23,6 +23,7 @@
 #include "config/HelpTab.h"
 #include "config/LanguageFile.h"
 #include "config/SettingsFile.h"
+#include "config/SettingsLocation.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
@@ -108,6 +109,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
     st.lumatoFileType.clear();
   }
   st.programDir = platform.programDir();
+  st.userConfigDir = platform.userConfigDir();
   st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
   st.strCurrentPath = platform.driveRoot();
 
@@ -167,7 +169,7 @@ void TForm4::settingsStepAtStart() {
   st.Encryption_name_extensionList.clear();
   st.Encryption_body_extensionList.clear();
   st.Stream_extensionList.clear();
-  const QString path = kx::settingsFilePath(st.programDir);
+  const QString path = kx::settingsFileToRead(st.programDir, st.userConfigDir);
   if (!QFileInfo::exists(path)) return;
   const kx::ReadResult r = kx::getConvSetInfo(path, *st.GlobalInf);
   if (!r.ok) {
@@ -178,7 +180,7 @@ void TForm4::settingsStepAtStart() {
 }
 
 bool TForm4::setSave() {
-  const kx::SaveResult r = kx::saveSettingsFile(kx::settingsFilePath(st.programDir), TabSheet6->controls());
+  const kx::SaveResult r = kx::saveSettings(st.programDir, st.userConfigDir, TabSheet6->controls());
   if (!r.ok) {
     dialogs.message(this, r.error);
     return false;

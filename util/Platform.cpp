@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "config/LanguageFile.h"
+#include "config/SettingsLocation.h"
 #include "util/MountTable.h"
 #include "util/ProcessRunner.h"
 
@@ -31,6 +32,10 @@ QString Platform::homeDir() const { return QDir::homePath(); }
 
 QString Platform::languageName() const {
   return languageNameFromEnvironment([](const char* var) { return QString::fromLocal8Bit(qgetenv(var)); });
+}
+
+QString Platform::userConfigDir() const {
+  return userConfigDirFrom(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")), QDir::homePath());
 }
 
 bool Platform::findProcess(const QString& name) const { return FindProcess(name); }

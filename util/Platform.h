@@ -24,6 +24,8 @@ class Platform {
   virtual QString homeDir() const;
   // The Windows three-letter name of the user's language (JPN, CHS, ENU, ...).
   virtual QString languageName() const;
+  // The per-user settings folder ($XDG_CONFIG_HOME/korvex/ or ~/.config/korvex/), with a final "/".
+  virtual QString userConfigDir() const;
   // True when at least two processes of this user run the executable `name`.
   virtual bool findProcess(const QString& name) const;
   virtual bool isWin64() const;

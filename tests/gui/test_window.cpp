@@ -149,6 +149,25 @@ TEST(Window, WaitingListColourFollowsTheChoices) {
   }
 }
 
+TEST(Window, APerUserSettingsCopyIsReadAndWrittenInsteadOfTheOneBesideTheProgram) {
+  Window w(false);
+  const QByteArray beside = "Usb_Key_Protection_Flg=ON\nSavePath_Type=1\n";
+  w.folder.writeConfig(QStringLiteral("KorvexSet.cfg"), beside);
+  const QString perUser = w.platform.userConfigDir() + QStringLiteral("KorvexSet.cfg");
+  kxt::writeFile(w.folder.path(QStringLiteral("config/korvex/KorvexSet.cfg")),
+                 "Usb_Key_Protection_Flg=OFF\nSavePath_Type=3\nSavePath_Value=/own\n");
+  TForm4& f = w.start();
+  EXPECT_FALSE(f.TabSheet6->chkAutoDetection->isChecked());
+  EXPECT_EQ(f.TabSheet6->ediUserSet->text(), QStringLiteral("/own"));
+  f.PageControl1->setCurrentIndex(2);
+  f.TabSheet6->raMyContent->setChecked(true);
+  f.close();
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+  EXPECT_EQ(kxt::readAll(perUser), QByteArray("\xEF\xBB\xBF"
+                                              "Usb_Key_Protection_Flg=OFF\r\nSavePath_Type=2\r\nSavePath_Value=\r\n"));
+  EXPECT_EQ(kxt::readAll(w.folder.configDir() + QStringLiteral("KorvexSet.cfg")), beside);
+}
+
 TEST(Window, InnerTabShowsTheDropHintOnlyOnTheWaitingList) {
   Window w(false);
   TForm4& f = w.start();

@@ -64,7 +64,8 @@ TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
       home(folder.root() + QStringLiteral("home")),
       programDir_(folder.programDir()),
       driveRoot_(folder.driveRoot()),
-      root_(folder.root()) {
+      root_(folder.root()),
+      userConfigDir_(folder.root() + QStringLiteral("config/korvex/")) {
   QDir().mkpath(home);
   scanRoots.mountInfoPath = root_ + QStringLiteral("fake/mountinfo");
   scanRoots.sysfsRoot = root_ + QStringLiteral("fake/sys");

@@ -39,6 +39,8 @@ class TestPlatform : public kx::Platform {
   QString driveRoot() const override { return driveRoot_; }
   QString homeDir() const override { return home; }
   QString languageName() const override { return language; }
+  // Never the real home: a per-user folder inside the temporary folder, missing at first.
+  QString userConfigDir() const override { return userConfigDir_; }
   bool findProcess(const QString&) const override { return otherCopyRunning; }
   // The fake mount table and sysfs of the test folder; no real drive is ever seen.
   kx::MediumScanRoots mediumScanRoots() const override { return scanRoots; }
@@ -63,6 +65,7 @@ class TestPlatform : public kx::Platform {
   QString driveRoot_;
   QString root_;
   int drives_ = 0;
+  QString userConfigDir_;
 };
 
 // The medium tool (korvex-medium) run with these arguments; its exit code, output in *out.

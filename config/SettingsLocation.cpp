@@ -1,0 +1,54 @@
+#include "config/SettingsLocation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kx {
+
+QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home) {
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+  const QString base =
+      QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : QDir(home).filePath(QStringLiteral(".config"));
+  return QDir::cleanPath(base + QStringLiteral("/korvex")) + QLatin1Char('/');
+}
+
+QString userSettingsFilePath(const QString& userConfigDir) { return userConfigDir + QStringLiteral("KorvexSet.cfg"); }
+
+QString settingsFileToRead(const QString& programDir, const QString& userConfigDir) {
+  const QString perUser = userSettingsFilePath(userConfigDir);
+  return QFileInfo::exists(perUser) ? perUser : settingsFilePath(programDir);
+}
+
+SettingsSaveTarget settingsSaveTarget(const QString& programDir, const QString& userConfigDir) {
+  const QString perUser = userSettingsFilePath(userConfigDir);
+  if (QFileInfo::exists(perUser)) return {perUser, {}};
+  const QString beside = settingsFilePath(programDir);
+  const QFileInfo file(beside);
+  if (!file.exists()) return {};
+  // isWritable asks the system (access), so a read-only mount counts as not writable.
+  if (file.isWritable() || QFileInfo(file.absolutePath()).isWritable()) return {beside, {}};
+  return {perUser, beside};
+}
+
+SaveResult saveSettings(const QString& programDir, const QString& userConfigDir, const PackagingControls& c) {
+  const SettingsSaveTarget target = settingsSaveTarget(programDir, userConfigDir);
+  if (target.path.isEmpty()) return {};
+  if (target.copyFrom.isEmpty()) return saveSettingsFile(target.path, c);
+
+  if (!QDir().mkpath(userConfigDir)) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    return {false, false, userConfigDir + QStringLiteral("\n") + reason};
+  }
+  QFile source(target.copyFrom);
+  if (!source.copy(target.path)) return {false, false, target.path + QStringLiteral("\n") + source.errorString()};
+  const SaveResult r = saveSettingsFile(target.path, c);
+  // Without the user's values the copy would only hide later changes to the shipped file.
+  if (!r.ok) QFile::remove(target.path);
+  return r;
+}
+
+}  // namespace kx
