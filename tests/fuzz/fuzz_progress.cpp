@@ -1,0 +1,18 @@
+// FFmpeg's console output to progress. Input: up to four chunks separated by NUL, read in
+// order into one state, as the runner does with the pieces it receives.
+#include "FuzzSupport.h"
+#include "util/ProgressParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kx::DurationAndTime state;
+  for (const QByteArray& piece : kxf::parts(data, size, 4)) {
+    if (piece.isNull()) break;
+    const QString chunk = kx::normaliseLineEnds(QString::fromUtf8(piece));
+    // Every line end is CR LF, so normalising again changes nothing.
+    KXF_CHECK(kx::normaliseLineEnds(chunk) == chunk, chunk, kx::normaliseLineEnds(chunk));
+    kx::GetDurationAndTime(chunk, state);
+    kx::progressPosition(state);
+    kx::progressLabel(state);
+  }
+  return 0;
+}
