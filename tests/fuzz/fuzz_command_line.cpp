@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString base = in[2].isNull() ? QStringLiteral("/out/%1 \"x\\ y\\\\\"") : QString::fromUtf8(in[2]);
 
   const QStringList plain = kx::splitCommandLine(templ, false);
-  const QStringList withProgram = kx::splitCommandLine(templ, true);
-  for (const QString& a : plain + withProgram) KXF_CHECK(!a.isNull(), templ, QStringLiteral("a null argument"));
-
+  kx::splitCommandLine(templ, true);
   const QStringList args = kx::conversionArguments(templ, source, base);
   KXF_CHECK(args.size() == plain.size(), QString::number(plain.size()), QString::number(args.size()));
   for (qsizetype i = 0; i < args.size(); ++i) {

@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Lines written back with line ends read back as the same lines (unless the first one
   // begins with a second byte-order mark, which the reader takes as the file's own).
   if (file.lines.isEmpty() || !file.lines.first().startsWith(QChar(0xFEFF))) {
-    const QByteArray written = (file.lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    QString text;
+    for (const QString& line : file.lines) text += line + QLatin1Char('\n');
+    const QByteArray written = text.toUtf8();
     const QStringList again = kx::splitLines(written);
     KXF_CHECK(again == file.lines, file.lines.join(QLatin1Char('|')), again.join(QLatin1Char('|')));
   }
