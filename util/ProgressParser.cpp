@@ -46,7 +46,9 @@ bool readClockDigits(const QString& chunk, qsizetype wordEnd, QChar delimiter, c
 }  // namespace
 
 void GetDurationAndTime(const QString& chunk, DurationAndTime& state) {
-  const qsizetype d = chunk.toLower().indexOf(QLatin1String("duration"));
+  // Searched without letter case in the chunk itself: a lower-cased copy can be longer (U+0130
+  // becomes two characters), which would move the position past the digits.
+  const qsizetype d = chunk.indexOf(QLatin1String("duration"), 0, Qt::CaseInsensitive);
   if (d >= 0) readClockDigits(chunk, d + 8, QLatin1Char(','), QStringLiteral(":."), &state.iDuration);
   const qsizetype t = chunk.indexOf(QLatin1String("time"));
   if (t >= 0) readClockDigits(chunk, t + 4, QLatin1Char(' '), QStringLiteral(":.="), &state.iTime);

@@ -27,6 +27,9 @@ TEST(Progress, DurationAndTimeTable) {
       {"  Duration: 999999:59:59.99, s\r\n", 5, 0, 5, 0},
       {"Duration: 00:00:01.00 no comma\r\n", 9, 0, 9, 0},
       {"Time=00:00:01.00 x\r\n", 0, 3, 0, 3},
+      // Capital dotted I (U+0130) lower-cases to two characters; names before the duration hold it.
+      {"Input #0, mov, from '/media/\xC4\xB0\xC4\xB0\xC4\xB0.mp4':\r\n  Duration: 12:34:56.78, start: 0\r\n", 0, 0,
+       12345678, 0},
   };
   for (const auto& c : cases) {
     DurationAndTime s{c.durationBefore, c.timeBefore};
