@@ -344,9 +344,9 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
   const QString perUser = home + QStringLiteral("xdg/korvex/KorvexSet.cfg");
   const QString shipped = programDir() + QStringLiteral("ConvertConfig/KorvexSet.cfg");
 
-  const kx::TextLines lines = kx::readTextLines(shipped);
+  const kx::RawTextLines lines = kx::readRawTextLines(shipped);
   ASSERT_TRUE(lines.ok);
-  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsText(lines.lines, {false, false, 1, QString()}).toUtf8();
+  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsBytes(lines.lines, {false, false, 1, QString()});
 
   VirtualDisplay display;
   ASSERT_FALSE(display.name.isEmpty());
