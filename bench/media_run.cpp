@@ -14,41 +14,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaTab.h"
-#include "util/Platform.h"
 #include "util/TextRules.h"
 
 namespace {
 
 constexpr int kFiles = 10;
 constexpr double kPauseSeconds = 2.0;  // the run's pause after every file
-
-class BenchPlatform : public kx::Platform {
- public:
-  explicit BenchPlatform(QString dir) : dir_(std::move(dir)) {}
-  QString programDir() const override { return dir_; }
-  QString driveRoot() const override { return dir_; }
-  QString languageName() const override { return QStringLiteral("ENU"); }
-  bool findProcess(const QString&) const override { return false; }
-  void exitNow(int) override {}
-
- private:
-  QString dir_;
-};
-
-double cpuSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 bool run(const QString& program, const QStringList& args) {
   QProcess p;
@@ -85,11 +61,11 @@ int main(int argc, char** argv) {
     clips << clip;
   }
 
-  BenchPlatform platform(prog);
+  kxb::BenchPlatform platform(prog);
   kx::Dialogs dialogs;
   std::vector<double> overhead, ownCpuShare, korvexWall, directWall;
   for (int round = 0; round < rounds; ++round) {
-    TForm4 form(platform, dialogs, {});
+    TForm4 form(platform, dialogs, QStringList());
     MediaTab* media = form.TabSheet1;
     QTreeWidget* types = media->ListView1;
     for (int i = 0; i < types->topLevelItemCount(); ++i)
@@ -97,12 +73,12 @@ int main(int argc, char** argv) {
     const QString templ = media->selected.Parameter;
     for (const QString& c : clips) media->addToWaitingList(c, true);
 
-    const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
+    const double self0 = kxb::cpuSeconds(RUSAGE_SELF), children0 = kxb::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     media->btnFFMChangeClick();
     const double wall = double(t.nsecsElapsed()) / 1e9;
-    const double self = cpuSeconds(RUSAGE_SELF) - self0, children = cpuSeconds(RUSAGE_CHILDREN) - children0;
+    const double self = kxb::cpuSeconds(RUSAGE_SELF) - self0, children = kxb::cpuSeconds(RUSAGE_CHILDREN) - children0;
 
     const QString ffmpeg =
         kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));
@@ -122,8 +98,8 @@ int main(int argc, char** argv) {
                 round + 1, korvex, kFiles * kPauseSeconds, direct, self, children);
     for (const QString& c : clips) QFile::remove(c.chopped(4) + QStringLiteral("_h264.mp4"));
   }
-  std::printf("median wall: korvex %.2f s, direct %.2f s, overhead %.2f %%\n", median(korvexWall), median(directWall),
-              median(overhead));
-  std::printf("median korvex cpu / ffmpeg cpu: %.2f %%\n", median(ownCpuShare));
+  std::printf("median wall: korvex %.2f s, direct %.2f s, overhead %.2f %%\n", kxb::median(korvexWall),
+              kxb::median(directWall), kxb::median(overhead));
+  std::printf("median korvex cpu / ffmpeg cpu: %.2f %%\n", kxb::median(ownCpuShare));
   return 0;
 }

@@ -18,41 +18,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
-#include "util/Platform.h"
 
 namespace {
 
 constexpr int kFiles = 10;
 constexpr int kPages = 4;
 constexpr double kPauseSeconds = 2.0;  // the run's two pauses per PDF
-
-class BenchPlatform : public kx::Platform {
- public:
-  explicit BenchPlatform(QString dir) : dir_(std::move(dir)) {}
-  QString programDir() const override { return dir_; }
-  QString driveRoot() const override { return dir_; }
-  QString languageName() const override { return QStringLiteral("ENU"); }
-  bool findProcess(const QString&) const override { return false; }
-  void exitNow(int) override {}
-
- private:
-  QString dir_;
-};
-
-double cpuSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 bool makePdf(const QString& path, int pages) {
   QPdfWriter writer(path);
@@ -100,20 +76,20 @@ int main(int argc, char** argv) {
   }
   const QString tool = kx::findPdfTool(prog + QStringLiteral("ConvertConfig/"));
 
-  BenchPlatform platform(prog);
+  kxb::BenchPlatform platform(prog);
   kx::Dialogs dialogs;
   std::vector<double> ratio, ownCpuShare, korvexWall, directWall;
   for (int round = 0; round < rounds; ++round) {
-    TForm4 form(platform, dialogs, {});
+    TForm4 form(platform, dialogs, QStringList());
     PdfTab* tab = form.TabSheet2;
     for (const QString& pdf : pdfs) tab->addPdf(pdf);
 
-    const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
+    const double self0 = kxb::cpuSeconds(RUSAGE_SELF), children0 = kxb::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     tab->btnPdfChangeClick();
     const double wall = double(t.nsecsElapsed()) / 1e9;
-    const double self = cpuSeconds(RUSAGE_SELF) - self0, children = cpuSeconds(RUSAGE_CHILDREN) - children0;
+    const double self = kxb::cpuSeconds(RUSAGE_SELF) - self0, children = kxb::cpuSeconds(RUSAGE_CHILDREN) - children0;
     for (int i = 0; i < kFiles; ++i)
       if (tab->pdfListView->topLevelItem(i)->text(2) != QLatin1String("Finished"))
         std::fprintf(stderr, "row %d not finished\n", i);
@@ -138,8 +114,8 @@ int main(int argc, char** argv) {
       QDir(direct + QString::number(i)).removeRecursively();
     }
   }
-  std::printf("median wall: korvex %.3f s, direct %.3f s, ratio %.3f\n", median(korvexWall), median(directWall),
-              median(ratio));
-  std::printf("median korvex cpu / pdftocairo cpu: %.2f %%\n", median(ownCpuShare));
+  std::printf("median wall: korvex %.3f s, direct %.3f s, ratio %.3f\n", kxb::median(korvexWall),
+              kxb::median(directWall), kxb::median(ratio));
+  std::printf("median korvex cpu / pdftocairo cpu: %.2f %%\n", kxb::median(ownCpuShare));
   return 0;
 }

@@ -19,25 +19,12 @@
 
 #include <cstdio>
 
+#include "BenchSupport.h"
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
-#include "util/Platform.h"
 
 namespace {
-
-class DemoPlatform : public kx::Platform {
- public:
-  explicit DemoPlatform(QString dir) : dir_(std::move(dir)) {}
-  QString programDir() const override { return dir_; }
-  QString driveRoot() const override { return dir_; }
-  QString languageName() const override { return QStringLiteral("ENU"); }
-  bool findProcess(const QString&) const override { return false; }
-  void exitNow(int) override {}
-
- private:
-  QString dir_;
-};
 
 bool makePdf(const QString& path, int pages) {
   QPdfWriter writer(path);
@@ -77,9 +64,9 @@ int main(int argc, char** argv) {
   for (const QString& pdf : pdfs)
     if (!makePdf(pdf, 30)) return 1;
 
-  DemoPlatform platform(prog);
+  kxb::BenchPlatform platform(prog);
   kx::Dialogs dialogs;
-  TForm4 form(platform, dialogs, {});
+  TForm4 form(platform, dialogs, QStringList());
   form.show();
   form.PageControl1->setCurrentIndex(1);
   PdfTab* tab = form.TabSheet2;
