@@ -314,23 +314,25 @@ void PackagingTab::btnScrambleStartClick() {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isAbsolute() || !info.isFile()) continue;
     const QString f = info.fileName();
+    // The log and the label show the name on one line; the tool gets the real path.
+    const QString shown = kx::visibleName(f);
     if (kx::getSaveFileNameLength(f, predictionFolder, st_.GlobalInf->GetUsbInfo_Key()) >= kx::kOutputPathLimit) {
-      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg07(), f));
+      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg07(), shown));
       continue;
     }
     const kx::ScrambleSwitches sw = kx::decideSwitches(f, chkAutoDetection->isChecked(), chkTVStream->isChecked(),
                                                        st_.Encryption_name_extensionList,
                                                        st_.Encryption_body_extensionList, st_.Stream_extensionList);
-    setMessage(QStringLiteral("(%1 / %2) ").arg(i + 1).arg(n) + f);
+    setMessage(QStringLiteral("(%1 / %2) ").arg(i + 1).arg(n) + shown);
     const int code =
         tool.startable
             ? kx::runHidden(tool.program, tool.arguments + kx::scrambleArguments(withFolder, folder, sw, path), true,
                             nullptr)
             : -1;
     if (kx::toolPackaged(code))
-      writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), f));
+      writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), shown));
     else
-      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg03(), f));
+      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg03(), shown));
   }
   PageControl3->setCurrentIndex(1);
   mInputFiles->clear();

@@ -156,6 +156,10 @@ TEST(PackagingRun, NamesReachTheToolAsOneUnchangedArgument) {
   QStringList want = paths;
   kx::sortDroppedPaths(want);
   EXPECT_EQ(got, want);
+  // The log keeps one line per file, the line break of a name shown as a sign.
+  const QStringList lines = w.log().split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines.contains(QStringLiteral("[Converted] new\u240Aline.mp4"))) << w.log().toStdString();
 }
 
 TEST(PackagingRun, ChecksBeforeTheRun) {
