@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "util/FileNames.h"
 #include "util/TextRules.h"
 
 namespace kx {
@@ -72,7 +73,7 @@ QString freeOutputFolder(const QString& wanted) {
 
 QString totalProgressText(int index, int count, const QString& pdfPath) {
   return QStringLiteral("[ ") + QString::number(index + 1) + QStringLiteral(" / ") + QString::number(count) +
-         QStringLiteral(" ] : ") + extractFileName(pdfPath);
+         QStringLiteral(" ] : ") + visibleName(extractFileName(pdfPath));
 }
 
 QString pageCountText(int done, int pageCount) {

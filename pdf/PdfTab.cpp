@@ -17,11 +17,12 @@
 
 #include "app/Dialogs.h"
 #include "app/KorvexState.h"
-#include "util/Platform.h"
 #include "app/Widgets.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
+#include "util/FileNames.h"
 #include "util/FileUtils.h"
+#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
@@ -91,7 +92,8 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
 
 void PdfTab::addPdf(const QString& path) {
   const int number = pdfListView->topLevelItemCount() + 1;
-  new QTreeWidgetItem(pdfListView, {QString::number(number), path, QStringLiteral("Waiting...")});
+  // Shown on one line; pdfList keeps the real path.
+  new QTreeWidgetItem(pdfListView, {QString::number(number), kx::visibleName(path), QStringLiteral("Waiting...")});
   st_.pdfList << path;
 }
 

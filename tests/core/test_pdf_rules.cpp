@@ -87,6 +87,8 @@ TEST(PdfRules, OutputFolders) {
 
 TEST(PdfRules, Labels) {
   EXPECT_EQ(kx::totalProgressText(1, 5, QStringLiteral("/d/Report.pdf")), QStringLiteral("[ 2 / 5 ] : Report.pdf"));
+  EXPECT_EQ(kx::totalProgressText(0, 1, QStringLiteral("/d/two\nlines.pdf")),
+            QStringLiteral("[ 1 / 1 ] : two\u240Alines.pdf"));
   EXPECT_EQ(kx::pageCountText(3, 12), QStringLiteral("PageCount : 3 / 12"));
 }
 
