@@ -257,6 +257,9 @@ void PackagingTab::writeLogLine(const QString& line) {
     mScrnmbleLog->setPlainText(line);
   else
     mScrnmbleLog->appendPlainText(line);
+  // The newest line is the one to see, also when the user had scrolled up.
+  mScrnmbleLog->moveCursor(QTextCursor::End);
+  mScrnmbleLog->ensureCursorVisible();
 }
 
 void PackagingTab::setMessage(const QString& text) {

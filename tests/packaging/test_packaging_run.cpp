@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "app/DropRules.h"
@@ -100,6 +102,21 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   t.btnScrambleStartClick();
   EXPECT_EQ(w.calls().size(), 3);
   EXPECT_TRUE(w.log().endsWith(QStringLiteral("\r\n[Error:") + kFailed + QStringLiteral("] a.mp4")));
+
+  // The newest line is in view after a run, also when the log was scrolled up.
+  w.form->PageControl1->setCurrentIndex(2);
+  t.PageControl3->setCurrentIndex(1);
+  t.mScrnmbleLog->setPlainText(QStringLiteral("old\n").repeated(60) + QStringLiteral("old"));
+  QApplication::processEvents();
+  QScrollBar* bar = t.mScrnmbleLog->verticalScrollBar();
+  bar->setValue(0);
+  t.addInputFile(a);
+  t.btnScrambleStartClick();
+  QApplication::processEvents();
+  EXPECT_GT(bar->value(), 0);
+  QTextCursor end(t.mScrnmbleLog->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_TRUE(t.mScrnmbleLog->viewport()->rect().contains(t.mScrnmbleLog->cursorRect(end)));
 }
 
 TEST(PackagingRun, TheOutputPathLimitWithAsciiAndJapaneseNames) {
