@@ -20,7 +20,7 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     const char* column4;
     const char* helpTitle;
   } cases[] = {
-      {"JPN", "    動画 / オーディオ変換    ", "MENU", "Korvex ヘルプ"},
+      {"JPN", "    動画 / オーディオ変換    ", "変換内容", "Korvex ヘルプ"},
       {"CHS", "    视频 / 音频转换    ", "转换内容", "Korvex 帮助"},
       {"KOR", "    동영상 / 오디오 변환    ", "변환 내용", "Korvex 도움말"},
       {"ENU", "    Video / Audio    ", "Conversion", "Korvex Help"},
