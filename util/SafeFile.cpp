@@ -34,20 +34,6 @@ WriteResult failure(const QString& path, int err) {
   return r;
 }
 
-bool writeAll(int fd, const char* data, qint64 size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    data += n;
-    size -= n;
-  }
-  return true;
-}
-
 bool pwriteAll(int fd, const char* data, qint64 size, off_t offset) {
   while (size > 0) {
     const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
@@ -205,7 +191,7 @@ WriteResult writeFileSafely(const QString& path, const QByteArray& bytes) {
     ::fchmod(fd, old.st_mode & 07777);
   }
   // Unbuffered and synced: a full disk or a quota shows here, before the old file is touched.
-  if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) return abandon(errno);
+  if (!pwriteAll(fd, bytes.constData(), bytes.size(), 0) || ::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tempPath.constData());

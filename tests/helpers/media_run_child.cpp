@@ -9,28 +9,12 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include "ChildPlatform.h"
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
-#include "util/Platform.h"
 
 namespace {
-
-class ChildPlatform : public kx::Platform {
- public:
-  ChildPlatform(QString programDir, QString driveRoot)
-      : programDir_(std::move(programDir)), driveRoot_(std::move(driveRoot)) {}
-  QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
-  QString programDir() const override { return programDir_; }
-  QString driveRoot() const override { return driveRoot_; }
-  QString languageName() const override { return QStringLiteral("ENU"); }
-  bool findProcess(const QString&) const override { return false; }
-  void exitNow(int code) override { std::_Exit(code); }
-
- private:
-  QString programDir_;
-  QString driveRoot_;
-};
 
 class PrintingDialogs : public kx::Dialogs {
  public:

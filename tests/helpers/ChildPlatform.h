@@ -1,0 +1,30 @@
+#pragma once
+
+// The platform of the helper programs that run a real main window in a process of their own.
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "util/Platform.h"
+
+class ChildPlatform : public kx::Platform {
+ public:
+  ChildPlatform(QString programDir, QString driveRoot)
+      : programDir_(std::move(programDir)), driveRoot_(std::move(driveRoot)) {}
+  QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
+  QString programDir() const override { return programDir_; }
+  QString driveRoot() const override { return driveRoot_; }
+  QString languageName() const override { return QStringLiteral("ENU"); }
+  bool findProcess(const QString&) const override { return false; }
+  // Closing ends the process as the program does; what was printed still reaches the test.
+  void exitNow(int code) override {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+
+ private:
+  QString programDir_;
+  QString driveRoot_;
+};
