@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "util/CommandLine.h"
+#include "util/FileNames.h"
 #include "util/TextRules.h"
 
 namespace kx {
@@ -41,13 +42,6 @@ QString commandLineText(const QString& exePath, const QString& parameterTemplate
   return QLatin1Char('"') + exePath + QStringLiteral("\" ") + params;
 }
 
-QString targetFile(const QString& commandLine, const QString& base) {
-  const qsizetype at = base.isEmpty() ? -1 : commandLine.lastIndexOf(base);
-  QString target = at < 0 ? commandLine : commandLine.mid(at);
-  target.remove(QLatin1Char('"'));
-  return target;
-}
-
 QStringList conversionArguments(const QString& parameterTemplate, const QString& source, const QString& base) {
   QStringList args;
   for (const QString& a : splitCommandLine(parameterTemplate, false)) args << substitutePercentArgs(a, source, base);
@@ -74,24 +68,78 @@ QString partialOutputPath(const QString& target) {
   return folder + name.left(dot) + mark + name.mid(dot);
 }
 
-bool redirectOutput(QStringList& arguments, const QString& target, const QString& partial) {
-  const qsizetype at = target.isEmpty() ? -1 : arguments.lastIndexOf(target);
-  if (at < 0) return false;
-  arguments[at] = partial;
-  return true;
+namespace {
+
+// The console cut into lines with the echoed texts kept whole: each text stands as a
+// marker while the lines are cut and read, so a file name that holds a line break or an
+// error's words neither splits a line nor passes for FFmpeg's own words.
+struct MarkedConsole {
+  QStringList lines;
+  QStringList texts;  // marker i stands for texts[i]
+};
+
+QString marker(qsizetype i) { return QChar(0xFDD0) + QString::number(i) + QChar(0xFDD1); }
+
+MarkedConsole markConsole(QString console, const QStringList& texts) {
+  MarkedConsole m;
+  for (const QString& t : texts) {
+    if (!t.isEmpty()) console.replace(t, marker(m.texts.size()));
+    m.texts << t;
+  }
+  console.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  console.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  m.lines = console.split(QLatin1Char('\n'));
+  return m;
 }
 
-bool consoleReportsWriteError(QString console, const QStringList& ignoredTexts) {
-  for (const QString& t : ignoredTexts)
-    if (!t.isEmpty()) console.remove(t);
+// A marked line as the user reads it: the texts back in place, one line, no outer blanks.
+QString shownLine(QString line, const QStringList& texts) {
+  for (qsizetype i = 0; i < texts.size(); ++i) line.replace(marker(i), visibleName(texts.at(i)));
+  return trimText(line);
+}
+
+bool reportsWriteError(const QString& line) {
   static const char* const kWriteErrors[] = {
       "No space left on device", "Disk quota exceeded",   "File too large",
       "Error writing trailer",   "Input/output error",    "Read-only file system",
       "Error closing file",      "Error muxing a packet", "av_interleaved_write_frame()",
   };
   for (const char* e : kWriteErrors)
-    if (console.contains(QLatin1String(e), Qt::CaseInsensitive)) return true;
+    if (line.contains(QLatin1String(e), Qt::CaseInsensitive)) return true;
   return false;
+}
+
+// Lines that tell nothing about a failure: FFmpeg's banner, the details of its inputs and
+// outputs (indented, or a heading ending in ":"), its progress and summary, and the
+// closing line that only repeats that the conversion failed.
+bool saysNothingOfTheFailure(const QString& line) {
+  const QString t = trimText(line);
+  if (t.isEmpty() || line.at(0).isSpace() || t.endsWith(QLatin1Char(':'))) return true;
+  static const char* const kPrefixes[] = {
+      "ffmpeg version", "frame=", "size=", "video:", "Press [q]", "Conversion failed!"};
+  for (const char* p : kPrefixes)
+    if (t.startsWith(QLatin1String(p))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool consoleReportsWriteError(const QString& console, const QStringList& ignoredTexts) {
+  return !consoleWriteErrorLine(console, ignoredTexts).isEmpty();
+}
+
+QString consoleWriteErrorLine(const QString& console, const QStringList& ignoredTexts) {
+  const MarkedConsole m = markConsole(console, ignoredTexts);
+  for (const QString& line : m.lines)
+    if (reportsWriteError(line)) return shownLine(line, m.texts);
+  return {};
+}
+
+QString ffmpegErrorLine(const QString& console, const QStringList& ignoredTexts) {
+  const MarkedConsole m = markConsole(console, ignoredTexts);
+  for (qsizetype i = m.lines.size() - 1; i >= 0; --i)
+    if (!saysNothingOfTheFailure(m.lines.at(i))) return shownLine(m.lines.at(i), m.texts);
+  return {};
 }
 
 bool outputIsComplete(const QString& path) {

@@ -21,10 +21,6 @@ QString outputBase(const QString& folder, const QString& bare);
 QString commandLineText(const QString& exePath, const QString& parameterTemplate, const QString& source,
                         const QString& base);
 
-// The target file: the command line from the last occurrence of the output base on,
-// without double quotes (the whole line when the base does not occur).
-QString targetFile(const QString& commandLine, const QString& base);
-
 // The tool's arguments: the template split first with the Windows rules, then "%1" and
 // "%2" replaced inside each argument, so no file name can add or split arguments.
 QStringList conversionArguments(const QString& parameterTemplate, const QString& source, const QString& base);
@@ -39,16 +35,21 @@ QString findConversionTool(const QString& ffmpegDir, const QString& appExe);
 // /out/clip.mp4 -> /out/clip.korvex-part.mp4.
 QString partialOutputPath(const QString& target);
 
-// Points the output argument at the partial name: the last argument that is exactly the
-// target. False, with the arguments unchanged, when no argument is the target (a template
-// that puts something after its output).
-bool redirectOutput(QStringList& arguments, const QString& target, const QString& partial);
-
 // True when FFmpeg's console output says that writing the output failed (a full disk, a
 // quota, an input/output error); FFmpeg may still exit with 0 then. The texts in
 // ignoredTexts (the file paths FFmpeg echoes) are taken out first, so a file name cannot
 // pass for an error.
-bool consoleReportsWriteError(QString console, const QStringList& ignoredTexts);
+bool consoleReportsWriteError(const QString& console, const QStringList& ignoredTexts);
+
+// The first line of FFmpeg's console output that reports a failed write, as the user
+// reads it: the ignored texts in it shown with their control characters visible. Empty
+// when no line does.
+QString consoleWriteErrorLine(const QString& console, const QStringList& ignoredTexts);
+
+// The last line of FFmpeg's console output that says what went wrong, shown as above:
+// progress and summary lines, stream details and the closing "Conversion failed!" are
+// passed over. Empty when there is none.
+QString ffmpegErrorLine(const QString& console, const QStringList& ignoredTexts);
 
 // A conversion's output counts when it exists and is not empty.
 bool outputIsComplete(const QString& path);

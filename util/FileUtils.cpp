@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "util/ProcessTable.h"
 #include "util/TextRules.h"
@@ -49,14 +50,17 @@ QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool b
   return out;
 }
 
-bool IsFileInUse(const QString& fName) {
+bool IsFileInUse(const QString& fName) { return !fileInUseReason(fName).isEmpty(); }
+
+QString fileInUseReason(const QString& fName) {
   const QByteArray native = QFile::encodeName(fName);
   struct stat st {};
-  if (::stat(native.constData(), &st) != 0) return false;
-  if (::access(native.constData(), W_OK) != 0) return true;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  if (::stat(native.constData(), &st) != 0) return {};
+  if (::access(native.constData(), W_OK) != 0) return qt_error_string(errno);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return QStringLiteral("The file is read-only");
   // Linux has no share modes: a file another process of ours holds open counts as in use.
-  return fileHeldByOtherProcess(fName);
+  if (fileHeldByOtherProcess(fName)) return QStringLiteral("Another program has the file open");
+  return {};
 }
 
 bool GetFileLength(const QString& path, qint64* size, QString* error) {

@@ -17,6 +17,8 @@ QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool b
 // True when the file exists and this user may not write it (a file without any write
 // permission bit counts as read-only even for root), or another process holds it open.
 bool IsFileInUse(const QString& fName);
+// Why IsFileInUse holds, in the system's words where it has them; empty when it does not.
+QString fileInUseReason(const QString& fName);
 
 // The file's size; false with the path and the system's reason when it cannot be opened.
 bool GetFileLength(const QString& path, qint64* size, QString* error);

@@ -5,6 +5,7 @@
 
 #include "media/Catalogue.h"
 #include "media/ConversionCommand.h"
+#include "media/ConversionOutput.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
@@ -181,11 +182,12 @@ TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
     const QString outDir = folder.root() + QStringLiteral("out/") + e.Conv_ID;
     const QString base = outDir + QLatin1Char('/') + bareName(extractFileName(source));
     QDir().mkpath(outDir);
-    const QString target = targetFile(commandLineText(QStringLiteral("ffmpeg"), e.Parameter, source, base), base);
+    // Every shipped entry names its one output file, which Korvex checks and shows.
+    const ConversionCall call = conversionCall(e.Parameter, source, base);
+    EXPECT_EQ(call.output.kind, OutputKind::File) << e.MENU.toStdString();
+    const QString target = call.output.path;
     DurationAndTime progress;
-    EXPECT_EQ(RunDosCommand1(findConversionTool(folder.configDir(), e.AppExe),
-                             conversionArguments(e.Parameter, source, base), progress, {}),
-              0)
+    EXPECT_EQ(RunDosCommand1(findConversionTool(folder.configDir(), e.AppExe), call.arguments, progress, {}), 0)
         << e.MENU.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 0) << e.MENU.toStdString() << " " << target.toStdString();
     // Exactly the one file that the log names, nothing numbered beside it.

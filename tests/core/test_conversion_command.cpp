@@ -4,12 +4,13 @@
 #include <QFile>
 
 #include "media/ConversionCommand.h"
+#include "media/ConversionOutput.h"
 #include "support/TestSupport.h"
 #include "util/TextRules.h"
 
 using namespace kx;
 
-TEST(ConversionCommand, BareNameOutputBaseCommandLineAndTarget) {
+TEST(ConversionCommand, BareNameOutputBaseCommandLineAndOutput) {
   const QString exe = QStringLiteral("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg");
   const struct {
     const char* source;
@@ -17,17 +18,16 @@ TEST(ConversionCommand, BareNameOutputBaseCommandLineAndTarget) {
     const char* templ;
     const char* base;
     const char* line;
-    const char* target;
+    const char* output;  // the one output file; empty when the arguments do not name it
   } cases[] = {
       {"/video/clip.mov", "/video/", R"(-i "%1" "%2.mp4")", "/video/clip",
        R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/video/clip.mov" "/video/clip.mp4")", "/video/clip.mp4"},
       {"/v/a.mp4.b.mp4", "/v/", R"(-i "%1" "%2.mp3")", "/v/a.b",
        R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/a.mp4.b.mp4" "/v/a.b.mp3")", "/v/a.b.mp3"},
       {"/v/x.wav", "/out///", R"(-i "%1" "%2.mp3" -y)", "/out/x",
-       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" "/out/x.mp3" -y)", "/out/x.mp3 -y"},
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" "/out/x.mp3" -y)", ""},
       {"/v/x.wav", "/o/", R"(-i "%1" out.mp3)", "/o/x",
-       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" out.mp3)",
-       "/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg -i /v/x.wav out.mp3"},
+       R"("/opt/k/ConvertConfig/FFMPeg_Linux64/ffmpeg" -i "/v/x.wav" out.mp3)", ""},
   };
   for (const auto& c : cases) {
     const QString source = QString::fromUtf8(c.source);
@@ -35,7 +35,7 @@ TEST(ConversionCommand, BareNameOutputBaseCommandLineAndTarget) {
     EXPECT_EQ(base, QString::fromUtf8(c.base)) << c.source;
     const QString line = commandLineText(exe, QString::fromUtf8(c.templ), source, base);
     EXPECT_EQ(line, QString::fromUtf8(c.line));
-    EXPECT_EQ(targetFile(line, base), QString::fromUtf8(c.target));
+    EXPECT_EQ(conversionCall(QString::fromUtf8(c.templ), source, base).output.path, QString::fromUtf8(c.output));
   }
 }
 

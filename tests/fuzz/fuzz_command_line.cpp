@@ -4,9 +4,11 @@
 //
 // Property: substitution never changes the number of arguments. Whatever the file names
 // hold (blanks, quotes, backslashes, "%1", "%2"), the tool gets exactly as many arguments as
-// the template has, and each argument holds the names verbatim where "%1"/"%2" stood.
+// the template has, and each argument holds the names verbatim where "%1"/"%2" stood; the
+// output Korvex checks is the last of those arguments, never a name of its own making.
 #include "FuzzSupport.h"
 #include "media/ConversionCommand.h"
+#include "media/ConversionOutput.h"
 #include "util/CommandLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,7 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The shown command line and the target taken from it.
   const QString bare = kx::bareName(source);
   const QString outBase = kx::outputBase(kx::outputFolder(source, true, QString(), QStringLiteral("/media/")), bare);
-  const QString line = kx::commandLineText(QStringLiteral("/usr/bin/ffmpeg"), templ, source, outBase);
-  kx::targetFile(line, outBase);
+  kx::commandLineText(QStringLiteral("/usr/bin/ffmpeg"), templ, source, outBase);
+
+  // The output Korvex checks is always an argument FFmpeg gets: the last one.
+  const kx::ConversionCall call = kx::conversionCall(templ, source, base);
+  KXF_CHECK(call.arguments == args, args.join(QLatin1Char(' ')), call.arguments.join(QLatin1Char(' ')));
+  if (call.output.kind == kx::OutputKind::Unknown) {
+    KXF_CHECK(call.output.argument == -1 && call.output.path.isEmpty(), QString(), call.output.path);
+  } else {
+    KXF_CHECK(call.output.argument == args.size() - 1, QString::number(args.size() - 1),
+              QString::number(call.output.argument));
+    KXF_CHECK(call.output.path == args.last(), args.last(), call.output.path);
+  }
   return 0;
 }

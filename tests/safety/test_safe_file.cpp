@@ -6,6 +6,7 @@
 #include "launcher/LauncherLogic.h"
 #include "launcher/ProfileFile.h"
 #include "media/ConversionCommand.h"
+#include "media/ConversionOutput.h"
 #include "safety/SafetySupport.h"
 #include "support/TestSupport.h"
 #include "util/SafeFile.h"
@@ -153,20 +154,16 @@ TEST(PartialOutput, NamesRedirectionAndWriteErrors) {
   // The shipped template shape: the quoted output, derived from %2, comes last.
   const QString tmpl = QStringLiteral("-i \"%1\" -c:a aac \"%2_x.mp4\"");
   const QString base = QStringLiteral("/out/clip");
-  const QString target =
-      targetFile(commandLineText(QStringLiteral("/bin/ffmpeg"), tmpl, QStringLiteral("/in/clip.mov"), base), base);
-  QStringList args = conversionArguments(tmpl, QStringLiteral("/in/clip.mov"), base);
-  ASSERT_TRUE(redirectOutput(args, target, partialOutputPath(target)));
+  ConversionCall call = conversionCall(tmpl, QStringLiteral("/in/clip.mov"), base);
+  ASSERT_EQ(call.output.kind, OutputKind::File);
+  QStringList args = call.arguments;
+  args[call.output.argument] = partialOutputPath(call.output.path);
   EXPECT_EQ(args, QStringList({"-i", "/in/clip.mov", "-c:a", "aac", "/out/clip_x.korvex-part.mp4"}));
-  // Something after the output: the target is not an argument, nothing is redirected.
-  const QString after = QStringLiteral("-i \"%1\" \"%2.mp4\" -y");
-  args = conversionArguments(after, QStringLiteral("/in/clip.mov"), base);
-  const QStringList unchanged = args;
-  EXPECT_FALSE(redirectOutput(
-      args,
-      targetFile(commandLineText(QStringLiteral("/bin/ffmpeg"), after, QStringLiteral("/in/clip.mov"), base), base),
-      QStringLiteral("/x")));
-  EXPECT_EQ(args, unchanged);
+  // Something after the output: no argument is known to be the output, none is redirected.
+  call = conversionCall(QStringLiteral("-i \"%1\" \"%2.mp4\" -y"), QStringLiteral("/in/clip.mov"), base);
+  EXPECT_EQ(call.output.kind, OutputKind::Unknown);
+  EXPECT_EQ(call.output.argument, -1);
+  EXPECT_EQ(call.arguments, QStringList({"-i", "/in/clip.mov", "/out/clip.mp4", "-y"}));
 
   const struct {
     const char* console;
