@@ -320,4 +320,11 @@ void TForm4::loadGif(QLabel* target, const QString& fileName) {
 void TForm4::LoadGifOne() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Wait.gif")); }
 void TForm4::LoadGifTwo() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Run.gif")); }
 void TForm4::LoadGifThree() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Finish.gif")); }
+void TForm4::LoadGifThreeFailures() {
+  const QString name = QStringLiteral("Korvex_status_Failures.gif");
+  if (QFileInfo::exists(st.configDir() + name))
+    loadGif(TabSheet1->Image1, name);
+  else
+    LoadGifThree();
+}
 void TForm4::LoadGifScramble() { loadGif(TabSheet6->Image2, QStringLiteral("Korvex_status_Scramble.gif")); }

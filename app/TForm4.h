@@ -67,6 +67,8 @@ class TForm4 : public QMainWindow {
   void LoadGifOne();
   void LoadGifTwo();
   void LoadGifThree();
+  // The end of a run in which a file failed; the finished animation when it has no file.
+  void LoadGifThreeFailures();
   void LoadGifScramble();
 
  protected:

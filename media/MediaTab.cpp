@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -15,13 +16,19 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <filesystem>
 
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "app/Widgets.h"
 #include "media/ConversionCommand.h"
+#include "media/ConversionOutput.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
@@ -44,6 +51,22 @@ QStringList linesOf(QString text) {
   text.remove(QLatin1Char('\r'));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text.split(QLatin1Char('\n'));
+}
+
+// A tooltip shows its text as written, also a file name that looks like markup.
+QString toolTipText(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+// Creates the folder with any missing parents; false with the path and the system's
+// reason.
+bool makeFolder(const QString& folder, QString* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
+  if (QFileInfo(folder).isDir()) return true;
+  *error = kx::fileFailure(folder, ec ? QString::fromLocal8Bit(ec.message().c_str()) : qt_error_string(ENOTDIR));
+  return false;
 }
 
 }  // namespace
@@ -96,6 +119,7 @@ void MediaTab::buildControls() {
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mLog->viewport()->installEventFilter(this);
 
   lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
@@ -284,16 +308,46 @@ void MediaTab::btnFFMClearClick() {
 void MediaTab::logInsertFirst(const QString& line) {
   QTextCursor c(mLog->document());
   c.movePosition(QTextCursor::Start);
+  // A plain format, so the new line never takes the reason of the entry below it.
   if (mLog->document()->isEmpty())
-    c.insertText(line);
+    c.insertText(line, QTextCharFormat());
   else
-    c.insertText(line + QLatin1Char('\n'));
+    c.insertText(line + QLatin1Char('\n'), QTextCharFormat());
 }
 
-void MediaTab::logReplaceFirst(const QString& line) {
+void MediaTab::logReplaceFirst(const QString& line, const QString& reason) {
   QTextCursor c(mLog->document()->firstBlock());
   c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  c.insertText(line);
+  // The reason travels with the line's text, so it stays with its entry as newer lines
+  // come in above it.
+  QTextCharFormat format;
+  if (!reason.isEmpty()) format.setToolTip(reason);
+  c.insertText(line, format);
+}
+
+QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
+  const QTextCursor at = mLog->cursorForPosition(viewportPos);
+  const QRect line = mLog->cursorRect(at);
+  if (viewportPos.y() < line.top() || viewportPos.y() > line.bottom()) return {};
+  const QTextBlock block = at.block();
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QString reason = it.fragment().charFormat().toolTip();
+    if (!reason.isEmpty()) return reason;
+  }
+  return {};
+}
+
+bool MediaTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mLog->viewport() && event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString reason = logReasonAt(help->pos());
+    if (reason.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), toolTipText(reason), mLog->viewport());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void MediaTab::btnFFMChangeClick() {
@@ -318,19 +372,24 @@ void MediaTab::btnFFMChangeClick() {
   st_.FGIFState = QStringLiteral("2");
 
   // The count is read again before every file, so files dropped during the run join it.
+  bool anySkipped = false;
   for (int position = 0; position < st_.FFMList.size() && !st_.closing; ++position) {
     QTreeWidgetItem* row = ListView2->topLevelItem(position);
     if (!row) break;
     ListView2->setCurrentItem(row);
     ListView2->scrollToItem(row);
     if (row->text(2) != kWaiting) continue;
-    convertRow(position, exePath);
+    anySkipped |= !convertRow(position, exePath);
     if (st_.closing) break;
     QCoreApplication::processEvents();
     kx::NoBlockDelay(2000);
   }
 
-  form_.LoadGifThree();
+  // The end shows whether every file of this run converted.
+  if (anySkipped)
+    form_.LoadGifThreeFailures();
+  else
+    form_.LoadGifThree();
   st_.FGIFState = QStringLiteral("3");
   for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
                      static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
@@ -350,11 +409,15 @@ QTreeWidgetItem* MediaTab::waitingRowWithId(quint64 id) const {
   return nullptr;
 }
 
-void MediaTab::convertRow(int position, const QString& exePath) {
+bool MediaTab::convertRow(int position, const QString& exePath) {
   const quint64 rowId = ListView2->topLevelItem(position)->data(0, kRowIdRole).toULongLong();
   // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
-  auto setState = [&](const QString& state) {
-    if (QTreeWidgetItem* row = waitingRowWithId(rowId)) row->setText(2, state);
+  // A failed row carries its reason as its tooltip.
+  auto setState = [&](const QString& state, const QString& reason) {
+    QTreeWidgetItem* row = waitingRowWithId(rowId);
+    if (!row) return;
+    row->setText(2, state);
+    for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, toolTipText(reason));
   };
   // Paths are made absolute so the output lands beside the source and no name can pass
   // for an option.
@@ -365,46 +428,56 @@ void MediaTab::convertRow(int position, const QString& exePath) {
       kx::outputFolder(source, raFFMSame->isChecked(),
                        kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()), st_.strCurrentPath);
   const QString base = kx::outputBase(folder, bare);
-  const QString parameters = selected.Parameter;
-  const QString commandLine = kx::commandLineText(exePath, parameters, source, base);
-  const QString target = kx::targetFile(commandLine, base);
+  // The output is read from the argument list FFmpeg gets, so every name below is the one
+  // FFmpeg writes, whatever quotes or blanks the file name holds.
+  const kx::ConversionCall call = kx::conversionCall(selected.Parameter, source, base);
+  const kx::ConversionOutput& output = call.output;
+  const bool single = output.kind == kx::OutputKind::File;
+  const QString target = single ? output.path : QString();
 
   // Names are shown with their control characters visible, so a log entry stays one line.
   const QString shownName = kx::visibleName(fileName);
   kx::setLabelText(lblFN, QStringLiteral("[ ") + QString::number(position + 1) + QStringLiteral(" / ") +
                               QString::number(st_.FFMList.size()) + QStringLiteral(" ] : ") + shownName);
   logInsertFirst(QStringLiteral("Changing...    ") + shownName);
-  setState(kRunning);
+  setState(kRunning, {});
   const QString failed = QStringLiteral("NG    ") + shownName;
-  auto skip = [&] {
-    logReplaceFirst(failed);
-    setState(kSkip);
+  auto skip = [&](const QString& reason) {
+    logReplaceFirst(failed, reason);
+    setState(kSkip, reason);
+    return false;
   };
 
   qint64 size = 0;
-  if (!kx::GetFileLength(source, &size, nullptr)) return skip();
+  QString error;
+  if (!kx::GetFileLength(source, &size, &error)) return skip(error);
   kx::setLabelText(lblSize, kx::sizeLabel(size));
-  if (!QDir().mkpath(folder)) return skip();
+  if (!makeFolder(folder, &error)) return skip(error);
 
-  // FFmpeg writes under a name that shows the output is incomplete; only a complete output
-  // takes the target's name, so a failure or a kill never leaves a file that passes for a
-  // finished one, and an existing target is replaced only by a complete new one.
-  QStringList arguments = kx::conversionArguments(parameters, source, base);
-  const QString partial = kx::partialOutputPath(target);
-  const bool redirected = kx::redirectOutput(arguments, target, partial);
+  // A single output file is written under a name that shows it is incomplete; only a
+  // complete output takes the target's name, so a failure or a kill never leaves a file
+  // that passes for a finished one, and an existing target is replaced only by a complete
+  // new one. Outputs Korvex cannot name (a sequence, an option after the output, no output
+  // file) are left to FFmpeg and judged by its exit code.
+  QStringList arguments = call.arguments;
+  const QString partial = single ? kx::partialOutputPath(target) : QString();
+  if (single) arguments[output.argument] = partial;
   const QString sourceReal = QFileInfo(source).canonicalFilePath();
-  if (QFileInfo::exists(target)) {
+  const QString isSource = QStringLiteral("This is the source file itself");
+  if (single && QFileInfo::exists(target)) {
     // Never delete or overwrite the source itself: it may be the user's only copy.
-    if (QFileInfo(target).canonicalFilePath() == sourceReal) return skip();
-    if (kx::IsFileInUse(target)) return skip();
-    // Without a partial name (a template that puts something after its output) FFmpeg
-    // must find the target's place free, as it always did.
-    if (!redirected && !QFile::remove(target)) return skip();
+    if (QFileInfo(target).canonicalFilePath() == sourceReal) return skip(kx::fileFailure(target, isSource));
+    const QString busy = kx::fileInUseReason(target);
+    if (!busy.isEmpty()) return skip(kx::fileFailure(target, busy));
   }
-  if (redirected && QFileInfo::exists(partial)) {
+  if (single && QFileInfo::exists(partial)) {
     // What a killed run left behind under our own partial name goes.
-    if (QFileInfo(partial).canonicalFilePath() == sourceReal || !QFile::remove(partial)) return skip();
+    if (QFileInfo(partial).canonicalFilePath() == sourceReal) return skip(kx::fileFailure(partial, isSource));
+    QFile leftover(partial);
+    if (!leftover.remove()) return skip(kx::fileFailure(partial, leftover.errorString()));
   }
+  const QStringList stampsBefore =
+      output.kind == kx::OutputKind::Sequence ? kx::sequenceStamps(output.path) : QStringList();
 
   ProgressBar1->show();
   kx::setLabelText(lblPer, QStringLiteral("0%"));
@@ -412,10 +485,7 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   kx::DurationAndTime progress;
   form_.Memo1->clear();
   QString console;
-  // Whatever stands under this name after a failure is FFmpeg's: a target that was there
-  // before is either still in its place (redirected) or was deleted above.
-  const QString written = redirected ? partial : target;
-  partialOutput_ = written;
+  partialOutput_ = partial;
   const int code = kx::RunDosCommand1(exePath, arguments, progress,
                                       [this, &console](const QString& chunk, const kx::DurationAndTime& s) {
                                         if (s.iDuration != 0) {
@@ -426,20 +496,26 @@ void MediaTab::convertRow(int position, const QString& exePath) {
                                         console += chunk;
                                       });
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
-  // file on disk have the last word.
-  const bool complete =
-      code == 0 && !st_.closing && !kx::consoleReportsWriteError(console, {source, partial, target, base}) &&
-      kx::outputIsComplete(written) && (!redirected || kx::promotePartialOutput(partial, target, nullptr));
+  // files on disk have the last word.
+  kx::ConversionVerdict verdict =
+      kx::judgeConversion(output, code, console, {source, partial, output.path, base}, partial, stampsBefore);
+  if (st_.closing) verdict = {false, QStringLiteral("Korvex was closed during the conversion")};
+  if (verdict.ok && single && !kx::promotePartialOutput(partial, target, &error))
+    verdict = {false, kx::fileFailure(target, error)};
   partialOutput_.clear();
-  if (!complete) {
-    QFile::remove(written);
-    return skip();
+  if (!verdict.ok) {
+    if (single) QFile::remove(partial);
+    return skip(verdict.reason);
   }
   ProgressBar1->setValue(100);
   kx::setLabelText(lblPer, QStringLiteral("100.00%"));
-  logReplaceFirst(QStringLiteral("OK    ") + shownName + QStringLiteral(" → ") +
-                  kx::visibleName(kx::extractFileName(target)));
-  setState(kFinished);
+  // Only a name FFmpeg was given follows the arrow; without one the log names the source.
+  const QString written = output.kind == kx::OutputKind::Unknown
+                              ? QString()
+                              : QStringLiteral(" → ") + kx::visibleName(kx::extractFileName(output.path));
+  logReplaceFirst(QStringLiteral("OK    ") + shownName + written, {});
+  setState(kFinished, {});
+  return true;
 }
 
 void MediaTab::removePartialOutput() {

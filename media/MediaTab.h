@@ -76,13 +76,21 @@ class MediaTab : public QWidget {
   void btnFFMChangeClick();
   // Closing: the output of a conversion that was cut off goes, so nothing incomplete stays.
   void removePartialOutput();
+  // The reason a failed log entry carries, for the line at that point of the log's view;
+  // empty for other lines.
+  QString logReasonAt(const QPoint& viewportPos) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void buildControls();
   void clearWaitingList();
-  void convertRow(int position, const QString& exePath);
+  // Converts one waiting row; true when it ended "Finished".
+  bool convertRow(int position, const QString& exePath);
   void logInsertFirst(const QString& line);
-  void logReplaceFirst(const QString& line);
+  // Replaces the newest log line; a failure's reason goes with it as its tooltip.
+  void logReplaceFirst(const QString& line, const QString& reason);
   QTreeWidgetItem* waitingRowWithId(quint64 id) const;
 
   TForm4& form_;

@@ -6,13 +6,18 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 #include <unistd.h>
 
@@ -47,6 +52,19 @@ int ffmpegChildren() {
   }
   return n;
 }
+
+// The tooltip a user sees when hovering a line of the log.
+QString logToolTip(TForm4& f, int line) {
+  QPlainTextEdit* log = f.TabSheet1->mLog;
+  const QPoint at = log->cursorRect(QTextCursor(log->document()->findBlockByNumber(line))).center() + QPoint(8, 0);
+  if (f.TabSheet1->logReasonAt(at).isEmpty()) return {};
+  QHelpEvent hover(QEvent::ToolTip, at, log->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(log->viewport(), &hover);
+  return QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("(no tooltip shown)");
+}
+
+// Files of a folder, without the folder.
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 const QByteArray kTestCatalogue =
     "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.mp4|.wav\n"
@@ -125,6 +143,144 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
             QStringList({"NG    vanished.mp4", "NG    held.mp4", "OK    good.mp4 → good.mp3", "NG    broken.mp4"}));
   EXPECT_EQ(kxt::readAll(w.folder.root() + QStringLiteral("in/held.mp3")), QByteArray("old target"));
   EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled());
+
+  // Each failed row says why, on every column, and so does its log entry: FFmpeg's last
+  // error line, or the system's reason with the path for a file step.
+  const QStringList reasons = {
+      broken + QStringLiteral(": Invalid data found when processing input"),
+      QString(),
+      w.folder.root() + QStringLiteral("in/held.mp3\nAnother program has the file open"),
+      vanished + QStringLiteral("\nNo such file or directory"),
+  };
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 3; ++column)
+      EXPECT_EQ(f.TabSheet1->ListView2->topLevelItem(row)->toolTip(column).toStdString(), reasons[row].toStdString())
+          << row << " " << column;
+  f.TabSheet1->PageControl2->setCurrentIndex(1);
+  EXPECT_EQ(logToolTip(f, 0).toStdString(), reasons[3].toStdString());
+  EXPECT_EQ(logToolTip(f, 1).toStdString(), reasons[2].toStdString());
+  EXPECT_EQ(logToolTip(f, 2).toStdString(), "");
+  EXPECT_EQ(logToolTip(f, 3).toStdString(), reasons[0].toStdString());
+  // A file failed: the end shows it.
+  EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(),
+            w.folder.configDir() + QStringLiteral("Korvex_status_Failures.gif"));
+  EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+}
+
+TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString good = w.folder.path(QStringLiteral("in/good.wav"));
+  ASSERT_TRUE(kxt::makeClip(good, 1, false));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    const char* file;
+    bool withFailuresAnimation;
+    const char* animation;
+  } runs[] = {
+      {"broken.mp4", true, "Korvex_status_Failures.gif"},
+      // The earlier "Skip" row is not part of this run.
+      {"good.wav", true, "Korvex_status_Finish.gif"},
+      {"broken.mp4", false, "Korvex_status_Finish.gif"},
+  };
+  for (const auto& r : runs) {
+    const QString file = w.folder.path(QStringLiteral("in/") + QString::fromUtf8(r.file));
+    if (file != good) kxt::writeFile(file, "not a video");
+    if (!r.withFailuresAnimation) w.folder.removeConfig(QStringLiteral("Korvex_status_Failures.gif"));
+    w.drop(f.TabSheet1->ListView2->viewport(), {file});
+    f.TabSheet1->btnFFMChangeClick();
+    ASSERT_NE(f.TabSheet1->Image1->movie(), nullptr);
+    EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(), w.folder.configDir() + QString::fromUtf8(r.animation))
+        << r.file;
+    EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+  }
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip"}));
+}
+
+TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp4]\nCONV_TYPE=Video\nCONV_ID=1\nLIST_MENU=To MP4\nExe=FFMPeg.exe\ninput_format=.mov\n"
+                       "Parameter=-i \"%1\" \"%2.mp4\"\n");
+  const QStringList names = {QStringLiteral("it's \"q\" -x"), QStringLiteral("one \" quote"),
+                             QStringLiteral("back\\\"slash")};
+  QStringList sources;
+  for (const QString& n : names) {
+    sources << w.folder.path(QStringLiteral("in/") + n + QStringLiteral(".mov"));
+    ASSERT_TRUE(kxt::makeClip(sources.last(), 1)) << n.toStdString();
+  }
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(f.TabSheet1->ListView2->viewport(), sources);
+  f.TabSheet1->btnFFMChangeClick();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
+  QStringList log;
+  QStringList files;
+  for (const QString& n : names) {
+    log << QStringLiteral("OK    ") + n + QStringLiteral(".mov → ") + n + QStringLiteral(".mp4");
+    files << n + QStringLiteral(".mov") << n + QStringLiteral(".mp4");
+    EXPECT_NEAR(probeDuration(w.folder.root() + QStringLiteral("in/") + n + QStringLiteral(".mp4")), 1.0, 0.2);
+  }
+  QStringList shown = f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n'));
+  shown.sort();
+  log.sort();
+  EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), log.join(QLatin1Char('\n')).toStdString());
+  // Nothing under another name: no partial file and no name with its quotes dropped.
+  files.sort();
+  EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("in")).join(QLatin1Char('\n')).toStdString(),
+            files.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(),
+            w.folder.configDir() + QStringLiteral("Korvex_status_Finish.gif"));
+}
+
+// Templates of a user's own catalogue whose output Korvex cannot name: FFmpeg's exit code,
+// and for an image sequence its files, tell how it went; no partial name is ever used.
+TEST(MediaRun, OutputsThatAreNotOneKnownFileAreJudgedByFFmpeg) {
+  Window w;
+  w.folder.writeConfig(
+      QStringLiteral("KorvexParameter.cfg"),
+      "[after]\nCONV_TYPE=Video\nCONV_ID=1\nLIST_MENU=Option after\nExe=FFMPeg.exe\ninput_format=.mov\n"
+      "Parameter=-i \"%1\" \"%2.mp4\" -y\n"
+      "[none]\nCONV_TYPE=Video\nCONV_ID=2\nLIST_MENU=No output\nExe=FFMPeg.exe\ninput_format=.mov\n"
+      "Parameter=-i \"%1\" -f null -\n"
+      "[frames]\nCONV_TYPE=Video\nCONV_ID=3\nLIST_MENU=Frames\nExe=FFMPeg.exe\ninput_format=.mov\n"
+      "Parameter=-i \"%1\" -r 2 \"%2_%03d.png\"\n"
+      "[late]\nCONV_TYPE=Video\nCONV_ID=4\nLIST_MENU=Frames after the end\nExe=FFMPeg.exe\ninput_format=.mov\n"
+      "Parameter=-ss 100 -i \"%1\" \"%2_late_%03d.png\"\n");
+  const QString clip = w.folder.path(QStringLiteral("in/clip.mov"));
+  ASSERT_TRUE(kxt::makeClip(clip, 2));
+  const QString older = w.folder.root() + QStringLiteral("in/clip.mp4");
+  kxt::writeFile(older, "an older clip.mp4");
+  TForm4& f = w.start();
+  const struct {
+    const char* convId;
+    const char* state;
+    const char* log;
+    const char* reason;
+  } cases[] = {
+      {"1", "Finished", "OK    clip.mov", ""},
+      {"2", "Finished", "OK    clip.mov", ""},
+      {"3", "Finished", "OK    clip.mov → clip_%03d.png", ""},
+      {"4", "Skip", "NG    clip.mov", "in/clip_late_%03d.png\nNo file of this sequence was written"},
+  };
+  for (const auto& c : cases) {
+    w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
+    w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+    f.TabSheet1->btnFFMChangeClick();
+    EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
+    EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
+    const QString reason = *c.reason ? w.folder.root() + QString::fromUtf8(c.reason) : QString();
+    EXPECT_EQ(f.TabSheet1->ListView2->topLevelItem(0)->toolTip(2), reason) << c.convId;
+  }
+  // The option after the output let FFmpeg replace the older file with the new clip.
+  EXPECT_NEAR(probeDuration(older), 2.0, 0.2);
+  // The frames are there, and nothing under a partial name.
+  const QStringList files = filesIn(w.folder.root() + QStringLiteral("in"));
+  EXPECT_TRUE(files.contains(QStringLiteral("clip_001.png"))) << files.join(QLatin1Char(' ')).toStdString();
+  for (const QString& name : files)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\Aclip(\\.mov|\\.mp4|_[0-9]{3}\\.png)\\z")).match(name).hasMatch())
+        << name.toStdString();
 }
 
 TEST(MediaRun, TheSourceItselfIsNeverOverwritten) {
