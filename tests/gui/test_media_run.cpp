@@ -182,6 +182,8 @@ TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
       {"broken.mp4", true, "Korvex_status_Failures.gif"},
       // The earlier "Skip" row is not part of this run.
       {"good.wav", true, "Korvex_status_Finish.gif"},
+      {"broken.mp4", true, "Korvex_status_Failures.gif"},
+      // Without its own animation a failed run ends with the finished one.
       {"broken.mp4", false, "Korvex_status_Finish.gif"},
   };
   for (const auto& r : runs) {
@@ -195,7 +197,8 @@ TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
         << r.file;
     EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
   }
-  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip"}));
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip", "Skip"}));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());  // the shipped animation reads as a GIF
 }
 
 TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
