@@ -1,6 +1,7 @@
 #include "config/KeyLineReader.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "util/TextRules.h"
 
@@ -23,12 +24,34 @@ QList<QByteArray> splitRawLines(const QByteArray& bytes, bool* bom) {
   return lines;
 }
 
-QStringList splitLines(const QByteArray& bytes) {
-  // Invalid UTF-8 decodes to U+FFFD; line ends are plain ASCII, so splitting first gives
-  // the same lines as decoding first.
+QString decodeText(const QByteArray& bytes) {
+  // One piece, and the mark skipped here only: a decoder fed line by line would take a
+  // U+FEFF at the start of every line for a byte-order mark and drop it.
+  const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  QStringDecoder utf8(QStringConverter::Utf8,
+                      QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArrayView(bytes).sliced(start));
+}
+
+QStringList splitTextLines(const QString& text) {
   QStringList lines;
-  for (const QByteArray& raw : splitRawLines(bytes)) lines << QString::fromUtf8(raw);
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines << text.mid(start, i - start);
+    if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < n) lines << text.mid(start);
   return lines;
+}
+
+QStringList splitLines(const QByteArray& bytes) {
+  // Invalid UTF-8 decodes to U+FFFD and never swallows a line end, so these lines stand
+  // one for one with splitRawLines.
+  return splitTextLines(decodeText(bytes));
 }
 
 RawTextLines readRawTextLines(const QString& path) {
@@ -50,10 +73,18 @@ RawTextLines readRawTextLines(const QString& path) {
 
 TextLines readTextLines(const QString& path) {
   TextLines r;
-  const RawTextLines raw = readRawTextLines(path);
-  r.ok = raw.ok;
-  r.error = raw.error;
-  for (const QByteArray& line : raw.lines) r.lines << QString::fromUtf8(line);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    r.error = path + QStringLiteral("\n") + f.errorString();
+    return r;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    r.error = path + QStringLiteral("\n") + f.errorString();
+    return r;
+  }
+  r.ok = true;
+  r.lines = splitLines(bytes);
   return r;
 }
 

@@ -9,6 +9,12 @@
 
 namespace kx {
 
+// A configuration file's text: UTF-8 decoded in one piece, a byte-order mark skipped at the
+// very beginning and nowhere else (a U+FEFF at the start of a later line stays).
+QString decodeText(const QByteArray& bytes);
+// The lines of a text at LF, CR or CR LF, the last line with or without one.
+QStringList splitTextLines(const QString& text);
+
 // The lines of a configuration text file: UTF-8 with an optional byte-order mark,
 // LF, CR or CR LF line ends, the last line with or without one.
 struct TextLines {

@@ -70,15 +70,21 @@ bool ProfileFile::writeKeys(const QString& path, const QString& section, const Q
   QFile in(path);
   bool bom = false;
   QList<QByteArray> raw;
+  QStringList lines;
   if (in.open(QIODevice::ReadOnly)) {
-    raw = splitRawLines(in.readAll(), &bom);
+    // The same lines decoded as the reader decodes them: the file in one piece.
+    const QByteArray bytes = in.readAll();
+    raw = splitRawLines(bytes, &bom);
+    lines = splitLines(bytes);
   } else if (in.exists()) {
     // A file that exists but cannot be read is never replaced by one that lacks its lines.
     if (error) *error = path + QStringLiteral("\n") + in.errorString();
     return false;
   }
-  QStringList lines;
-  for (const QByteArray& l : raw) lines << QString::fromUtf8(l);
+  if (lines.size() != raw.size()) {
+    if (error) *error = path + QStringLiteral("\nThe file's lines cannot be told apart.");
+    return false;
+  }
 
   for (const auto& [key, value] : entries) {
     const QString entry = key + QLatin1Char('=') + value;

@@ -15,22 +15,40 @@ namespace {
 // The text fields in file order, with their option names; the first six are required.
 struct FieldSpec {
   const char* option;
+  const char* metavar;
   const char* label;
   bool secret;
 };
 constexpr FieldSpec kFields[] = {
-    {"--serial", "Serial", false},      {"--key", "Key", true},           {"--admin-pwd", "AdminPwd", true},
-    {"--user-pwd", "UserPwd", true},    {"--user-day", "UserDay", false}, {"--user-time", "UserTime", false},
-    {"--folder", "Folder", false},      {"--save", "Save", false},        {"--admin-mail", "AdminMail", false},
-    {"--user-mail", "UserMail", false}, {"--help-url", "HelpUrl", false},
+    {"--serial", "S", "Serial", false},        {"--key", "K", "Key", true},
+    {"--admin-pwd", "P", "AdminPwd", true},    {"--user-pwd", "P", "UserPwd", true},
+    {"--user-day", "D", "UserDay", false},     {"--user-time", "T", "UserTime", false},
+    {"--folder", "F", "Folder", false},        {"--save", "S", "Save", false},
+    {"--admin-mail", "M", "AdminMail", false}, {"--user-mail", "M", "UserMail", false},
+    {"--help-url", "U", "HelpUrl", false},
 };
-constexpr int kRequiredFields = 6;
+constexpr int kRequiredFields = kRequiredMediumFields;
 
 void usage(QTextStream& err) {
+  // Made from the field table, so the usage shows as required exactly what write requires.
+  QStringList words{QStringLiteral("--vid HEX"), QStringLiteral("--pid HEX")};
+  for (int i = 0; i < int(std::size(kFields)); ++i) {
+    const QString word = QLatin1String(kFields[i].option) + QLatin1Char(' ') + QLatin1String(kFields[i].metavar);
+    words << (i < kRequiredFields ? word : QLatin1Char('[') + word + QLatin1Char(']'));
+  }
+  words << QStringLiteral("[--table FILE]");
   err << "usage: korvex-medium show DIR [--table FILE]\n"
-         "       korvex-medium write DIR --vid HEX --pid HEX --serial S --key K [--admin-pwd P]\n"
-         "             [--user-pwd P] [--user-day D] [--user-time T] [--folder F] [--save S]\n"
-         "             [--admin-mail M] [--user-mail M] [--help-url U] [--table FILE]\n";
+         "       korvex-medium write DIR";
+  int column = 31;
+  for (const QString& word : words) {
+    if (column + 1 + word.size() > 100) {
+      err << "\n            ";
+      column = 12;
+    }
+    err << ' ' << word;
+    column += 1 + int(word.size());
+  }
+  err << "\n";
 }
 
 bool parseId(const QString& text, uint16_t* id) {
@@ -57,7 +75,7 @@ int show(const QString& dir, const XorKey& key, QTextStream& out, QTextStream& e
   out << "Vid: " << c.vid << "\n"
       << "Pid: " << c.pid << "\n"
       << "Fields: " << c.fields.size() << "\n";
-  if (c.fields.size() < kRequiredFields) out << "Fewer than six fields: Korvex reads no key from this file.\n";
+  if (c.fields.size() < kRequiredFields) out << "Fewer than six fields: Korvex does not recognise this medium.\n";
   for (int i = 0; i < int(std::size(kFields)); ++i) {
     const QString value = c.fields.size() >= kRequiredFields ? c.fields.value(i) : QString();
     out << kFields[i].label << ": " << (kFields[i].secret && !value.isEmpty() ? QStringLiteral("***") : value) << "\n";

@@ -14,7 +14,12 @@ namespace {
 
 const QString kInfoFile = QStringLiteral(".cfg/usbinformation");
 
-void emptyFieldsFromKey(TGlobalInfo& s, bool helpUrlToo) {
+}  // namespace
+
+void forgetMedium(TGlobalInfo& s) {
+  s.SetUsbInfo_Vid({});
+  s.SetUsbInfo_Pid({});
+  s.SetUsbInfo_Serial({});
   s.SetUsbInfo_Key({});
   s.SetUsbInfo_AdminPwd({});
   s.SetUsbInfo_UserPwd({});
@@ -24,10 +29,8 @@ void emptyFieldsFromKey(TGlobalInfo& s, bool helpUrlToo) {
   s.SetUsbInfo_Save({});
   s.SetUsbInfo_AdminMail({});
   s.SetUsbInfo_UserMail({});
-  if (helpUrlToo) s.SetUsbHelp_Url({});
+  s.SetUsbHelp_Url({});
 }
-
-}  // namespace
 
 QString xorKeyFilePath(const QString& configDir) {
   return configDir.endsWith(QLatin1Char('/')) ? configDir + QStringLiteral("XorKey1.txt")
@@ -103,16 +106,14 @@ MediumContent parseMediumContent(const QByteArray& unmasked) {
   return c;
 }
 
-void storeMediumContent(const MediumContent& content, TGlobalInfo& s) {
-  if (content.hasIds) {
-    s.SetUsbInfo_Vid(content.vid);
-    s.SetUsbInfo_Pid(content.pid);
-  }
+bool storeMediumContent(const MediumContent& content, TGlobalInfo& s) {
   const QStringList& f = content.fields;
-  if (f.size() < 6) {
-    emptyFieldsFromKey(s, true);
-    return;
+  if (!content.hasIds || f.size() < kRequiredMediumFields) {
+    forgetMedium(s);
+    return false;
   }
+  s.SetUsbInfo_Vid(content.vid);
+  s.SetUsbInfo_Pid(content.pid);
   s.SetUsbInfo_Serial(f.at(0));
   s.SetUsbInfo_Key(f.at(1));
   s.SetUsbInfo_AdminPwd(f.at(2));
@@ -124,20 +125,21 @@ void storeMediumContent(const MediumContent& content, TGlobalInfo& s) {
   s.SetUsbInfo_AdminMail(f.value(8));
   s.SetUsbInfo_UserMail(f.value(9));
   s.SetUsbHelp_Url(f.value(10));
+  return true;
 }
 
 MediumReadResult getUsbInfomationKey(TGlobalInfo& store, const XorKey& key) {
   const QString path = store.GetUsbInfoPath();
   if (!QFileInfo::exists(path)) {
-    emptyFieldsFromKey(store, false);
+    forgetMedium(store);
     return {};
   }
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {false, path + QStringLiteral("\r\n") + f.errorString()};
+  if (!f.open(QIODevice::ReadOnly)) return {false, false, path + QStringLiteral("\r\n") + f.errorString()};
   const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return {false, path + QStringLiteral("\r\n") + f.errorString()};
-  storeMediumContent(parseMediumContent(maskMediumBytes(bytes, key)), store);
-  return {};
+  if (f.error() != QFileDevice::NoError) return {false, false, path + QStringLiteral("\r\n") + f.errorString()};
+  const bool complete = storeMediumContent(parseMediumContent(maskMediumBytes(bytes, key)), store);
+  return {true, complete, {}};
 }
 
 QString mediumContentFolder(const QString& driveRoot, const QString& folderField) {

@@ -51,17 +51,27 @@ struct MediumContent {
 // every "|" separates, empty fields count. A file shorter than four bytes has no ids and no text.
 MediumContent parseMediumContent(const QByteArray& unmasked);
 
-// The store's medium group filled from one file's content, by the rules for fewer than six
-// fields and for the optional fields 7 to 11.
-void storeMediumContent(const MediumContent& content, TGlobalInfo& store);
+// The six fields every information file must hold: Serial to UserTime.
+constexpr int kRequiredMediumFields = 6;
+
+// Empties the medium group of the store (ids, serial, key and every other field; the path of
+// the information file stays), so nothing of an earlier medium remains.
+void forgetMedium(TGlobalInfo& store);
+
+// The store's medium group filled from one file's content; the optional fields 7 to 11 that
+// the file lacks become empty. A content without ids or with fewer than six fields fills
+// nothing and empties the whole group, so the store never mixes two media. True when the
+// content was complete.
+bool storeMediumContent(const MediumContent& content, TGlobalInfo& store);
 
 struct MediumReadResult {
   bool ok = true;
+  bool complete = false;  // all six required fields were read
   QString error;
 };
-// getUsbInfomationKey: reads the file named by UsbInfoPath into the store. A missing file
-// empties the key, passwords and the optional fields; a file that exists but cannot be read
-// changes nothing and reports the path and the system's reason.
+// getUsbInfomationKey: reads the file named by UsbInfoPath into the store. A missing file or
+// one with fewer than six fields empties the medium group; a file that exists but cannot be
+// read changes nothing and reports the path and the system's reason.
 MediumReadResult getUsbInfomationKey(TGlobalInfo& store, const XorKey& key);
 
 // The medium's standard content folder: the drive root and the trimmed folder field, empty

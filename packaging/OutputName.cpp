@@ -39,8 +39,7 @@ QString markedName(const QString& fileString) {
 
 int getSaveFileNameLength(const QString& fileString, const QString& folder, const QString& key) {
   const QString name = QStringLiteral(".-") + JiaMi(markedName(fileString), key);
-  const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-  return int((folder + separator + name).size());
+  return int(folder.size() + 1 + name.size());
 }
 
 }  // namespace kx

@@ -18,8 +18,9 @@ QString JiaMi(const QString& src, const QString& key);
 // The marked name: clip.mp4 -> clip.scramble.mp4; a name without extension gets ".scramble".
 QString markedName(const QString& fileString);
 
-// getSaveFileNameLength: the length of folder, "/" and ".-" + JiaMi(marked name, key).
-// A folder that already ends in "/" gets no second one.
+// getSaveFileNameLength: the length of folder, "/" and ".-" + JiaMi(marked name, key). The
+// separator always counts, also behind a folder that ends in "/", so the limit does not move
+// with the way the folder was written.
 int getSaveFileNameLength(const QString& fileString, const QString& folder, const QString& key);
 
 }  // namespace kx

@@ -201,34 +201,52 @@ QStringList PackagingTab::inputPaths() const {
 
 QString PackagingTab::getUsbDriver() const { return kx::getUsbDriver(platform_.removableDrives()); }
 
-void PackagingTab::recogniseMedium(const QString& drive) {
+void PackagingTab::forgetMedium() {
+  kx::forgetMedium(*st_.GlobalInf);
+  ediContent->clear();
+  ediMyContent->clear();
+  lblPVIDSerial->clear();
+}
+
+PackagingTab::Recognition PackagingTab::recogniseMedium(const QString& drive) {
   TGlobalInfo& store = *st_.GlobalInf;
   store.SetUsbInfoPath(kx::mediumInfoPath(drive));
-  if (QFileInfo::exists(store.GetUsbInfoPath())) {
-    const kx::XorKeyResult table = kx::readXorKeyFile(kx::xorKeyFilePath(st_.configDir()));
-    if (!table.ok) {
-      dialogs_.message(this, table.error);
-      return;
-    }
-    const kx::MediumReadResult read = kx::getUsbInfomationKey(store, table.key);
-    if (!read.ok) {
-      dialogs_.message(this, read.error);
-      return;
-    }
-    const QString content = kx::mediumContentFolder(drive, store.GetUsbInfo_Folder());
-    if (!content.isEmpty()) ediContent->setText(content);
-    ediMyContent->setText(drive + QStringLiteral("MyContent"));
+  // Whatever does not read the whole file leaves nothing of an earlier medium on the tab: its
+  // identity, key and folders would describe a stick that is not the one plugged in.
+  if (!QFileInfo::exists(store.GetUsbInfoPath())) {
+    forgetMedium();
+    return Recognition::Incomplete;
   }
+  const kx::XorKeyResult table = kx::readXorKeyFile(kx::xorKeyFilePath(st_.configDir()));
+  if (!table.ok) {
+    forgetMedium();
+    dialogs_.message(this, table.error);
+    return Recognition::Reported;
+  }
+  const kx::MediumReadResult read = kx::getUsbInfomationKey(store, table.key);
+  if (!read.ok) {
+    forgetMedium();
+    dialogs_.message(this, read.error);
+    return Recognition::Reported;
+  }
+  if (!read.complete) {
+    forgetMedium();
+    return Recognition::Incomplete;
+  }
+  ediContent->setText(kx::mediumContentFolder(drive, store.GetUsbInfo_Folder()));
+  ediMyContent->setText(drive + QStringLiteral("MyContent"));
   kx::setLabelText(lblPVIDSerial, kx::mediumIdentity(store));
+  return Recognition::Done;
 }
 
 void PackagingTab::btnUsbTypeCheckClick() {
   const QString drive = getUsbDriver();
   if (drive.isEmpty()) {
+    forgetMedium();
     dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
     return;
   }
-  recogniseMedium(drive);
+  if (recogniseMedium(drive) == Recognition::Incomplete) dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
 }
 
 bool PackagingTab::userFolderReady() {
@@ -293,6 +311,16 @@ void PackagingTab::btnScrambleStartClick() {
     dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
     return;
   }
+  // A medium folder that no recognition filled (or a medium without a standard folder) would
+  // send the tool an empty folder switch.
+  QLineEdit* const mediumFolder = raContent->isChecked()     ? ediContent
+                                  : raMyContent->isChecked() ? ediMyContent
+                                                             : nullptr;
+  if (mediumFolder && kx::trimText(mediumFolder->text()).isEmpty()) {
+    mediumFolder->setFocus();
+    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg12());
+    return;
+  }
   if (!chkAutoDetection->isChecked() &&
       !dialogs_.askYesNo(this, QStringLiteral("Warning"), st_.GlobalInf->GetKorvex_Msg05()))
     return;
@@ -314,9 +342,13 @@ void PackagingTab::btnScrambleStartClick() {
   if (n > 0) Image2->show();
   for (int i = 0; i < n && !st_.closing; ++i) {
     const QString path = inputPaths().value(i);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isAbsolute() || !info.isFile()) continue;
-    const QString f = info.fileName();
+    if (kx::trimText(path).isEmpty()) continue;
+    // Every line that names something is accounted for in the log, also when it is not packaged.
+    if (!kx::namesExistingFile(path)) {
+      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg11(), kx::visibleName(path)));
+      continue;
+    }
+    const QString f = QFileInfo(path).fileName();
     // The log and the label show the name on one line; the tool gets the real path.
     const QString shown = kx::visibleName(f);
     if (kx::getSaveFileNameLength(f, predictionFolder, st_.GlobalInf->GetUsbInfo_Key()) >= kx::kOutputPathLimit) {
@@ -330,7 +362,7 @@ void PackagingTab::btnScrambleStartClick() {
     const int code =
         tool.startable
             ? kx::runHidden(tool.program, tool.arguments + kx::scrambleArguments(withFolder, folder, sw, path), true,
-                            nullptr)
+                            nullptr, kx::ToolLife::FinishesOnItsOwn)
             : -1;
     if (kx::toolPackaged(code))
       writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), shown));
@@ -372,7 +404,14 @@ void PackagingTab::lblScrambleLogOutputClick() {
   const QString chosen =
       dialogs_.saveFile(this, kx::proposedLogName(QDateTime::currentDateTime()), QStringLiteral("*.txt"));
   if (chosen.isEmpty()) return;
-  const kx::LogSaveResult r = kx::saveLogFile(kx::forceTxtExtension(chosen), memoText(mScrnmbleLog));
+  const QString target = kx::forceTxtExtension(chosen);
+  // The dialog asked about the name chosen, not about the ".txt" name written instead.
+  const QFileInfo targetInfo(target);
+  if (target != chosen && (targetInfo.exists() || targetInfo.isSymLink()) &&
+      !dialogs_.askYesNo(this, QStringLiteral("Warning"),
+                         kx::visibleName(target) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg13()))
+    return;
+  const kx::LogSaveResult r = kx::saveLogFile(target, memoText(mScrnmbleLog));
   if (!r.ok) dialogs_.message(this, r.error);
 }
 

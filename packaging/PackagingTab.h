@@ -93,8 +93,12 @@ class PackagingTab : public QWidget {
 
  private:
   QString getUsbDriver() const;
+  enum class Recognition { Done, Incomplete, Reported };
   // Recognition on a found drive: the store, the two medium folders and the identity label.
-  void recogniseMedium(const QString& drive);
+  // Anything short of all six fields forgets the medium; Reported: a message said why.
+  Recognition recogniseMedium(const QString& drive);
+  // Empties the medium's values in the store, both medium folders and the identity label.
+  void forgetMedium();
   bool userFolderReady();
   void writeLogLine(const QString& line);
   void setMessage(const QString& text);

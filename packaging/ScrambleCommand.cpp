@@ -1,6 +1,7 @@
 #include "packaging/ScrambleCommand.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "util/TextRules.h"
 
@@ -21,6 +22,11 @@ ScrambleSwitches decideSwitches(const QString& fileName, bool autoDetection, boo
   }
   s.stream = tvStream && containsNoCase(streamExtensions, ext);
   return s;
+}
+
+bool namesExistingFile(const QString& line) {
+  const QFileInfo info(line);
+  return !line.isEmpty() && info.isAbsolute() && info.isFile();
 }
 
 QStringList scrambleArguments(bool withFolder, const QString& folder, const ScrambleSwitches& s,

@@ -24,6 +24,10 @@ ScrambleSwitches decideSwitches(const QString& fileName, bool autoDetection, boo
 QStringList scrambleArguments(bool withFolder, const QString& folder, const ScrambleSwitches& s,
                               const QString& inputPath);
 
+// A line of the input list names a file to package when it is the absolute path of an
+// existing file; a missing file, a folder or a relative path does not.
+bool namesExistingFile(const QString& line);
+
 // Only exit code 1 means packaged; 0, other codes, a signal and a failed start (-1) are errors.
 bool toolPackaged(int exitCode);
 

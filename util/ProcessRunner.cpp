@@ -24,21 +24,28 @@ std::map<qint64, QString>& runningTools() {
   return tools;
 }
 
-void prepareProcess(QProcess& p) {
+void prepareProcess(QProcess& p, ToolLife life = ToolLife::EndsWithKorvex) {
   p.setStandardInputFile(QProcess::nullDevice());
   // Each tool leads its own process group so KillTask can end it with its children, and
-  // dies with Korvex if Korvex itself is killed.
-  p.setChildProcessModifier([] {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  });
+  // signals meant for Korvex's group (a terminal's Ctrl+C) do not reach it. A tool tied to
+  // Korvex also dies with Korvex if Korvex itself is killed.
+  if (life == ToolLife::EndsWithKorvex) {
+    p.setChildProcessModifier([] {
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
+  } else {
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+  }
 }
 
-// Starts p and registers it; its process id, or 0 when it could not be started.
-qint64 startTracked(QProcess& p, const QString& program, const QStringList& arguments) {
+// Starts p and registers it among the tools ended on close when it is tied to Korvex; its
+// process id, or 0 when it could not be started.
+qint64 startTracked(QProcess& p, const QString& program, const QStringList& arguments,
+                    ToolLife life = ToolLife::EndsWithKorvex) {
   p.start(program, arguments);
   if (!p.waitForStarted(-1)) return 0;
-  runningTools()[p.processId()] = QFileInfo(program).fileName();
+  if (life == ToolLife::EndsWithKorvex) runningTools()[p.processId()] = QFileInfo(program).fileName();
   return p.processId();
 }
 
@@ -66,7 +73,7 @@ bool sameExecutableName(const QString& a, const QString& b) {
   return base(a) == base(b);
 }
 
-int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId) {
+int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId, ToolLife life) {
   if (!wait) {
     // A detached tool outlives Korvex: no process group of ours and no death signal.
     QProcess p;
@@ -80,27 +87,27 @@ int runHidden(const QString& program, const QStringList& arguments, bool wait, u
     return -1;
   }
   QProcess p;
-  prepareProcess(p);
+  prepareProcess(p, life);
   p.setStandardOutputFile(QProcess::nullDevice());
   p.setStandardErrorFile(QProcess::nullDevice());
-  const qint64 pid = startTracked(p, program, arguments);
+  const qint64 pid = startTracked(p, program, arguments, life);
   if (pid == 0) return -1;
   return waitTracked(p, pid);
 }
 
-static int runCommandLine(const QString& fileName, bool wait, uint32_t* procId) {
+static int runCommandLine(const QString& fileName, bool wait, uint32_t* procId, ToolLife life) {
   QStringList args = splitCommandLine(fileName, true);
   if (args.isEmpty()) return -1;
   const QString program = args.takeFirst();
-  return runHidden(program, args, wait, procId);
+  return runHidden(program, args, wait, procId, life);
 }
 
 int RunProcessFF(const QString& fileName, uint32_t, bool wait, uint32_t* procId) {
-  return runCommandLine(fileName, wait, procId);
+  return runCommandLine(fileName, wait, procId, ToolLife::EndsWithKorvex);
 }
 
 int RunProcessScrambleNoDisplay(const QString& fileName, uint32_t, bool wait, uint32_t* procId) {
-  return runCommandLine(fileName, wait, procId);
+  return runCommandLine(fileName, wait, procId, ToolLife::FinishesOnItsOwn);
 }
 
 int RunDosCommand1(const QString& program, const QStringList& arguments, DurationAndTime& state,

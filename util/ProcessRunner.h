@@ -12,10 +12,16 @@ namespace kx {
 // Exit code reported for a tool that was ended by a signal.
 constexpr int kSignalledExitCode = 255;
 
+// Whether a tool ends with Korvex. FFmpeg and pdftocairo do: they get the death signal and
+// closing the window ends them. The tools of the playback medium do not: a packaging tool
+// that is writing a file on the stick finishes it when Korvex closes or dies.
+enum class ToolLife { EndsWithKorvex, FinishesOnItsOwn };
+
 // Runs a tool without a shell, standard input from the null device, output discarded.
 // Returns its exit code, or -1 when it could not be started. With wait false, returns -1
-// right after the start and stores the process id in procId.
-int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId);
+// right after the start and stores the process id in procId; such a tool is always on its own.
+int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId,
+              ToolLife life = ToolLife::EndsWithKorvex);
 
 // The command-line forms: the line is split with the Windows rules first.
 int RunProcessFF(const QString& fileName, uint32_t showCmd, bool wait, uint32_t* procId);

@@ -12,6 +12,20 @@ TEST(KeyLines, SplitsEveryKindOfLineEndAndSkipsTheByteOrderMark) {
   EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), QStringList({"a", "", "b"}));
   EXPECT_EQ(splitLines("a\r\r\nb"), QStringList({"a", "", "b"}));
   EXPECT_EQ(splitLines(""), QStringList());
+  // Only the file's own mark is skipped: a U+FEFF that begins a later line, or follows the
+  // file's mark, stays. (Expected texts are built from QChar: a decoder would drop the marks.)
+  const QString mark(QChar(0xFEFF));
+  EXPECT_EQ(splitLines("a\n\xEF\xBB\xBF"
+                       "b\r\xEF\xBB\xBF"),
+            QStringList({QStringLiteral("a"), mark + u'b', mark}));
+  EXPECT_EQ(splitLines("\xEF\xBB\xBF\xEF\xBB\xBF"
+                       "a"),
+            QStringList({mark + u'a'}));
+  // A sequence cut by a line end or by the end of the file is replaced and leaves the line end.
+  const QStringList cut = splitLines("\xE3\x81\nb\xE3");
+  ASSERT_EQ(cut.size(), 2);
+  EXPECT_TRUE(cut.at(0).startsWith(QChar(0xFFFD)));
+  EXPECT_EQ(cut.at(1), QStringLiteral("b\uFFFD"));
   // Invalid UTF-8 becomes U+FFFD; the rest of the line stays.
   const QStringList bad = splitLines("k=\xff\xfe ok");
   ASSERT_EQ(bad.size(), 1);

@@ -8,7 +8,7 @@
 
 using namespace kx;
 
-TEST(Store, HasNinetyFivePropertiesThatStartEmpty) {
+TEST(Store, HasNinetyEightPropertiesThatStartEmpty) {
   int count = 0;
   TGlobalInfo g;
 #define KX_INT(n)             \
@@ -25,7 +25,9 @@ TEST(Store, HasNinetyFivePropertiesThatStartEmpty) {
 #define KX_SET(n) KX_TEXT(n)
 #define KX_USB(n) KX_TEXT(n)
 #include "config/GlobalInfoProperties.h"
-  EXPECT_EQ(count, 95);
+  // 95, and three packaging messages: a line that names no file, an output folder that is
+  // not set, and a saved log that would replace another file.
+  EXPECT_EQ(count, 98);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -35,7 +37,7 @@ TEST(Store, HasNinetyFivePropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  ASSERT_EQ(lang.size(), 67u);
+  ASSERT_EQ(lang.size(), 70u);
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));

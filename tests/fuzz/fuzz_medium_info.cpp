@@ -23,8 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (content.hasIds) {
     KXF_CHECK(content.vid.size() == 4 && content.pid.size() == 4, QStringLiteral("four digits"),
               content.vid + QLatin1Char('-') + content.pid);
-    KXF_CHECK(store.GetUsbInfo_Vid() == content.vid, content.vid, store.GetUsbInfo_Vid());
   }
+  // Only a complete file is taken; anything less leaves no id of it in the store.
+  const bool complete = content.hasIds && content.fields.size() >= kx::kRequiredMediumFields;
+  KXF_CHECK(r.complete == complete, QString::number(complete), QString::number(r.complete));
+  const QString storedVid = complete ? content.vid : QString();
+  KXF_CHECK(store.GetUsbInfo_Vid() == storedVid, storedVid, store.GetUsbInfo_Vid());
+  KXF_CHECK(complete || kx::mediumIdentity(store) == QStringLiteral("--"), QStringLiteral("--"),
+            kx::mediumIdentity(store));
 
   // What the medium tool writes reads back field for field.
   bool writable = !content.fields.isEmpty();

@@ -56,3 +56,38 @@ TEST(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
   EXPECT_FALSE(ProfileFile::write(QStringLiteral("/nonexistent/dir/x.cfg"), QStringLiteral("s"), QStringLiteral("k"),
                                   QStringLiteral("v")));
 }
+
+TEST(Profile, OnlyTheFilesOwnByteOrderMarkIsSkipped) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("setting.cfg"));
+  const QString bomKey(QChar(0xFEFF));
+  const struct {
+    QByteArray file;
+    const char* section;
+    QString key;
+    const char* value;
+  } cases[] = {
+      {"\xEF\xBB\xBF[launcher]\r\nFile=a\r\n", "launcher", QStringLiteral("File"), "a"},
+      {"[launcher]\r\n\xEF\xBB\xBF=b\r\n", "launcher", bomKey, "b"},
+      {"\xEF\xBB\xBF[launcher]\r\n\xEF\xBB\xBF=c\r\nFile=d", "launcher", bomKey, "c"},
+      {"[launcher]\r\n\xEF\xBB\xBF"
+       "File=e\r\n",
+       "launcher", QStringLiteral("File"), ""},
+      {"[launcher]\r\n\xEF\xBB\xBF"
+       "File=e\r\n",
+       "launcher", QStringLiteral("\uFEFFFile"), "e"},
+      {"[launcher]\n\xE3\x81\n\xEF\xBB\xBF=f", "launcher", bomKey, "f"},
+  };
+  for (const auto& c : cases) {
+    kxt::writeFile(path, c.file);
+    EXPECT_EQ(ProfileFile::read(path, QString::fromUtf8(c.section), c.key, 1024), QString::fromUtf8(c.value))
+        << c.file.toHex().toStdString();
+  }
+
+  // A key made of the mark alone is written in place and reads back.
+  kxt::writeFile(path, "\xEF\xBB\xBF[launcher]\r\n\xEF\xBB\xBF=old\r\nFile=x\r\n");
+  ASSERT_TRUE(ProfileFile::write(path, QStringLiteral("launcher"), bomKey, QStringLiteral("new")));
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF[launcher]\r\n\xEF\xBB\xBF=new\r\nFile=x\r\n"));
+  EXPECT_EQ(ProfileFile::read(path, QStringLiteral("launcher"), bomKey, 1024), QStringLiteral("new"));
+  EXPECT_EQ(ProfileFile::read(path, QStringLiteral("launcher"), QStringLiteral("File"), 1024), QStringLiteral("x"));
+}

@@ -19,6 +19,17 @@ XorKey testKey() {
   return k;
 }
 
+// Reads one unmasked file (a null one: no file) into the store.
+MediumReadResult readInto(TGlobalInfo& g, const QByteArray& plain) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("drive/.cfg/usbinformation"));
+  if (!plain.isNull()) kxt::writeFile(path, maskMediumBytes(plain, testKey()));
+  g.SetUsbInfoPath(path);
+  const MediumReadResult r = getUsbInfomationKey(g, testKey());
+  EXPECT_TRUE(r.ok);
+  return r;
+}
+
 // The store after reading one unmasked file, starting from a medium read earlier.
 TGlobalInfo readUnmasked(const QByteArray& plain) {
   TGlobalInfo g;
@@ -27,11 +38,7 @@ TGlobalInfo readUnmasked(const QByteArray& plain) {
   g.SetUsbInfo_Serial(QStringLiteral("OLD-SERIAL"));
   g.SetUsbInfo_Key(QStringLiteral("old key"));
   g.SetUsbHelp_Url(QStringLiteral("old url"));
-  kxt::ProgramFolder folder(false);
-  const QString path = folder.path(QStringLiteral("drive/.cfg/usbinformation"));
-  kxt::writeFile(path, maskMediumBytes(plain, testKey()));
-  g.SetUsbInfoPath(path);
-  EXPECT_TRUE(getUsbInfomationKey(g, testKey()).ok);
+  readInto(g, plain);
   return g;
 }
 
@@ -88,34 +95,28 @@ TEST(MediumInfo, CRLFAndBarSeparatorsAgree) {
             fieldsOf(readUnmasked(head + "S|K|A|U|D|T|F")));
 }
 
-TEST(MediumInfo, FewerThanSixFieldsKeepTheEarlierSerialAndTheNewIds) {
-  const TGlobalInfo g = readUnmasked(QByteArray("\x2B\x1A\x4D\x3C", 4) + "S|K|A|U|D");
-  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("1A2B"));
-  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("OLD-SERIAL"));
-  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
-  EXPECT_EQ(g.GetUsbHelp_Url(), QString());
-}
-
-TEST(MediumInfo, FileShorterThanFourBytesReadsNoIds) {
-  const TGlobalInfo g = readUnmasked(QByteArray("\x2B\x1A\x4D", 3));
-  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("OLDV"));
-  EXPECT_EQ(g.GetUsbInfo_Pid(), QStringLiteral("OLDP"));
-  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("OLD-SERIAL"));
-  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
-}
-
-TEST(MediumInfo, MissingFileEmptiesTheKeyButKeepsIdsSerialAndHelp) {
-  TGlobalInfo g;
-  g.SetUsbInfo_Vid(QStringLiteral("1A2B"));
-  g.SetUsbInfo_Serial(QStringLiteral("S"));
-  g.SetUsbInfo_Key(QStringLiteral("K"));
-  g.SetUsbHelp_Url(QStringLiteral("U"));
-  g.SetUsbInfoPath(QStringLiteral("/nonexistent/.cfg/usbinformation"));
-  EXPECT_TRUE(getUsbInfomationKey(g, testKey()).ok);
-  EXPECT_EQ(g.GetUsbInfo_Key(), QString());
-  EXPECT_EQ(g.GetUsbInfo_Vid(), QStringLiteral("1A2B"));
-  EXPECT_EQ(g.GetUsbInfo_Serial(), QStringLiteral("S"));
-  EXPECT_EQ(g.GetUsbHelp_Url(), QStringLiteral("U"));
+TEST(MediumInfo, AFileShortOfSixFieldsLeavesNothingOfTheEarlierMedium) {
+  // Ids of one medium beside the serial of another would describe no real stick.
+  const struct {
+    const char* what;
+    QByteArray plain;  // null: no file
+  } cases[] = {
+      {"five fields", QByteArray("\x2B\x1A\x4D\x3C", 4) + "S|K|A|U|D"},
+      {"one field", QByteArray("\x2B\x1A\x4D\x3C", 4)},
+      {"shorter than the ids", QByteArray("\x2B\x1A\x4D", 3)},
+      {"empty", QByteArray("")},
+      {"missing", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    TGlobalInfo g;
+    ASSERT_TRUE(readInto(g, QByteArray("\x01\x00\x02\x00", 4) + "S|K|A|U|D|T|F|s|am|um|url").complete);
+    ASSERT_FALSE(fieldsOf(g).contains(QString()));
+    const MediumReadResult r = readInto(g, c.plain);
+    EXPECT_FALSE(r.complete) << c.what;
+    EXPECT_EQ(g.GetUsbInfo_Vid() + g.GetUsbInfo_Pid(), QString()) << c.what;
+    EXPECT_EQ(fieldsOf(g), QStringList(11, QString())) << c.what;
+    EXPECT_EQ(mediumIdentity(g), QStringLiteral("--")) << c.what;
+  }
 }
 
 TEST(MediumInfo, MaskCoversTheWholeFileAndIsItsOwnInverse) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -17,6 +19,9 @@ namespace {
 
 const QString kFailed = QStringLiteral("Packaging failed");
 const QString kTooLong = QStringLiteral("The output file name is too long");
+const QString kNotFound = QStringLiteral("File not found");
+const QString kNoFolder = QStringLiteral(
+    "No output folder is set. Please recognise the playback USB memory or choose another output folder.");
 
 QStringList expectedArgv(const PackWindow& w, const QString& folder, const char* name, const char* body,
                          const char* stream, const QString& input) {
@@ -88,13 +93,15 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   const QString a = w.input(QStringLiteral("a.mp4"));
   const QString b = w.input(QStringLiteral("b.mp4"));
   const QString c = w.input(QStringLiteral("c.mp4"));
-  // A line with a trailing blank and a missing file name no file: no log line, still counted.
-  t.mInputFiles->setPlainText(a + u'\n' + a + QStringLiteral(" \n") + b + u'\n' + w.folder.root() +
-                              QStringLiteral("in/missing.mp4\n") + c + u'\n');
+  // A line with a trailing blank and a missing file name no file: each says so in the log.
+  const QString missing = w.folder.root() + QStringLiteral("in/missing.mp4");
+  t.mInputFiles->setPlainText(a + u'\n' + a + QStringLiteral(" \n") + b + u'\n' + missing + u'\n' + c + u'\n');
   t.btnScrambleStartClick();
   EXPECT_EQ(w.calls().size(), 3);
-  EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:") + kFailed + QStringLiteral("] b.mp4\r\n[Error:") +
-                         kFailed + QStringLiteral("] c.mp4"));
+  EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:") + kNotFound + QStringLiteral("] ") + a +
+                         QStringLiteral(" \r\n[Error:") + kFailed + QStringLiteral("] b.mp4\r\n[Error:") + kNotFound +
+                         QStringLiteral("] ") + missing + QStringLiteral("\r\n[Error:") + kFailed +
+                         QStringLiteral("] c.mp4"));
 
   // A tool that is no program: the file is logged as failed and the run goes on.
   kxt::writeFile(w.stick + QStringLiteral("tools/Scramble"), "not a program");
@@ -262,4 +269,120 @@ TEST(PackagingRun, DuringARunTheTabStaysLiveAndASecondConvertIsIgnored) {
   EXPECT_TRUE(sawRun);
   EXPECT_EQ(w.calls().size(), 2);
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Converted] b.mp4"));
+}
+
+TEST(PackagingRun, EveryLineThatNamesSomethingIsAccountedForInTheLog) {
+  PackWindow w;
+  w.prepareMedium();
+  w.start();
+  PackagingTab& t = w.tab();
+  const QString clip = w.input(QStringLiteral("clip.mp4"));
+  const struct {
+    QString line;
+    bool packaged;
+  } cases[] = {
+      {clip, true},
+      {w.folder.root() + QStringLiteral("in/gone.mp4"), false},  // a missing file
+      {w.folder.root() + QStringLiteral("in"), false},           // a folder
+      {QStringLiteral("in/clip.mp4"), false},                    // a relative path
+      {QStringLiteral("\u3042.mp4"), false},
+  };
+  QString text;
+  QStringList expected;
+  for (const auto& c : cases) {
+    text += c.line + QStringLiteral("\n\n  \n");  // blank lines name nothing and stay silent
+    expected << (c.packaged ? QStringLiteral("[Converted] clip.mp4")
+                            : QStringLiteral("[Error:") + kNotFound + QStringLiteral("] ") + c.line);
+  }
+  t.mInputFiles->setPlainText(text);
+  t.btnScrambleStartClick();
+  ASSERT_EQ(w.calls().size(), 1);
+  EXPECT_EQ(w.calls().at(0).last(), clip);
+  EXPECT_EQ(w.log().split(QStringLiteral("\r\n")), expected);
+  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+}
+
+TEST(PackagingRun, AnEmptyMediumFolderIsRefusedBeforeTheRun) {
+  // A medium without a standard folder (six fields, no seventh), and one whose file has only
+  // five fields, so the run's own recognition finds no medium at all.
+  const struct {
+    QStringList fields;
+    bool myContent;
+  } cases[] = {
+      {{"S", "K", "A", "U", "D", "T"}, false},
+      {{"S", "K", "A", "U", "D"}, true},
+  };
+  for (const auto& c : cases) {
+    PackWindow w;
+    w.prepareMedium();
+    const kx::XorKeyResult table = kx::readXorKeyFile(w.table());
+    ASSERT_TRUE(table.ok);
+    kxt::writeFile(w.stick + QStringLiteral(".cfg/usbinformation"),
+                   kx::buildMediumFile({0x1A2B, 0x3C4D, c.fields}, table.key));
+    w.start();
+    w.form->PageControl1->setCurrentIndex(2);
+    PackagingTab& t = w.tab();
+    QLineEdit* box = c.myContent ? t.ediMyContent : t.ediContent;
+    (c.myContent ? t.raMyContent : t.raContent)->setChecked(true);
+    t.addInputFile(w.input(QStringLiteral("clip.mp4")));
+    t.btnScrambleStartClick();
+    EXPECT_EQ(w.dialogs.messages, QStringList({kNoFolder})) << c.fields.size();
+    EXPECT_TRUE(kxt::waitUntil([&] { return box->hasFocus(); }, 5000));
+    EXPECT_TRUE(w.calls().isEmpty());
+    EXPECT_EQ(w.log(), QString());
+    EXPECT_EQ(t.mInputFiles->toPlainText(), w.folder.root() + QStringLiteral("in/clip.mp4"));
+  }
+}
+
+TEST(PackagingRun, ClosingTheWindowLetsThePackagingToolFinishItsFile) {
+  kxt::ProgramFolder folder;
+  const QString stick = folder.root() + QStringLiteral("media/STICK/");
+  QDir().mkpath(stick);
+  ASSERT_EQ(kxt::runMediumTool({QStringLiteral("write"),       stick,
+                                QStringLiteral("--vid"),       QStringLiteral("1A2B"),
+                                QStringLiteral("--pid"),       QStringLiteral("3C4D"),
+                                QStringLiteral("--serial"),    QStringLiteral("S1"),
+                                QStringLiteral("--key"),       QStringLiteral("k"),
+                                QStringLiteral("--admin-pwd"), QStringLiteral("a"),
+                                QStringLiteral("--user-pwd"),  QStringLiteral("u"),
+                                QStringLiteral("--user-day"),  QStringLiteral("1"),
+                                QStringLiteral("--user-time"), QStringLiteral("1"),
+                                QStringLiteral("--table"),     kx::xorKeyFilePath(folder.configDir())}),
+            0);
+  // The tool tells its process id once it has started, waits until the test lets it go (a
+  // minute at most), then writes its file.
+  const QString records = folder.root() + QStringLiteral("records");
+  QDir().mkpath(records);
+  const QString tool = stick + QStringLiteral("tools/Scramble");
+  kxt::writeFile(tool,
+                 "#!/bin/sh\n"
+                 "dir='" +
+                     QFile::encodeName(records) +
+                     "'\n"
+                     "echo $$ > \"$dir/started.tmp\" && mv \"$dir/started.tmp\" \"$dir/started\"\n"
+                     "i=0\n"
+                     "while [ ! -f \"$dir/go\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                     "printf whole > \"$dir/packaged.tmp\" && mv \"$dir/packaged.tmp\" \"$dir/packaged\"\n"
+                     "exit 1\n");
+  QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+  const QString input = folder.path(QStringLiteral("in/clip.mp4"));
+  kxt::writeFile(input, "data");
+
+  QProcess child;
+  child.start(QStringLiteral(KORVEX_PACKAGING_RUN_CHILD),
+              {folder.programDir(), folder.driveRoot(), stick, records + QStringLiteral("/started"), input});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+  // Korvex has closed; its packaging tool is still at work and finishes its file.
+  const qint64 pid = kxt::readAll(records + QStringLiteral("/started")).trimmed().toLongLong();
+  ASSERT_GT(pid, 0);
+  const QByteArray stat = kxt::readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+  EXPECT_FALSE(stat.isEmpty());
+  EXPECT_FALSE(stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z") << stat.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(records + QStringLiteral("/packaged")));
+  kxt::writeFile(records + QStringLiteral("/go"), "");
+  EXPECT_TRUE(kxt::waitUntil([&] { return QFileInfo::exists(records + QStringLiteral("/packaged")); }, 60000));
+  EXPECT_EQ(kxt::readAll(records + QStringLiteral("/packaged")), QByteArray("whole"));
 }

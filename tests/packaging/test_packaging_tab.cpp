@@ -12,6 +12,7 @@
 
 #include "config/GlobalInfo.h"
 #include "packaging/PackagingHarness.h"
+#include "packaging/ScrambleCommand.h"
 
 using kxt::PackWindow;
 
@@ -27,7 +28,7 @@ TEST(MediumRecognition, NoMediumLeavesEverythingAsItWas) {
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), QString());
 }
 
-TEST(MediumRecognition, IdentityFoldersAndAFileWithFiveFields) {
+TEST(MediumRecognition, IdentityAndFolders) {
   PackWindow w;
   w.writeMedium();
   w.start();
@@ -41,17 +42,56 @@ TEST(MediumRecognition, IdentityFoldersAndAFileWithFiveFields) {
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Folder(), QStringLiteral(" Content "));
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), w.stick + QStringLiteral(".cfg/usbinformation"));
 
-  // Five fields: the serial of the earlier medium stays, the new ids are shown, ediContent keeps its text.
+  // A medium without a standard folder has none on the tab: the earlier medium's is not kept.
   const kx::XorKeyResult table = kx::readXorKeyFile(w.table());
   ASSERT_TRUE(table.ok);
   kxt::writeFile(w.stick + QStringLiteral(".cfg/usbinformation"),
-                 kx::buildMediumFile({0xFFFF, 0x000A, {"X", "K", "A", "U", "D"}}, table.key));
-  t.ediMyContent->clear();
+                 kx::buildMediumFile({0xFFFF, 0x000A, {"X", "K2", "A", "U", "D", "T"}}, table.key));
   t.btnUsbTypeCheckClick();
-  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("FFFF-000A-S&0042"));
-  EXPECT_EQ(t.ediContent->text(), w.stick + QStringLiteral("Content"));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("FFFF-000A-X"));
+  EXPECT_EQ(t.ediContent->text(), QString());
   EXPECT_EQ(t.ediMyContent->text(), w.stick + QStringLiteral("MyContent"));
-  EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Key(), QString());
+}
+
+TEST(MediumRecognition, ARecognitionShortOfSixFieldsLeavesNothingOfTheEarlierMedium) {
+  const kx::XorKeyResult table =
+      kx::readXorKeyFile(kx::xorKeyFilePath(QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig")));
+  ASSERT_TRUE(table.ok);
+  const struct {
+    const char* what;
+    QByteArray file;  // the information file afterwards; null: removed
+  } cases[] = {
+      {"five fields", kx::buildMediumFile({0xFFFF, 0x000A, {"NEW", "K", "A", "U", "D"}}, table.key)},
+      {"shorter than the ids", kx::maskMediumBytes(QByteArray("\x01\x02", 2), table.key)},
+      {"empty", QByteArray("")},
+      {"no medium", QByteArray()},
+  };
+  for (const auto& c : cases) {
+    PackWindow w;
+    w.prepareMedium();
+    w.start();
+    PackagingTab& t = w.tab();
+    t.btnUsbTypeCheckClick();
+    ASSERT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
+    ASSERT_EQ(w.form->st.GlobalInf->GetUsbInfo_Key(), QStringLiteral("k3y"));
+    const QString info = w.stick + QStringLiteral(".cfg/usbinformation");
+    if (c.file.isNull())
+      QFile::remove(info);
+    else
+      kxt::writeFile(info, c.file);
+    t.btnUsbTypeCheckClick();
+    EXPECT_EQ(w.dialogs.messages, QStringList({"No playback USB memory has been recognised."})) << c.what;
+    EXPECT_EQ(t.lblPVIDSerial->text(), QString()) << c.what;
+    EXPECT_EQ(t.ediContent->text(), QString()) << c.what;
+    EXPECT_EQ(t.ediMyContent->text(), QString()) << c.what;
+    const TGlobalInfo& g = *w.form->st.GlobalInf;
+    EXPECT_EQ(QStringList({g.GetUsbInfo_Vid(), g.GetUsbInfo_Pid(), g.GetUsbInfo_Serial(), g.GetUsbInfo_Key(),
+                           g.GetUsbInfo_Folder()})
+                  .join(QString()),
+              QString())
+        << c.what;
+  }
 }
 
 TEST(MediumRecognition, TheKeyTableMustBeThereAndWellFormed) {
@@ -115,6 +155,29 @@ TEST(MediumTool, WriteShowAndRecognitionAgreeOnEveryField) {
             1);
   ASSERT_EQ(kxt::runMediumTool({QStringLiteral("show"), w.stick, QStringLiteral("--table"), w.table()}, &out), 0);
   EXPECT_EQ(out, shown);
+}
+
+TEST(MediumTool, UsageShowsAsRequiredWhatWriteRequires) {
+  kxt::ProgramFolder folder;
+  const QString table = kx::xorKeyFilePath(folder.configDir());
+  const QStringList fields{"--serial", "--key",  "--admin-pwd",  "--user-pwd",  "--user-day", "--user-time",
+                           "--folder", "--save", "--admin-mail", "--user-mail", "--help-url"};
+  QString usage;
+  ASSERT_EQ(kxt::runMediumTool({}, &usage), 2);
+  for (const QString& option : fields) {
+    // Write with every field but this one: the tool tells whether the field is required.
+    QStringList args{QStringLiteral("write"), folder.driveRoot(),  QStringLiteral("--vid"),   QStringLiteral("1"),
+                     QStringLiteral("--pid"), QStringLiteral("2"), QStringLiteral("--table"), table};
+    for (const QString& other : fields)
+      if (other != option) args << other << QStringLiteral("v");
+    QString out;
+    const int code = kxt::runMediumTool(args, &out);
+    ASSERT_TRUE(code == 0 || code == 2) << out.toStdString();
+    const bool required = code == 2;
+    EXPECT_TRUE(usage.contains(option + u' ')) << option.toStdString() << "\n" << usage.toStdString();
+    EXPECT_EQ(usage.contains(u'[' + option + u' '), !required) << option.toStdString() << "\n" << usage.toStdString();
+  }
+  EXPECT_TRUE(usage.contains(QStringLiteral(" --vid HEX --pid HEX ")));
 }
 
 TEST(PackagingCommands, ChosenFilesAreOfferedByTheDropRule) {
@@ -214,6 +277,40 @@ TEST(PackagingCommands, LogSavedUnderTheProposedNameWithBomAndCrLf) {
   EXPECT_EQ(w.dialogs.messages.size(), 1);
   t.lblScrambleLogClearClick();
   EXPECT_EQ(w.log(), QString());
+}
+
+TEST(PackagingCommands, ALogSavedUnderAnotherNameAsksBeforeReplacingAFile) {
+  const QString question = QStringLiteral("\r\nThis file already exists. Do you want to replace it?");
+  const struct {
+    const char* chosen;
+    bool answer;
+    bool asked;     // the ".txt" name differs from the chosen one and exists
+    bool replaced;  // notes.txt holds the log afterwards
+  } cases[] = {
+      {"notes.log", false, true, false},  {"notes.log", true, true, true},   {"notes", false, true, false},
+      {"notes.TXT", true, true, true},    {"notes.txt", false, false, true},  // the name chosen in the dialog itself
+      {"other.log", false, false, false},  // other.txt does not exist: nothing to ask
+  };
+  for (const auto& c : cases) {
+    PackWindow w;
+    w.start();
+    PackagingTab& t = w.tab();
+    const QString dir = w.folder.root() + QStringLiteral("logs/");
+    kxt::writeFile(dir + QStringLiteral("notes.txt"), "keep me");
+    t.mScrnmbleLog->setPlainText(QStringLiteral("[Converted] a.mp4"));
+    w.dialogs.saveTo = dir + QString::fromUtf8(c.chosen);
+    w.dialogs.yes = c.answer;
+    t.lblScrambleLogOutputClick();
+    const QString target = kx::forceTxtExtension(w.dialogs.saveTo);
+    EXPECT_EQ(w.dialogs.messages, c.asked ? QStringList({dir + QStringLiteral("notes.txt") + question}) : QStringList())
+        << c.chosen;
+    EXPECT_EQ(kxt::readAll(dir + QStringLiteral("notes.txt")),
+              c.replaced ? QByteArray("\xEF\xBB\xBF[Converted] a.mp4") : QByteArray("keep me"))
+        << c.chosen;
+    if (!c.asked || c.answer) {
+      EXPECT_EQ(kxt::readAll(target), QByteArray("\xEF\xBB\xBF[Converted] a.mp4")) << c.chosen;
+    }
+  }
 }
 
 TEST(PackagingCommands, ScrambleFromTheMenuOpensTheToolOrSaysItIsMissing) {

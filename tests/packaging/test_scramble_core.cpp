@@ -43,10 +43,20 @@ TEST(OutputName, JiaMiValues) {
 TEST(OutputName, PredictedLengthAndTheLimit) {
   EXPECT_EQ(markedName(QStringLiteral("/v/clip.mp4")), QStringLiteral("clip.scramble.mp4"));
   EXPECT_EQ(markedName(QStringLiteral("README")), QStringLiteral("README.scramble"));
-  // 10 + 1 + 2 + 2 + 2 * 17 = 49, with or without a key, and no doubled separator.
-  EXPECT_EQ(getSaveFileNameLength(QStringLiteral("clip.mp4"), QStringLiteral("/m/Content"), QStringLiteral("K")), 49);
-  EXPECT_EQ(getSaveFileNameLength(QStringLiteral("clip.mp4"), QStringLiteral("/m/Content"), QString()), 49);
-  EXPECT_EQ(getSaveFileNameLength(QStringLiteral("clip.mp4"), QStringLiteral("/m/Content/"), QString()), 49);
+  // The folder, one separator and ".-" with the scramble: 10 + 1 + 2 + 2 + 2 * 17 = 49, with or
+  // without a key. The separator counts also behind a folder that ends in "/".
+  const struct {
+    const char* folder;
+    const char* key;
+    int length;
+  } cases[] = {
+      {"/m/Content", "K", 49},  {"/m/Content", "", 49}, {"/m/Content/", "", 50},
+      {"/m/Content/", "K", 50}, {"/", "", 1 + 1 + 38},  {"", "", 0 + 1 + 38},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(getSaveFileNameLength(QStringLiteral("clip.mp4"), QString::fromUtf8(c.folder), QString::fromUtf8(c.key)),
+              c.length)
+        << c.folder;
   // 199 and 200 with an ASCII name: folder 10 + 1 + 4 + 2 * bytes(marked) = 199 for 92 bytes.
   const QString folder = QStringLiteral("/m/Content");
   auto asciiName = [](int markedBytes) { return QString(markedBytes - 13, u'x') + QStringLiteral(".mp4"); };
