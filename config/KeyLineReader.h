@@ -40,6 +40,32 @@ int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* val
 // The same after deleting every tab of the line (language and settings files).
 int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value);
 
+// The lines of a configuration file's bytes, each decoded on its own straight from the
+// bytes (as splitLines gives them) and handed to f: UTF-8 with an optional byte-order mark,
+// LF, CR or CR LF ends, the last line with or without one.
+template <typename F>
+void forEachLine(const QByteArray& bytes, F&& f) {
+  const char* data = bytes.constData();
+  const qsizetype n = bytes.size();
+  qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  for (qsizetype i = start; i < n; ++i) {
+    const char c = data[i];
+    if (c != '\r' && c != '\n') continue;
+    f(QString::fromUtf8(data + start, i - start));
+    if (c == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) f(QString::fromUtf8(data + start, n - start));
+}
+
+// The whole file's bytes; false with the path and the system's reason in *error.
+bool readFileBytes(const QString& path, QByteArray* bytes, QString* error);
+
+// The key-line rule for keys written in lower-case ASCII: the index of the first key that the
+// line, trimmed and lower-cased, begins with, or -1. Compares in place: no character outside
+// ASCII lower-cases to a run of these keys' letters, so only ASCII needs folding.
+int matchAsciiKey(QStringView line, const QLatin1String* lowerKeys, int count);
+
 struct ReadResult {
   bool ok = true;
   QString error;  // path and the system's reason
