@@ -19,6 +19,7 @@
 
 #include "app/Dialogs.h"
 #include "app/DropRules.h"
+#include "app/ShowRequests.h"
 #include "app/Widgets.h"
 #include "config/HelpTab.h"
 #include "config/LanguageFile.h"
@@ -96,6 +97,8 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   st.lumatoFile = QFile::decodeName(startFile);
   st.lumatoFileType = kx::extractFileExt(st.lumatoFile);
   if (kx::trimText(st.lumatoFileType).isEmpty() && platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
+    // The copy that runs brings its window forward, so starting again is never silent.
+    kx::requestShow(platform.showRequestSocket());
     hide();
     platform.exitNow(0);
     return;
@@ -105,6 +108,13 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   QString unusableStartFile;
   if (!kx::nameRoundTrips(startFile)) {
     unusableStartFile = kx::shownBytes(startFile);
+    st.lumatoFile.clear();
+    st.lumatoFileType.clear();
+  }
+  // A PDF to start with goes to the PDF list; the media tab starts as without a file.
+  QString startPdf;
+  if (kx::acceptedAsPdf(st.lumatoFile)) {
+    startPdf = QFileInfo(st.lumatoFile).absoluteFilePath();
     st.lumatoFile.clear();
     st.lumatoFileType.clear();
   }
@@ -154,6 +164,12 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
   st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
+  if (!startPdf.isEmpty()) {
+    TabSheet2->addPdf(startPdf);
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentIndex(1);
+    st.iTabIndex = 1;
+  }
   if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   st.LExe.clear();
@@ -162,7 +178,18 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   const QRect screen =
       QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
   if (screen.isValid()) move(screen.center() - rect().center());
+  showRequests_ = new kx::ShowRequestServer(this);
+  connect(showRequests_, &kx::ShowRequestServer::showRequested, this, [this] { bringToFront(); });
+  showRequests_->listen(platform.showRequestSocket());
   started_ = true;
+}
+
+void TForm4::bringToFront() {
+  if (st.closing) return;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
 }
 
 void TForm4::settingsStepAtStart() {
@@ -205,13 +232,6 @@ void TForm4::FormClose() {
 void TForm4::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
-}
-
-void TForm4::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (shownOnce_) return;
-  shownOnce_ = true;
-  QTimer::singleShot(0, this, [this] { TabSheet5->createBrowser(); });
 }
 
 void TForm4::mExitClick() { close(); }
@@ -311,9 +331,12 @@ void TForm4::loadGif(QLabel* target, const QString& fileName) {
     delete movie;
     return;
   }
+  // Small pictures: every frame is decoded once, then the loop only shows them again.
+  movie->setCacheMode(QMovie::CacheAll);
   QMovie* old = target->movie();
   target->setMovie(movie);
   movie->start();
+  kx::playWhileVisible(target, movie);
   if (old && old->parent() == target) old->deleteLater();
 }
 

@@ -21,6 +21,7 @@ class HelpTab;
 
 namespace kx {
 class Dialogs;
+class ShowRequestServer;
 class Platform;
 }  // namespace kx
 
@@ -64,6 +65,9 @@ class TForm4 : public QMainWindow {
   // in a message instead of being added.
   void WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths = {});
 
+  // Shows the window above the others, also when it was minimised: another start asked for it.
+  void bringToFront();
+
   void LoadGifOne();
   void LoadGifTwo();
   void LoadGifThree();
@@ -73,7 +77,6 @@ class TForm4 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -85,7 +88,7 @@ class TForm4 : public QMainWindow {
 
   bool started_ = false;
   bool closed_ = false;
-  bool shownOnce_ = false;
+  kx::ShowRequestServer* showRequests_ = nullptr;
 
   friend class MediaTab;
 };

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QMovie>
+#include <QScrollBar>
 
 namespace kx {
 
@@ -11,7 +13,37 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
 }
 
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  const int left = horizontalScrollBar()->value();
+  QTreeWidget::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(left);
+}
+
+namespace {
+class PauseWhileHidden : public QObject {
+ public:
+  PauseWhileHidden(QLabel* label, QMovie* movie) : QObject(movie), movie_(movie) { label->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Only what was paused here plays on: a finished animation stays on its last frame.
+    if (event->type() == QEvent::Show && movie_->state() == QMovie::Paused) movie_->setPaused(false);
+    if (event->type() == QEvent::Hide) movie_->setPaused(true);
+    return false;
+  }
+
+ private:
+  QMovie* movie_;
+};
+}  // namespace
+
+void playWhileVisible(QLabel* label, QMovie* movie) {
+  // Owned by the movie: a movie that replaces it brings its own.
+  new PauseWhileHidden(label, movie);
+  if (!label->isVisible()) movie->setPaused(true);
+}
+
 void setLabelText(QLabel* label, const QString& text) {
+  // Progress labels are set many times a second; an unchanged text costs no layout or repaint.
+  if (label->text() == text) return;
   label->setText(text);
   label->adjustSize();
 }
@@ -33,7 +65,7 @@ QString listViewStyleSheet(const QColor& background) {
 }
 
 QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
-  auto* view = new QTreeWidget(parent);
+  auto* view = new ReportList(parent);
   view->setRootIsDecorated(false);
   view->setUniformRowHeights(true);
   view->setItemsExpandable(false);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTreeWidget>
 
+class QMovie;
 class QWidget;
 
 namespace kx {
@@ -22,6 +23,15 @@ class ClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
+// A report-style list. Making a row current scrolls it into view vertically only: a click on
+// a wide column must not push the first columns ("No.") out of sight.
+class ReportList : public QTreeWidget {
+  Q_OBJECT
+ public:
+  using QTreeWidget::QTreeWidget;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+};
+
 // Places a control at left,top with the given size (a size of 0 keeps the control's own).
 template <typename W>
 W* place(W* w, int x, int y, int width = 0, int height = 0) {
@@ -33,6 +43,10 @@ W* place(W* w, int x, int y, int width = 0, int height = 0) {
   w->setGeometry(x, y, width, height);
   return w;
 }
+
+// Plays the label's animation only while the label can be seen: on another tab, minimised or
+// hidden between runs it is paused, so it decodes and repaints nothing.
+void playWhileVisible(QLabel* label, QMovie* movie);
 
 // Sets a label's text and fits the label to it, as a self-sizing label does.
 void setLabelText(QLabel* label, const QString& text);

@@ -1,14 +1,12 @@
-#include <unistd.h>
 #include <QApplication>
 
+#include "app/ApplicationSetup.h"
 #include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "util/Platform.h"
 
 int main(int argc, char** argv) {
-  // The browser engine refuses to run as root with its sandbox on.
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  kx::prepareApplication();
   QApplication app(argc, argv);
   kx::Platform platform;
   kx::Dialogs dialogs;

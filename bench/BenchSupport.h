@@ -20,6 +20,7 @@ class BenchPlatform : public kx::Platform {
   QString driveRoot() const override { return dir_; }
   QString languageName() const override { return QStringLiteral("ENU"); }
   bool findProcess(const QString&) const override { return false; }
+  QString showRequestSocket() const override { return dir_ + QStringLiteral("korvex.show"); }
   void exitNow(int) override {}
 
  private:

@@ -19,6 +19,11 @@ void HelpTab::createBrowser() {
   if (pending_.isValid()) WebBrowser1->setUrl(pending_);
 }
 
+void HelpTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  createBrowser();
+}
+
 void HelpTab::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (WebBrowser1) WebBrowser1->setGeometry(2, 3, width() - 4, height() - 6);

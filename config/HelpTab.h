@@ -5,13 +5,15 @@
 
 class QWebEngineView;
 
-// Tab 3: the help page in an embedded browser. The browser is made only after the window
-// is first shown, so the browser engine never holds up the start.
+// Tab 3: the help page in an embedded browser. The browser engine is made only when the tab
+// is first shown: until then it costs nothing, and the rest of the window is never redrawn
+// through it.
 class HelpTab : public QWidget {
   Q_OBJECT
  public:
   explicit HelpTab(QWidget* parent);
 
+  // Null until the tab is first shown.
   QWebEngineView* WebBrowser1 = nullptr;
 
   // Sends the browser to the address once (now, or as soon as it exists).
@@ -21,6 +23,7 @@ class HelpTab : public QWidget {
   QUrl address() const { return pending_; }
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

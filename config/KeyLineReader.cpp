@@ -54,35 +54,49 @@ QStringList splitLines(const QByteArray& bytes) {
   return splitTextLines(decodeText(bytes));
 }
 
-RawTextLines readRawTextLines(const QString& path) {
-  RawTextLines r;
+bool readFileBytes(const QString& path, QByteArray* bytes, QString* error) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    r.error = path + QStringLiteral("\n") + f.errorString();
-    return r;
+    *error = path + QStringLiteral("\n") + f.errorString();
+    return false;
   }
-  const QByteArray bytes = f.readAll();
+  *bytes = f.readAll();
   if (f.error() != QFileDevice::NoError) {
-    r.error = path + QStringLiteral("\n") + f.errorString();
-    return r;
+    *error = path + QStringLiteral("\n") + f.errorString();
+    return false;
   }
+  return true;
+}
+
+RawTextLines readRawTextLines(const QString& path) {
+  RawTextLines r;
+  QByteArray bytes;
+  if (!readFileBytes(path, &bytes, &r.error)) return r;
   r.ok = true;
   r.lines = splitRawLines(bytes, &r.bom);
   return r;
 }
 
+int matchAsciiKey(QStringView line, const QLatin1String* lowerKeys, int count) {
+  const QStringView probe = trimView(line);
+  for (int k = 0; k < count; ++k) {
+    const QLatin1String key = lowerKeys[k];
+    if (probe.size() < key.size()) continue;
+    bool same = true;
+    for (qsizetype i = 0; i < key.size() && same; ++i) {
+      char16_t c = probe.at(i).unicode();
+      if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+      same = c == char16_t(uchar(key.at(i).toLatin1()));
+    }
+    if (same) return k;
+  }
+  return -1;
+}
+
 TextLines readTextLines(const QString& path) {
   TextLines r;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    r.error = path + QStringLiteral("\n") + f.errorString();
-    return r;
-  }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    r.error = path + QStringLiteral("\n") + f.errorString();
-    return r;
-  }
+  QByteArray bytes;
+  if (!readFileBytes(path, &bytes, &r.error)) return r;
   r.ok = true;
   r.lines = splitLines(bytes);
   return r;

@@ -46,6 +46,20 @@ int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* val
 // The same after deleting every tab of the line (language and settings files).
 int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value);
 
+// The lines of a configuration file's bytes (as splitLines gives them), handed to f one by one.
+template <typename F>
+void forEachLine(const QByteArray& bytes, F&& f) {
+  for (const QString& line : splitLines(bytes)) f(line);
+}
+
+// The whole file's bytes; false with the path and the system's reason in *error.
+bool readFileBytes(const QString& path, QByteArray* bytes, QString* error);
+
+// The key-line rule for keys written in lower-case ASCII: the index of the first key that the
+// line, trimmed and lower-cased, begins with, or -1. Compares in place: no character outside
+// ASCII lower-cases to a run of these keys' letters, so only ASCII needs folding.
+int matchAsciiKey(QStringView line, const QLatin1String* lowerKeys, int count);
+
 struct ReadResult {
   bool ok = true;
   QString error;  // path and the system's reason

@@ -11,8 +11,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Outside tools run by name, the CJK font the window texts need, and the browser engine's helper
-# process for the help tab (the library alone does not bring it).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, poppler-utils, fonts-noto-cjk, libqt6webenginecore6-bin")
+# Outside tools run by name, the CJK font the window texts need, a font with the signs that
+# show control characters in names, and the browser engine's helper process for the help tab
+# (the library alone does not bring it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, poppler-utils, fonts-noto-cjk, fonts-freefont-ttf, libqt6webenginecore6-bin")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

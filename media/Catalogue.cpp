@@ -1,6 +1,9 @@
 #include "media/Catalogue.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <iterator>
 
 #include "config/KeyLineReader.h"
 #include "util/TextRules.h"
@@ -38,70 +41,93 @@ QString* fieldOf(ConversionEntry& e, int key) {
 
 // Reads a file that may be missing; false (with exists/ok/error set) when there is nothing to read.
 template <typename Result>
-bool readOptionalFile(const QString& path, Result& r, TextLines& file) {
+bool readOptionalFile(const QString& path, Result& r, QByteArray& bytes) {
   r.exists = QFileInfo::exists(path);
   if (!r.exists) return false;
-  file = readTextLines(path);
-  r.ok = file.ok;
-  r.error = file.error;
-  return file.ok;
+  r.ok = readFileBytes(path, &bytes, &r.error);
+  return r.ok;
+}
+
+// A category's name with every character folded as a comparison without letter case folds
+// it, so that names which compare equal meet under one key.
+QString foldedName(QStringView name) {
+  QString out;
+  out.reserve(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name.at(i);
+    if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+      const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1)));
+      out += QChar(QChar::highSurrogate(folded));
+      out += QChar(QChar::lowSurrogate(folded));
+      ++i;
+    } else {
+      out += QChar(char16_t(QChar::toCaseFolded(char32_t(c.unicode()))));
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
 CatalogueRead readParameterData(const QString& path, const QString& contentType, const QString& lumatoFileType) {
   CatalogueRead r;
-  TextLines file;
-  if (!readOptionalFile(path, r, file)) return r;
+  QByteArray bytes;
+  if (!readOptionalFile(path, r, bytes)) return r;
   const QString wanted = trimText(contentType);
   r.allCategories = wanted.isEmpty() || wanted.toUpper() == QLatin1String("ALL");
-  static const QStringList keys = {QStringLiteral("conv_type"),    QStringLiteral("conv_id"),
-                                   QStringLiteral("list_menu"),    QStringLiteral("exe"),
-                                   QStringLiteral("input_format"), QStringLiteral("parameter"),
-                                   QStringLiteral("description"),  QStringLiteral("comment")};
+  static const QLatin1String keys[] = {QLatin1String("conv_type"),    QLatin1String("conv_id"),
+                                       QLatin1String("list_menu"),    QLatin1String("exe"),
+                                       QLatin1String("input_format"), QLatin1String("parameter"),
+                                       QLatin1String("description"),  QLatin1String("comment")};
   const QString fileType = lumatoFileType.toLower();
+  QSet<QString> seenCategories;
 
-  auto close = [&](const ConversionEntry& e) {
+  auto close = [&](ConversionEntry& e) {
     const QString type = trimText(e.Conv_Type);
     if (r.allCategories) {
-      if (fileType.isEmpty() || ToDBC(e.Input_Format).toLower().contains(fileType)) r.rows.push_back(e);
-      if (!type.isEmpty() && !containsNoCase(r.categories, type)) r.categories << type;
+      if (!type.isEmpty()) {
+        const qsizetype before = seenCategories.size();
+        seenCategories.insert(foldedName(type));
+        if (seenCategories.size() > before) r.categories << type;
+      }
+      if (fileType.isEmpty() || ToDBC(e.Input_Format).toLower().contains(fileType)) r.rows.push_back(std::move(e));
     } else if (type.compare(contentType, Qt::CaseInsensitive) == 0) {
-      r.rows.push_back(e);
+      r.rows.push_back(std::move(e));
     }
   };
 
   ConversionEntry e;
-  for (const QString& line : file.lines) {
-    if (trimText(line).startsWith(QLatin1Char('['))) {
+  forEachLine(bytes, [&](QString line) {
+    if (trimView(line).startsWith(QLatin1Char('['))) {
       if (!trimText(e.Title).isEmpty()) {
         close(e);
         e = ConversionEntry();
       }
-      e.Title = line;
-      continue;
+      e.Title = std::move(line);
+      return;
     }
-    QString value;
-    const int key = matchKeyLine(line, keys, &value);
-    if (key >= 0) *fieldOf(e, key) = value;
-  }
+    const int key = matchAsciiKey(line, keys, int(std::size(keys)));
+    if (key >= 0) *fieldOf(e, key) = line.mid(keys[key].size() + 1);
+  });
   close(e);
   return r;
 }
 
 CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& rows) {
   CommentRead r;
-  TextLines file;
-  if (!readOptionalFile(path, r, file)) return r;
+  QByteArray bytes;
+  if (!readOptionalFile(path, r, bytes)) return r;
+  // The first row of each trimmed identifier, found at once however long the list is.
+  QHash<QString, size_t> firstRow;
+  firstRow.reserve(qsizetype(rows.size()));
+  for (size_t i = rows.size(); i-- > 0;) firstRow.insert(trimText(rows[i].Conv_ID), i);
   QString id, description, comment;
   auto close = [&] {
-    const QString wanted = trimText(id);
-    for (ConversionEntry& row : rows) {
-      if (trimText(row.Conv_ID) == wanted) {
-        row.Description = ChangeEnter(description);
-        row.Comment = ChangeEnter(comment);
-        break;
-      }
+    const auto row = firstRow.constFind(trimText(id));
+    if (row != firstRow.constEnd()) {
+      rows[*row].Description = ChangeEnter(description);
+      rows[*row].Comment = ChangeEnter(comment);
+      r.updatedRows.push_back(*row);
     }
     if (id == QLatin1String("0")) {
       r.hasInitTexts = true;
@@ -115,21 +141,28 @@ CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& r
     if (trimText(value).isEmpty()) return;
     text = trimText(text).isEmpty() ? value : text + QLatin1Char('|') + value;
   };
-  for (const QString& line : file.lines) {
-    const QString probe = trimText(line).toLower();
-    if (probe.startsWith(QLatin1String("conv_id"))) {
-      if (!id.isEmpty()) {
-        close();
-        description.clear();
-        comment.clear();
-      }
-      id = line.mid(8);
-    } else if (probe.startsWith(QLatin1String("description"))) {
-      add(description, line);
-    } else if (probe.startsWith(QLatin1String("comment"))) {
-      add(comment, line);
+  static const QLatin1String keys[] = {QLatin1String("conv_id"), QLatin1String("description"),
+                                       QLatin1String("comment")};
+  forEachLine(bytes, [&](const QString& line) {
+    switch (matchAsciiKey(line, keys, int(std::size(keys)))) {
+      case 0:
+        if (!id.isEmpty()) {
+          close();
+          description.clear();
+          comment.clear();
+        }
+        id = line.mid(8);
+        break;
+      case 1:
+        add(description, line);
+        break;
+      case 2:
+        add(comment, line);
+        break;
+      default:
+        break;
     }
-  }
+  });
   close();
   return r;
 }

@@ -29,6 +29,7 @@ struct CommentRead {
   bool ok = true;
   QString error;
   bool hasInitTexts = false;  // a block with the identifier "0" was met
+  std::vector<size_t> updatedRows;  // the rows that took a block's texts, in the file's order
   QString InitDescription, InitComment;
 };
 // readCommentData: attaches the comment file's texts to the listed rows.

@@ -165,11 +165,15 @@ void MediaTab::readParameterData(const QString& contentType) {
       kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
   if (!r.ok) form_.dialogs.message(&form_, r.error);
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
+  // The rows join the list in one insertion: the view lays itself out once, not per row.
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(r.rows.size()));
   for (const kx::ConversionEntry& e : r.rows) {
-    entries_.push_back(e);
-    new QTreeWidgetItem(ListView1, {e.Conv_ID, e.Title, e.Conv_Type, e.Conv_ID, e.MENU, e.Input_Format, e.AppExe,
-                                    e.Parameter, e.Description, e.Comment});
+    items << new QTreeWidgetItem(QStringList{e.Conv_ID, e.Title, e.Conv_Type, e.Conv_ID, e.MENU, e.Input_Format,
+                                             e.AppExe, e.Parameter, e.Description, e.Comment});
   }
+  entries_.insert(entries_.end(), r.rows.begin(), r.rows.end());
+  ListView1->addTopLevelItems(items);
   if (r.exists && r.ok && r.allCategories) {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
@@ -182,9 +186,12 @@ void MediaTab::readParameterData(const QString& contentType) {
 void MediaTab::readCommentData(const QString& path) {
   const kx::CommentRead r = kx::readCommentData(path, entries_);
   if (!r.ok) form_.dialogs.message(&form_, r.error);
-  for (int i = 0; i < ListView1->topLevelItemCount() && size_t(i) < entries_.size(); ++i) {
-    ListView1->topLevelItem(i)->setText(8, entries_[size_t(i)].Description);
-    ListView1->topLevelItem(i)->setText(9, entries_[size_t(i)].Comment);
+  // Only the rows that took texts from the file change.
+  for (const size_t i : r.updatedRows) {
+    QTreeWidgetItem* row = ListView1->topLevelItem(int(i));
+    if (!row) continue;
+    row->setText(8, entries_[i].Description);
+    row->setText(9, entries_[i].Comment);
   }
   if (r.hasInitTexts) {
     st_.InitDescription = r.InitDescription;

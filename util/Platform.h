@@ -28,6 +28,9 @@ class Platform {
   virtual QString userConfigDir() const;
   // True when at least two processes of this user run the executable `name`.
   virtual bool findProcess(const QString& name) const;
+  // The local socket on which the running copy takes requests to show its window: one per
+  // user and program name, in $XDG_RUNTIME_DIR, else in the temporary folder with the user id.
+  virtual QString showRequestSocket() const;
   virtual bool isWin64() const;
   // Where the removable-drive scan looks: the mount table, sysfs and KORVEX_MEDIUM_ROOTS.
   virtual MediumScanRoots mediumScanRoots() const;

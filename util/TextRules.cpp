@@ -10,6 +10,14 @@ QString trimText(const QString& s) {
   return s.mid(b, e - b);
 }
 
+QStringView trimView(QStringView s) {
+  qsizetype b = 0;
+  qsizetype e = s.size();
+  while (b < e && s.at(b).unicode() <= 0x20) ++b;
+  while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
+  return s.mid(b, e - b);
+}
+
 QString extractFileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 QString extractFilePath(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }

@@ -7,6 +7,8 @@ namespace kx {
 
 // Removes the characters up to U+0020 at both ends; U+3000 stays.
 QString trimText(const QString& s);
+// The same as a view into the text, without a copy.
+QStringView trimView(QStringView s);
 
 // The extension of a file name: from the last "." of the name on, the dot included.
 QString extractFileExt(const QString& path);

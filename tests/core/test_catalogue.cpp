@@ -139,6 +139,8 @@ TEST(Catalogue, CommentFileEdgeCases) {
   EXPECT_TRUE(rows[2].Description.isEmpty());
   EXPECT_TRUE(r.hasInitTexts);
   EXPECT_EQ(r.InitDescription, QStringLiteral("init"));
+  // Each block names the row it changed, in the file's order.
+  EXPECT_EQ(r.updatedRows, (std::vector<size_t>{0, 1, 0}));
 }
 
 TEST(Catalogue, SuffixListTrimsLowerCasesAndKeepsRepeats) {

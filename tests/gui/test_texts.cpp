@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "config/HelpTab.h"
 #include "gui/WindowHarness.h"
@@ -35,6 +36,7 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     EXPECT_TRUE(w.dialogs.messages.isEmpty()) << c.language;
     // Every catalogue row took its description from the language's comment file.
     EXPECT_FALSE(f.TabSheet1->mComment->toPlainText().isEmpty());
+    f.PageControl1->setCurrentIndex(3);
     ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
     EXPECT_TRUE(
         kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QString::fromUtf8(c.helpTitle); }, 20000))
@@ -64,6 +66,7 @@ TEST(Texts, TrimmedOrAsStoredAndBlankLeavesTheBuiltInCaption) {
   EXPECT_EQ(f.windowTitle(), QStringLiteral("\\nTitle"));
   EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("    PDF / 画像変換    "));
   EXPECT_EQ(f.TabSheet1->GroupBox4->title(), QStringLiteral("出力場所"));
+  f.PageControl1->setCurrentIndex(3);
   ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
   EXPECT_TRUE(f.TabSheet5->WebBrowser1->url().isEmpty());
 }
@@ -85,4 +88,36 @@ TEST(Texts, AMissingLocalHelpPageStaysALocalFile) {
   w.folder.writeConfig(QStringLiteral("Korvex_Language_eng.cfg"), "CV_Tab3_HelpUrl=  help/index_eng.html  \n");
   TForm4& f = w.start(QStringList(), false);
   EXPECT_EQ(f.TabSheet5->address(), QUrl::fromLocalFile(w.folder.configDir() + QStringLiteral("help/index_eng.html")));
+}
+
+// The browser engine is made when the help tab is first shown, not at start: until then the
+// window is a plain raster window, and opening the tab does not make it again.
+TEST(Texts, TheHelpPageIsMadeWhenTheHelpTabIsFirstOpened) {
+  Window w;
+  TForm4& f = w.start();
+  const WId window = f.winId();
+  for (int tab : {1, 2, 0}) {
+    f.PageControl1->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+  EXPECT_TRUE(f.findChildren<QWebEngineView*>().isEmpty());
+  EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+  f.PageControl1->setCurrentIndex(3);
+  ASSERT_NE(f.TabSheet5->WebBrowser1, nullptr);
+  EXPECT_EQ(f.TabSheet5->WebBrowser1->url(), f.TabSheet5->address());
+  EXPECT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QStringLiteral("Korvex Help"); }, 20000))
+      << f.TabSheet5->WebBrowser1->title().toStdString();
+  EXPECT_TRUE(f.TabSheet5->WebBrowser1->isVisible());
+  EXPECT_EQ(f.TabSheet5->WebBrowser1->geometry(), QRect(2, 3, f.TabSheet5->width() - 4, f.TabSheet5->height() - 6));
+  EXPECT_EQ(f.winId(), window);
+  EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
+
+  // Later visits keep the one browser and its page.
+  QWebEngineView* browser = f.TabSheet5->WebBrowser1;
+  f.PageControl1->setCurrentIndex(0);
+  f.PageControl1->setCurrentIndex(3);
+  EXPECT_EQ(f.TabSheet5->WebBrowser1, browser);
+  EXPECT_EQ(f.findChildren<QWebEngineView*>().size(), 1);
 }

@@ -5,13 +5,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMovie>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "util/FileNames.h"
 
 using kxt::Window;
 
@@ -201,4 +205,179 @@ TEST(Window, MenuExitClosesTheWindowThroughTheCloseHandler) {
   EXPECT_TRUE(w.platform.exited);
   EXPECT_EQ(w.platform.exitCode, 0);
   EXPECT_FALSE(f.isVisible());
+}
+
+TEST(Window, ClickingARowOfTheTypeListDoesNotScrollItSideways) {
+  Window w;
+  TForm4& f = w.start();
+  QTreeWidget* list = f.TabSheet1->ListView1;
+  QScrollBar* sideways = list->horizontalScrollBar();
+  // The visible columns are wider than the list once its vertical scroll bar shows.
+  ASSERT_GT(sideways->maximum(), 0);
+  QApplication::setActiveWindow(&f);
+  const int menuColumn = 4;
+  for (int row : {0, 2, list->topLevelItemCount() - 1}) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    const QRect cell = list->visualRect(list->model()->index(row, menuColumn));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(list->currentItem(), item) << row;
+    EXPECT_EQ(f.TabSheet1->selected.Conv_ID, item->text(3)) << row;
+    EXPECT_EQ(sideways->value(), 0) << row;
+  }
+  // Moving with the keys scrolls up and down, never sideways.
+  list->setCurrentItem(list->topLevelItem(0), menuColumn);
+  for (int i = 0; i + 1 < list->topLevelItemCount(); ++i) QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(list->topLevelItemCount() - 1));
+  EXPECT_GT(list->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(sideways->value(), 0);
+}
+
+TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
+  Window plain;
+  const int allTypes = plain.start().TabSheet1->ListView1->topLevelItemCount();
+  Window w;
+  // A file always starts a copy of its own.
+  w.platform.otherCopyRunning = true;
+  const QString pdf = w.folder.path(QStringLiteral("docs/Report.PDF"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 2));
+  TForm4& f = w.start({pdf});
+  ASSERT_TRUE(f.started());
+  EXPECT_EQ(f.PageControl1->currentIndex(), 1);
+  EXPECT_EQ(f.st.iTabIndex, 1);
+  EXPECT_EQ(f.st.pdfList, QStringList({pdf}));
+  QTreeWidget* pdfs = f.TabSheet2->pdfListView;
+  ASSERT_EQ(pdfs->topLevelItemCount(), 1);
+  EXPECT_EQ(pdfs->topLevelItem(0)->text(0), QStringLiteral("1"));
+  EXPECT_EQ(pdfs->topLevelItem(0)->text(1), pdf);
+  EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Waiting..."));
+  // The media tab starts as without a file.
+  EXPECT_TRUE(f.st.FFMList.isEmpty());
+  EXPECT_TRUE(f.st.lumatoFile.isEmpty());
+  EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(f.TabSheet1->ListView1->topLevelItemCount(), allTypes);
+  EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), 0);
+
+  // A drop goes to the PDF list too, and the run converts the file.
+  const QString more = w.folder.path(QStringLiteral("docs/more.pdf"));
+  ASSERT_TRUE(kxt::makePdf(more, 1));
+  w.drop(pdfs->viewport(), {more});
+  EXPECT_EQ(f.st.pdfList, QStringList({pdf, more}));
+  f.TabSheet2->raPdf72->setChecked(true);
+  f.TabSheet2->btnPdfChangeClick();
+  EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Finished"));
+  EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/Report")).entryList(QDir::Files, QDir::Name),
+            QStringList({"001.png", "002.png"}));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+TEST(Window, ASecondCopyWithoutAFileBringsTheRunningWindowForward) {
+  // The running copy listens whether or not a copy that ended left its socket behind.
+  for (bool leftBehind : {false, true}) {
+    Window first;
+    if (leftBehind) kxt::writeFile(first.platform.showSocket, "");
+    TForm4& running = first.start();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    running.showMinimized();
+    ASSERT_TRUE(kxt::waitUntil([&] { return running.isMinimized() && !running.isActiveWindow(); }, 5000));
+
+    Window second;
+    second.platform.otherCopyRunning = true;
+    second.platform.showSocket = first.platform.showSocket;
+    TForm4& again = second.start();
+    EXPECT_FALSE(again.started()) << leftBehind;
+    EXPECT_TRUE(second.platform.exited);
+    EXPECT_EQ(second.platform.exitCode, 0);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(kxt::waitUntil([&] { return !running.isMinimized() && running.isActiveWindow(); }, 5000))
+        << leftBehind;
+    EXPECT_TRUE(running.isVisible());
+  }
+}
+
+// Names with control characters show them as signs; every sign is drawn by the fonts of the
+// lists, labels and logs that show names, not as an empty box.
+TEST(Window, ControlCharacterSignsAreInTheFontsThatShowNames) {
+  Window w;
+  TForm4& f = w.start();
+  const QList<QWidget*> shows = {f.TabSheet1->ListView2,  f.TabSheet1->mLog,          f.TabSheet1->lblFN,
+                                 f.TabSheet2->pdfListView, f.TabSheet2->lblTotalProgress, f.TabSheet6->mInputFiles,
+                                 f.TabSheet6->mScrnmbleLog};
+  QString names;
+  for (char16_t c = 0; c < 0x20; ++c) names += QChar(c);
+  names += QChar(char16_t(0x7F));
+  names += QChar(char16_t(0x85));
+  const QString signs = kx::visibleName(names);
+  for (QWidget* widget : shows) {
+    const QFontMetrics metrics(widget->font());
+    for (const uint sign : signs.toUcs4())
+      EXPECT_TRUE(metrics.inFontUcs4(sign)) << widget->metaObject()->className() << " U+" << std::hex << sign;
+  }
+}
+
+TEST(Window, ALargeCatalogueFillsTheTypeListInOneInsertion) {
+  Window w;
+  QByteArray catalogue;
+  const int entries = 10000;
+  for (int i = 1; i <= entries; ++i) {
+    const QByteArray n = QByteArray::number(i);
+    catalogue += "[Entry " + n + "]\r\nCONV_TYPE=Type" + QByteArray::number(i % 5) + "\r\nCONV_ID=" + n +
+                 "\r\nLIST_MENU=Menu " + n + "\r\nExe=FFMPeg.exe\r\ninput_format=.mp4|.mov\r\n" +
+                 "Parameter=-i \"%1\" \"%2.mp4\"\r\nDescription=from the catalogue\r\n";
+  }
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), catalogue);
+  w.folder.writeConfig(QStringLiteral("Korvex_eng.cfg"),
+                       "CONV_ID=0\nDescription=Pick one.\nCONV_ID=9999\nDescription=Late\nComment=x\\ny\n");
+  TForm4& f = w.start();
+  QTreeWidget* list = f.TabSheet1->ListView1;
+  ASSERT_EQ(list->topLevelItemCount(), entries);
+  EXPECT_EQ(list->topLevelItem(entries - 1)->text(4), QStringLiteral("Menu 10000"));
+  EXPECT_EQ(list->topLevelItem(entries - 1)->text(8), QStringLiteral("from the catalogue"));
+  EXPECT_EQ(list->topLevelItem(9998)->text(8), QStringLiteral("Late"));
+  EXPECT_EQ(list->topLevelItem(9998)->text(9), QStringLiteral("x\r\ny\r\n"));
+  EXPECT_EQ(f.TabSheet1->ComboBox1->count(), 6);
+  EXPECT_EQ(f.TabSheet1->mDescription->toPlainText(), QStringLiteral("Pick one."));
+
+  int insertions = 0;
+  QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [&] { ++insertions; });
+  QComboBox* categories = f.TabSheet1->ComboBox1;
+  categories->setCurrentIndex(categories->findText(QStringLiteral("Type3")));
+  f.TabSheet1->ComboBox1Change();
+  EXPECT_EQ(list->topLevelItemCount(), entries / 5);
+  EXPECT_EQ(insertions, 1);
+  categories->setCurrentIndex(0);
+  f.TabSheet1->ComboBox1Change();
+  EXPECT_EQ(list->topLevelItemCount(), entries);
+  EXPECT_EQ(insertions, 2);
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+// An animation plays only while it can be seen: on another tab, or hidden between packaging
+// runs, it decodes and repaints nothing.
+TEST(Window, StatusAnimationsPlayOnlyWhileTheyCanBeSeen) {
+  Window w;
+  TForm4& f = w.start();
+  QMovie* waiting = f.TabSheet1->Image1->movie();
+  QMovie* packaging = f.TabSheet6->Image2->movie();
+  ASSERT_TRUE(waiting && packaging);
+  EXPECT_EQ(waiting->state(), QMovie::Running);
+  EXPECT_EQ(packaging->state(), QMovie::Paused);
+  f.PageControl1->setCurrentIndex(1);
+  EXPECT_EQ(waiting->state(), QMovie::Paused);
+  f.PageControl1->setCurrentIndex(2);
+  EXPECT_EQ(packaging->state(), QMovie::Paused);
+  f.TabSheet6->Image2->show();
+  EXPECT_EQ(packaging->state(), QMovie::Running);
+  f.TabSheet6->Image2->hide();
+  EXPECT_EQ(packaging->state(), QMovie::Paused);
+  f.PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(waiting->state(), QMovie::Running);
+  // A picture loaded while its tab is hidden waits for the tab.
+  f.PageControl1->setCurrentIndex(1);
+  f.LoadGifTwo();
+  EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Paused);
+  f.PageControl1->setCurrentIndex(0);
+  EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Running);
 }

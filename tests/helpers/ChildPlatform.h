@@ -18,6 +18,8 @@ class ChildPlatform : public kx::Platform {
   QString driveRoot() const override { return driveRoot_; }
   QString languageName() const override { return QStringLiteral("ENU"); }
   bool findProcess(const QString&) const override { return false; }
+  // Beside the program, inside the test's temporary folder.
+  QString showRequestSocket() const override { return programDir_ + QStringLiteral("korvex.show"); }
   // Closing ends the process as the program does; what was printed still reaches the test.
   void exitNow(int code) override {
     std::fflush(nullptr);

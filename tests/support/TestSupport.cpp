@@ -62,6 +62,7 @@ void ProgramFolder::removeConfig(const QString& name) const { QFile::remove(conf
 TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
     : language(std::move(lang)),
       home(folder.root() + QStringLiteral("home")),
+      showSocket(folder.root() + QStringLiteral("korvex.show")),
       programDir_(folder.programDir()),
       driveRoot_(folder.driveRoot()),
       root_(folder.root()),

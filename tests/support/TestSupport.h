@@ -42,6 +42,8 @@ class TestPlatform : public kx::Platform {
   // Never the real home: a per-user folder inside the temporary folder, missing at first.
   QString userConfigDir() const override { return userConfigDir_; }
   bool findProcess(const QString&) const override { return otherCopyRunning; }
+  // Inside the temporary folder; two windows of one test share it by copying the name.
+  QString showRequestSocket() const override { return showSocket; }
   // The fake mount table and sysfs of the test folder; no real drive is ever seen.
   kx::MediumScanRoots mediumScanRoots() const override { return scanRoots; }
   void exitNow(int code) override {
@@ -56,6 +58,7 @@ class TestPlatform : public kx::Platform {
   QString language;
   QString home;  // root()/home, created
   bool otherCopyRunning = false;
+  QString showSocket;  // root()/korvex.show
   kx::MediumScanRoots scanRoots;
   bool exited = false;
   int exitCode = -1;
