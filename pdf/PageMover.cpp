@@ -1,8 +1,11 @@
 #include "pdf/PageMover.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 
@@ -11,29 +14,76 @@
 
 namespace kx {
 
+namespace {
+
+QString reason(const QString& path, int err) {
+  return path + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Creates the partial folder of the first free output folder for wanted; its final name in
+// *folder, or the path and the system's reason in *error.
+bool makePartialFolder(const QString& wanted, QString* folder, QString* partial, QString* error) {
+  const QString parent = QFileInfo(wanted).absolutePath();
+  errno = 0;
+  if (!QDir().mkpath(parent)) {
+    *error = reason(wanted, errno ? errno : EACCES);
+    return false;
+  }
+  *folder = freeOutputFolder(wanted);
+  // A partial folder by that name (a run killed on the way) stays as it is: the next name.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    *partial = partialOutputFolder(*folder, attempt);
+    if (::mkdir(QFile::encodeName(*partial).constData(), 0777) == 0) return true;
+    if (errno != EEXIST) {
+      *error = reason(*partial, errno);
+      return false;
+    }
+  }
+  *error = reason(*partial, EEXIST);
+  return false;
+}
+
+// Takes back what a failed move put into the partial folder: only our own pages, so the
+// folder goes only when nothing else has come into it.
+void removePartial(const QString& partial, const QStringList& placed) {
+  for (const QString& page : placed) QFile::remove(page);
+  QDir().rmdir(partial);
+}
+
+}  // namespace
+
 PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, const QString& sFileName,
                            const std::function<bool()>& withPdfName, const std::function<void(int, int)>& progress) {
   PageMoveResult r;
-  r.folder = freeOutputFolder(sTagPath);
   const QFileInfoList files = QDir(sSouPath).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
   r.total = int(files.size());
-  errno = 0;
-  if (!QDir().mkpath(r.folder)) {
-    r.error = r.folder + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES));
-    return r;
-  }
-  const QString folder = r.folder.endsWith(QLatin1Char('/')) ? r.folder : r.folder + QLatin1Char('/');
+  QString folder;
+  QString partial;
+  if (!makePartialFolder(sTagPath, &folder, &partial, &r.error)) return r;
+  QStringList placed;
   int k = 0;
   for (const QFileInfo& file : files) {
     ++k;
-    const QString target = folder + pageFileName(file.fileName(), withPdfName(), sFileName);
-    QString error;
-    if (moveFileNoReplace(file.absoluteFilePath(), target, &error))
-      ++r.moved;
-    else if (r.error.isEmpty())
-      r.error = error;
+    const QString target = partial + QLatin1Char('/') + pageFileName(file.fileName(), withPdfName(), sFileName);
+    if (!moveFileNoReplace(file.absoluteFilePath(), target, &r.error)) break;
+    placed << target;
+    ++r.moved;
     progress(k, r.total);
   }
+  // The final name, once every page is in: a name taken meanwhile moves on to the next free one.
+  for (int attempt = 0; r.error.isEmpty() && attempt < 100; ++attempt) {
+    int err = 0;
+    if (renameNoReplace(partial, folder, &r.error, &err)) {
+      r.folder = folder;
+      return r;
+    }
+    if (err != EEXIST) break;
+    r.error.clear();
+    folder = freeOutputFolder(sTagPath);
+  }
+  if (r.error.isEmpty()) r.error = reason(folder, EEXIST);
+  removePartial(partial, placed);
+  r.moved = 0;
   return r;
 }
 

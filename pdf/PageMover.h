@@ -7,17 +7,21 @@ namespace kx {
 
 // What became of one PDF's page files.
 struct PageMoveResult {
-  QString folder;  // the output folder actually used (wanted, or wanted_1, _2, ...)
+  QString folder;  // the output folder, named for good once every page is in it; else empty
   int total = 0;   // page files found in the page folder
   int moved = 0;   // page files that reached the output folder
   QString error;   // the first failure: the path and the system's reason; empty when none
-  bool ok() const { return error.isEmpty() && moved == total; }
+  bool ok() const { return error.isEmpty() && moved == total && !folder.isEmpty(); }
 };
 
 // Moves the page files of sSouPath into a new output folder for sTagPath (see
 // freeOutputFolder) under three-digit page numbers. withPdfName is asked for every file, so
 // a change of the naming choice during a run counts from the next file on; progress(k, n)
-// follows each file. A failed file stays where it was and the others still move.
+// follows each file. The pages go into the folder under its partial name first, and the folder
+// takes its own name only when every page is in it: a run that is killed on the way leaves a
+// folder that shows it is incomplete. On a failure the moves stop, the pages moved so far and
+// the partial folder are removed again (the PDF is still there to render), and the rest stay
+// where they were.
 PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, const QString& sFileName,
                            const std::function<bool()>& withPdfName, const std::function<void(int, int)>& progress);
 

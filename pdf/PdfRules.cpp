@@ -1,6 +1,7 @@
 #include "pdf/PdfRules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -59,6 +60,21 @@ QString wantedOutputFolder(const QString& pdfPath, const QString& userFolder, co
   QString folder = userFolder + QLatin1Char('/') + baseName;
   while (folder.contains(QStringLiteral("//"))) folder.replace(QStringLiteral("//"), QStringLiteral("/"));
   return folder;
+}
+
+QString partialOutputFolder(const QString& folder, int attempt) {
+  const QString mark =
+      (attempt > 0 ? QStringLiteral("-") + QString::number(attempt + 1) : QString()) + QStringLiteral(".korvex-part");
+  const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+  const QString parent = folder.left(slash + 1);
+  QString name = folder.mid(slash + 1);
+  // File names hold at most 255 bytes in the system's encoding.
+  constexpr qsizetype kNameMax = 255;
+  while (!name.isEmpty() && QFile::encodeName(name + mark).size() > kNameMax) {
+    name.chop(1);
+    if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  }
+  return parent + name + mark;
 }
 
 QString freeOutputFolder(const QString& wanted) {

@@ -47,6 +47,12 @@ QString wantedOutputFolder(const QString& pdfPath, const QString& userFolder, co
 // is never mixed with or overwritten by a new one.
 QString freeOutputFolder(const QString& wanted);
 
+// The name an output folder has while its pages are moved in, so a folder that was never
+// completed does not pass for a finished one: the folder's name and ".korvex-part"; when that
+// is taken (a run killed before), the name, "-", attempt + 1 and ".korvex-part". The folder's
+// name is cut (at a character) where the whole would not fit in a file name.
+QString partialOutputFolder(const QString& folder, int attempt = 0);
+
 // The labels of a run.
 QString totalProgressText(int index, int count, const QString& pdfPath);  // "[ 2 / 5 ] : Report.pdf"
 QString pageCountText(int done, int pageCount);                           // "PageCount : 3 / 12"

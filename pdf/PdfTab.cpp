@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -15,11 +17,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
 #include "app/Dialogs.h"
 #include "app/KorvexState.h"
 #include "app/Widgets.h"
+#include "pdf/PageCheck.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
+#include "util/FileMove.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
@@ -34,6 +43,25 @@ const QString kWaiting = QStringLiteral("Waiting...");
 const QString kRunning = QStringLiteral("Running...");
 const QString kFinished = QStringLiteral("Finished");
 const QString kSkip = QStringLiteral("Skip");
+
+QString systemReason(const QString& path) {
+  return path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+QString pageCounterReason(QPdfDocument::Error error) {
+  switch (error) {
+    case QPdfDocument::Error::FileNotFound:
+      return QString::fromLocal8Bit(std::strerror(ENOENT));
+    case QPdfDocument::Error::InvalidFileFormat:
+      return QStringLiteral("Not a PDF file, or damaged");
+    case QPdfDocument::Error::IncorrectPassword:
+      return QStringLiteral("Protected by a password");
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+      return QStringLiteral("Protected in a way that cannot be opened");
+    default:
+      return QStringLiteral("The page count cannot be read");
+  }
+}
 }  // namespace
 
 PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
@@ -191,7 +219,7 @@ void PdfTab::btnPdfChangeClick() {
   running_ = true;
   workFolder_ = work.workFolder;
   setRunButtonsEnabled(false);
-  const QStringList arguments = kx::pdftocairoArguments(type, dpi, work.copy, work.outputRoot);
+  const RenderSettings render{type, dpi};
 
   bool stopped = false;
   // The size is read again before every file, so PDFs dropped during the run join it.
@@ -204,12 +232,14 @@ void PdfTab::btnPdfChangeClick() {
     row->setText(2, kRunning);
     // Another copy of Korvex works in the folder, or a program still holds the last copy.
     if (locked == kx::FolderLock::Result::HeldByOther || kx::IsFileInUse(work.copy)) {
-      dialogs_.message(window(), QStringLiteral("PDFToImageTmp.pdf is InUsing!"));
+      const QString inUse = QStringLiteral("PDFToImageTmp.pdf is InUsing!");
+      dialogs_.message(window(), inUse);
       row->setText(2, kSkip);
+      for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, inUse);
       stopped = true;
       break;
     }
-    if (convertFile(i, tool, arguments, userFolder) == FileOutcome::Closing) break;
+    if (convertFile(i, tool, render, userFolder) == FileOutcome::Closing) break;
     QFile::remove(work.copy);
     kx::DelDirAll(work.pageFolder);
     QCoreApplication::processEvents();
@@ -231,7 +261,7 @@ void PdfTab::btnPdfChangeClick() {
   }
 }
 
-PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const QStringList& arguments,
+PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const RenderSettings& render,
                                         const QString& userFolderAtStart) {
   QTreeWidgetItem* row = pdfListView->topLevelItem(index);
   auto setState = [&](const QString& state) {
@@ -239,30 +269,54 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const QS
   };
   const kx::PdfWorkPaths work = kx::pdfWorkPaths(st_.strCurrentPath);
   const QString pdf = QFileInfo(st_.pdfList.at(index)).absoluteFilePath();
-  auto skip = [&] {
+  // A row that ends in "Skip" says why when the pointer rests on it.
+  auto skip = [&](const QString& reason) {
     setState(kSkip);
+    if (pdfListView->topLevelItem(index) == row)
+      for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, reason);
     lblPageProgress->clear();
     return FileOutcome::Skip;
   };
 
-  if (QFileInfo::exists(work.copy) && !QFile::remove(work.copy)) return skip();
-  if (!QFile::copy(pdf, work.copy)) return skip();
+  if (::unlink(QFile::encodeName(work.copy).constData()) != 0 && errno != ENOENT) return skip(systemReason(work.copy));
+  QString error;
+  if (!kx::copyFileNoReplace(pdf, work.copy, &error)) return skip(error);
   if (QFileInfo::exists(work.pageFolder)) kx::DelDirAll(work.pageFolder);
-  if (!QDir().mkpath(work.pageFolder)) return skip();
+  errno = 0;
+  if (!QDir().mkpath(work.pageFolder)) return skip(systemReason(work.pageFolder));
 
   // A PDF the counter cannot open (damaged, protected by a password) is passed over.
   FCtrl->load(work.copy);
   const bool opened = FCtrl->status() == QPdfDocument::Status::Ready;
   iPageCount = opened ? FCtrl->pageCount() : 0;
+  const QPdfDocument::Error counterError = FCtrl->error();
   FCtrl->close();
-  if (!opened || iPageCount <= 0) return skip();
+  if (!opened) return skip(pdf + QLatin1Char('\n') + pageCounterReason(counterError));
+  if (iPageCount <= 0) return skip(pdf + QStringLiteral("\nNo pages"));
 
   sTagFolder = work.pageFolder;
   kx::setLabelText(lblTotalProgress, kx::totalProgressText(index, int(st_.pdfList.size()), pdf));
   Timer1->start();
-  const int code = kx::runHidden(tool, arguments, true, nullptr);
+  std::vector<kx::ToolRun> runs;
+  runs.push_back({tool, kx::pdftocairoArguments(render.type, render.dpi, work.copy, work.outputRoot), -1, {}});
+  std::vector<kx::RendererErrors> errors(runs.size());
+  kx::runHiddenTogether(runs, [&errors](int i, const QByteArray& bytes) { errors[size_t(i)].add(bytes); });
   if (st_.closing) return FileOutcome::Closing;
-  if (code != 0) return skip();
+  // A renderer may exit with 0 after it failed to write a page: its error output counts too.
+  for (size_t i = 0; i < runs.size(); ++i) {
+    errors[i].finish();
+    if (runs[i].exitCode == 0 && !errors[i].writeFailed()) continue;
+    if (runs[i].exitCode == -1) return skip(tool + QLatin1Char('\n') + runs[i].startError);
+    if (!errors[i].lastLine().isEmpty()) return skip(errors[i].lastLine());
+    return skip(QStringLiteral("exit code ") + QString::number(runs[i].exitCode));
+  }
+  // Every page must be there and whole before any of them is delivered.
+  const QString pagesProblem = kx::renderedPagesProblem(work.pageFolder, iPageCount, [](const QString& path) {
+    QImageReader reader(path);
+    QImage image;
+    return reader.read(&image) && !image.isNull();
+  });
+  if (!pagesProblem.isEmpty()) return skip(pagesProblem);
 
   kx::setLabelText(lblPageProgress, kx::pageCountText(iPageCount, iPageCount));
   lblPageProgress->repaint();
@@ -279,12 +333,13 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const QS
       });
   kx::NoBlockDelay(1000);
   if (st_.closing) return FileOutcome::Closing;
-  // Finished is a promise: every page of the PDF reached the output folder.
-  const bool delivered = moved.ok() && moved.total == iPageCount;
-  setState(delivered ? kFinished : kSkip);
   lblTotalProgress->clear();
+  // Finished is a promise: every page of the PDF, checked whole above, reached the output folder
+  // under its own name.
+  if (!moved.ok()) return skip(moved.error);
+  setState(kFinished);
   lblPageProgress->clear();
-  return delivered ? FileOutcome::Finished : FileOutcome::Skip;
+  return FileOutcome::Finished;
 }
 
 void PdfTab::closeRun() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "pdf/PdfRules.h"
 #include "util/FolderLock.h"
 
 class QGroupBox;
@@ -17,7 +18,7 @@ struct KorvexState;
 namespace kx {
 class Dialogs;
 class Platform;
-}
+}  // namespace kx
 
 // Tab 1: the PDF list and its options.
 class PdfTab : public QWidget {
@@ -74,7 +75,12 @@ class PdfTab : public QWidget {
 
  private:
   enum class FileOutcome { Finished, Skip, Closing };
-  FileOutcome convertFile(int index, const QString& tool, const QStringList& arguments,
+  // Fixed for the whole run.
+  struct RenderSettings {
+    kx::PdfImageType type;
+    kx::PdfResolution dpi;
+  };
+  FileOutcome convertFile(int index, const QString& tool, const RenderSettings& render,
                           const QString& userFolderAtStart);
   QString outputUserFolder(const QString& userFolderAtStart) const;
   void setRunButtonsEnabled(bool enabled);

@@ -67,26 +67,45 @@ bool copyChecked(const QString& from, const QString& to, QString* error) {
 
 }  // namespace
 
-bool moveFileNoReplace(const QString& from, const QString& to, QString* error) {
+bool renameNoReplace(const QString& from, const QString& to, QString* error, int* errorNumber) {
   const QByteArray src = QFile::encodeName(from);
   const QByteArray dst = QFile::encodeName(to);
+  int err = 0;
   if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0) return true;
-  int err = errno;
+  err = errno;
   if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
     // File systems without the no-replace flag (FAT sticks): look first, then rename.
     struct stat st {};
     if (::lstat(dst.constData(), &st) == 0) {
-      *error = reason(to, EEXIST);
-      return false;
+      err = EEXIST;
+    } else if (::rename(src.constData(), dst.constData()) == 0) {
+      return true;
+    } else {
+      err = errno;
     }
-    if (::rename(src.constData(), dst.constData()) == 0) return true;
-    err = errno;
   }
+  // Renaming a folder onto an empty one may report that as "not empty" instead.
+  if (err == ENOTEMPTY) err = EEXIST;
+  if (error) *error = reason(to, err);
+  if (errorNumber) *errorNumber = err;
+  return false;
+}
+
+bool copyFileNoReplace(const QString& from, const QString& to, QString* error) {
+  QString ignored;
+  return copyChecked(from, to, error ? error : &ignored);
+}
+
+bool moveFileNoReplace(const QString& from, const QString& to, QString* error) {
+  int err = 0;
+  QString renameError;
+  if (renameNoReplace(from, to, &renameError, &err)) return true;
   if (err != EXDEV) {
-    *error = reason(to, err);
+    *error = renameError;
     return false;
   }
   if (!copyChecked(from, to, error)) return false;
+  const QByteArray src = QFile::encodeName(from);
   // The file is delivered; a source that cannot go stays where it was.
   ::unlink(src.constData());
   return true;

@@ -10,6 +10,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <map>
+#include <memory>
 
 #include "util/CommandLine.h"
 #include "util/ProcessTable.h"
@@ -93,6 +94,45 @@ int runHidden(const QString& program, const QStringList& arguments, bool wait, u
   const qint64 pid = startTracked(p, program, arguments, life);
   if (pid == 0) return -1;
   return waitTracked(p, pid);
+}
+
+void runHiddenTogether(std::vector<ToolRun>& runs, const ErrorOutputHandler& onErrorOutput) {
+  std::vector<std::unique_ptr<QProcess>> processes;
+  std::vector<qint64> pids(runs.size(), 0);
+  QEventLoop loop;
+  int running = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    auto p = std::make_unique<QProcess>();
+    QProcess* raw = p.get();
+    processes.push_back(std::move(p));
+    prepareProcess(*raw);
+    raw->setStandardOutputFile(QProcess::nullDevice());
+    const int index = int(i);
+    QObject::connect(raw, &QProcess::readyReadStandardError, raw, [raw, index, &onErrorOutput] {
+      const QByteArray bytes = raw->readAllStandardError();
+      if (onErrorOutput && !bytes.isEmpty()) onErrorOutput(index, bytes);
+    });
+    // Connected before the start, so no end goes unseen; the loop runs only while one is left.
+    QObject::connect(raw, &QProcess::finished, &loop, [&running, &loop] {
+      if (--running == 0) loop.quit();
+    });
+    ++running;
+    pids[i] = startTracked(*raw, runs[i].program, runs[i].arguments);
+    if (pids[i] == 0) {
+      --running;
+      runs[i].exitCode = -1;
+      runs[i].startError = raw->errorString();
+    }
+  }
+  if (running > 0) loop.exec();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (pids[i] == 0) continue;
+    QProcess& p = *processes[i];
+    runningTools().erase(pids[i]);
+    const QByteArray rest = p.readAllStandardError();
+    if (onErrorOutput && !rest.isEmpty()) onErrorOutput(int(i), rest);
+    runs[i].exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : kSignalledExitCode;
+  }
 }
 
 static int runCommandLine(const QString& fileName, bool wait, uint32_t* procId, ToolLife life) {

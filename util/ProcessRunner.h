@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "util/ProgressParser.h"
 
@@ -22,6 +23,21 @@ enum class ToolLife { EndsWithKorvex, FinishesOnItsOwn };
 // right after the start and stores the process id in procId; such a tool is always on its own.
 int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId,
               ToolLife life = ToolLife::EndsWithKorvex);
+
+// One tool of a group that runs at the same time.
+struct ToolRun {
+  QString program;
+  QStringList arguments;
+  int exitCode = -1;   // after the run: as runHidden returns it
+  QString startError;  // after the run: why it could not be started (exit code -1)
+};
+// Called with the index of a tool and a piece of its error output.
+using ErrorOutputHandler = std::function<void(int index, const QByteArray& bytes)>;
+
+// Starts every tool at once, each as runHidden starts one to wait for (no shell, standard
+// input and output on the null device, ended by KillTask and with Korvex), hands their error
+// output to onErrorOutput as it arrives, and waits with the window live until all have ended.
+void runHiddenTogether(std::vector<ToolRun>& runs, const ErrorOutputHandler& onErrorOutput);
 
 // The command-line forms: the line is split with the Windows rules first.
 int RunProcessFF(const QString& fileName, uint32_t showCmd, bool wait, uint32_t* procId);

@@ -85,6 +85,29 @@ TEST(PdfRules, OutputFolders) {
   EXPECT_EQ(kx::freeOutputFolder(wanted), wanted + QStringLiteral("_2"));
 }
 
+TEST(PdfRules, PartialOutputFolders) {
+  EXPECT_EQ(kx::partialOutputFolder(QStringLiteral("/docs/Report")), QStringLiteral("/docs/Report.korvex-part"));
+  EXPECT_EQ(kx::partialOutputFolder(QStringLiteral("/docs/Report_1")), QStringLiteral("/docs/Report_1.korvex-part"));
+  EXPECT_EQ(kx::partialOutputFolder(QStringLiteral("/docs/Report"), 1), QStringLiteral("/docs/Report-2.korvex-part"));
+  EXPECT_EQ(kx::partialOutputFolder(QStringLiteral("/Report"), 0), QStringLiteral("/Report.korvex-part"));
+  // Names that fill a file name are cut so that the partial name still fits in 255 bytes,
+  // never in the middle of a character.
+  const struct {
+    QString name;
+    QString kept;
+  } cases[] = {
+      {QString(243, QLatin1Char('a')), QString(243, QLatin1Char('a'))},
+      {QString(250, QLatin1Char('a')), QString(243, QLatin1Char('a'))},
+      {QString(125, QChar(0xE4)), QString(121, QChar(0xE4))},  // ä: two bytes each
+      {QString::fromUtf8("\xF0\x9F\x98\x80").repeated(62), QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60)},
+  };
+  for (const auto& c : cases) {
+    const QString partial = kx::partialOutputFolder(QStringLiteral("/out/") + c.name);
+    EXPECT_EQ(partial, QStringLiteral("/out/") + c.kept + QStringLiteral(".korvex-part")) << c.name.size();
+    EXPECT_LE(QFile::encodeName(partial.mid(5)).size(), 255);
+  }
+}
+
 TEST(PdfRules, Labels) {
   EXPECT_EQ(kx::totalProgressText(1, 5, QStringLiteral("/d/Report.pdf")), QStringLiteral("[ 2 / 5 ] : Report.pdf"));
   EXPECT_EQ(kx::totalProgressText(0, 1, QStringLiteral("/d/two\nlines.pdf")),
@@ -176,6 +199,79 @@ TEST(PageMover, UncreatableFolderIsAFailure) {
   EXPECT_EQ(r.moved, 0);
   EXPECT_TRUE(r.error.startsWith(tmp.path() + QStringLiteral("/blocker/Report"))) << r.error.toStdString();
   EXPECT_EQ(filesIn(pages).size(), 2);  // nothing lost
+}
+
+TEST(PageMover, FolderTakesItsNameOnlyWhenEveryPageIsIn) {
+  QTemporaryDir tmp;
+  const QString pages = tmp.path() + QStringLiteral("/pages");
+  const QString wanted = tmp.path() + QStringLiteral("/out/Report");
+  writePages(pages, 5);
+  QStringList seen;
+  const kx::PageMoveResult r = kx::MoveTheFile(
+      pages, wanted, QStringLiteral("Report"), [] { return false; },
+      [&](int k, int) {
+        seen << QStringLiteral("%1:%2:%3")
+                    .arg(k)
+                    .arg(QFileInfo::exists(wanted) ? "final" : "-")
+                    .arg(filesIn(wanted + QStringLiteral(".korvex-part")).size());
+      });
+  EXPECT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(seen, QStringList({"1:-:1", "2:-:2", "3:-:3", "4:-:4", "5:-:5"}));
+  EXPECT_EQ(r.folder, wanted);
+  EXPECT_EQ(filesIn(wanted).size(), 5);
+  EXPECT_EQ(QDir(tmp.path() + QStringLiteral("/out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"Report"}));
+
+  // A folder a killed run left incomplete stays as it was; the new pages take the free name.
+  const QString leftover = wanted + QStringLiteral("_1.korvex-part");
+  kxt::writeFile(leftover + QStringLiteral("/001.png"), "from a killed run");
+  writePages(pages, 2);
+  const kx::PageMoveResult again = kx::MoveTheFile(
+      pages, wanted, QStringLiteral("Report"), [] { return false; }, [](int, int) {});
+  EXPECT_TRUE(again.ok()) << again.error.toStdString();
+  EXPECT_EQ(again.folder, wanted + QStringLiteral("_1"));
+  EXPECT_EQ(filesIn(again.folder), QStringList({"001.png", "002.png"}));
+  EXPECT_EQ(filesIn(leftover), QStringList({"001.png"}));
+  EXPECT_EQ(kxt::readAll(leftover + QStringLiteral("/001.png")), QByteArray("from a killed run"));
+}
+
+TEST(PageMover, AcrossFileSystems) {
+  // /dev/shm is another file system on Linux: every page is copied, checked and removed.
+  if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) GTEST_SKIP() << "no /dev/shm";
+  QTemporaryDir shm(QStringLiteral("/dev/shm/korvex-test-XXXXXX"));
+  QTemporaryDir tmp;
+  const QString pages = shm.path() + QStringLiteral("/pages");
+  writePages(pages, 3);
+  const kx::PageMoveResult r = kx::MoveTheFile(
+      pages, tmp.path() + QStringLiteral("/Report"), QStringLiteral("Report"), [] { return true; }, [](int, int) {});
+  EXPECT_TRUE(r.ok()) << r.error.toStdString();
+  EXPECT_EQ(r.folder, tmp.path() + QStringLiteral("/Report"));
+  EXPECT_EQ(filesIn(r.folder), QStringList({"Report-001.png", "Report-002.png", "Report-003.png"}));
+  EXPECT_EQ(kxt::readAll(r.folder + QStringLiteral("/Report-002.png")), QByteArray("page 2"));
+  EXPECT_TRUE(filesIn(pages).isEmpty());
+}
+
+TEST(PageMover, FailedMoveLeavesNoOutputFolder) {
+  // Page names too long for the file system, from the first page or from the third on.
+  const QString longName(250, QLatin1Char('n'));
+  for (int firstLong : {1, 3}) {
+    QTemporaryDir tmp;
+    const QString pages = tmp.path() + QStringLiteral("/pages");
+    const QString out = tmp.path() + QStringLiteral("/out");
+    writePages(pages, 4);
+    int asked = 0;
+    const kx::PageMoveResult r = kx::MoveTheFile(
+        pages, out + QLatin1Char('/') + longName.left(200), longName, [&] { return ++asked >= firstLong; },
+        [](int, int) {});
+    EXPECT_FALSE(r.ok()) << firstLong;
+    EXPECT_TRUE(r.folder.isEmpty());
+    EXPECT_EQ(r.moved, 0);
+    EXPECT_TRUE(r.error.endsWith(QStringLiteral("\nFile name too long"))) << r.error.toStdString();
+    // Neither an empty nor a partly filled folder is left in the output place.
+    EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty()) << firstLong;
+    // The pages that never moved are still in the page folder.
+    EXPECT_EQ(filesIn(pages).size(), 4 - (firstLong - 1));
+  }
 }
 
 TEST(FileMove, NeverReplacesAndCrossesFileSystems) {

@@ -16,6 +16,7 @@
 
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "gui/WindowHarness.h"
 #include "pdf/PdfTab.h"
@@ -53,6 +54,11 @@ QByteArray treeDigest(const QString& folder) {
   return h.result();
 }
 
+// The entries of a folder, hidden ones too.
+QStringList entriesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // The window on its PDF tab at "75(x1)" to keep renders small.
 struct PdfWindow : kxt::Window {
   PdfWindow() {
@@ -78,6 +84,18 @@ struct PdfWindow : kxt::Window {
     return out;
   }
   QString workFolder() const { return folder.driveRoot() + QStringLiteral("ConvertPDFToImageTmpFolder132"); }
+  QStringList tips() const {
+    QStringList out;
+    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
+      out << tab->pdfListView->topLevelItem(i)->toolTip(2);
+    return out;
+  }
+  // A renderer in ConvertConfig, which goes before the one on the PATH: a shell script.
+  void useTool(const QByteArray& script) {
+    const QString tool = folder.configDir() + QStringLiteral("pdftocairo/pdftocairo");
+    kxt::writeFile(tool, "#!/bin/sh\n" + script);
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   bool buttonsEnabled() const {
     return tab->btnPdfChange->isEnabled() && tab->btnPdfDelete->isEnabled() && tab->btnPdfClear->isEnabled();
   }
@@ -187,6 +205,11 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   w.tab->btnPdfChangeClick();
 
   EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
+  // A skipped row says why (a drop lists its files by name).
+  EXPECT_EQ(w.tips(), QStringList({QString(), damaged + QStringLiteral("\nNot a PDF file, or damaged"),
+                                   gone + QStringLiteral("\nNo such file or directory"),
+                                   locked + QStringLiteral("\nProtected by a password"), QString()}))
+      << w.tips().join(QLatin1Char('|')).toStdString();
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   EXPECT_EQ(filesIn(docs + QStringLiteral("a-good")), QStringList({"001.png"}));
   EXPECT_EQ(filesIn(docs + QStringLiteral("d-good")), QStringList({"001.png"}));
@@ -417,4 +440,66 @@ TEST(PdfRun, OutputFolderWithoutWritePermission) {
   EXPECT_EQ(out, QStringLiteral("state Skip\n"));
   EXPECT_TRUE(QDir(closed).isEmpty());
   EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("ConvertPDFToImageTmpFolder132")));
+}
+
+// What a renderer leaves that is not every page whole: the row ends "Skip", says why, and not
+// one page reaches the output place. The stand-in renders for real and then does what a full
+// disk or a faulty renderer does, which a real disk does not do on demand (see the full-disk
+// tests for the real thing).
+TEST(PdfRun, OnlyEveryPageWholeIsFinished) {
+  PdfWindow w;
+  const QString page2 = w.workFolder() + QStringLiteral("/PDFToImageTmp/PDFToImageTmp-2.png");
+  const struct {
+    const char* what;
+    QByteArray script;
+    const char* state;
+    QString tip;
+  } cases[] = {
+      {"a page cut off", "head -c 300 \"$root-2.png\" > \"$root-x\"; mv \"$root-x\" \"$root-2.png\"", "Skip",
+       page2 + "\nIncomplete image"},
+      {"an empty page", ": > \"$root-2.png\"", "Skip", page2 + "\nIncomplete image"},
+      {"a missing page", "rm \"$root-2.png\"", "Skip", page2 + "\nNo such file or directory"},
+      {"a stray file in place of a page", "rm \"$root-2.png\"; cp \"$root-1.png\" \"$root--2096091.png\"", "Skip",
+       w.workFolder() + "/PDFToImageTmp/PDFToImageTmp--2096091.png\nNot a page of this PDF"},
+      {"a write error, exit code 0", "echo 'libpng error: Write Error' >&2", "Skip", "libpng error: Write Error"},
+      {"a failure with a message", "echo 'Syntax Error: no page 2' >&2; exit 3", "Skip", "Syntax Error: no page 2"},
+      {"a silent failure", "exit 4", "Skip", "exit code 4"},
+      {"remarks only", "echo 'Syntax Warning: odd but fine' >&2", "Finished", QString()},
+  };
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  const QString report = w.pdf(QStringLiteral("Report.pdf"), 2);
+  for (const auto& c : cases) {
+    w.useTool("eval root=\\${$#}\n/usr/bin/pdftocairo \"$@\" || exit\n" + c.script + "\nexit 0\n");
+    w.tab->btnPdfClearClick();
+    w.dropPdfs({report});
+    w.tab->btnPdfChangeClick();
+    EXPECT_EQ(w.states(), QStringList({QString::fromLatin1(c.state)})) << c.what;
+    EXPECT_EQ(w.tips(), QStringList({c.tip})) << c.what;
+    if (QString::fromLatin1(c.state) == QStringLiteral("Skip"))
+      EXPECT_EQ(entriesIn(docs), QStringList({"Report.pdf"})) << c.what;
+    else
+      EXPECT_EQ(filesIn(docs + QStringLiteral("Report")), QStringList({"001.png", "002.png"})) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(w.workFolder())) << c.what;
+    EXPECT_TRUE(w.buttonsEnabled()) << c.what;
+  }
+}
+
+TEST(PdfRun, PageNamesTooLongLeaveNoFolderBehind) {
+  PdfWindow w;
+  // The folder's name fits, the page names with the PDF's name in front do not.
+  const QString name = QString(250, QLatin1Char('n'));
+  const QString pdf = w.pdf(name + QStringLiteral(".pdf"), 2);
+  const QString good = w.pdf(QStringLiteral("Good.pdf"), 1);
+  w.tab->raFileName2->setChecked(true);
+  w.dropPdfs({pdf});
+  w.dropPdfs({good});
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Skip", "Finished"}));
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  // The partial folder's name is cut to fit.
+  EXPECT_TRUE(w.tips().at(0).startsWith(docs + name.left(243) + QStringLiteral(".korvex-part/")))
+      << w.tips().at(0).toStdString();
+  EXPECT_TRUE(w.tips().at(0).endsWith(QStringLiteral("\nFile name too long"))) << w.tips().at(0).toStdString();
+  EXPECT_EQ(entriesIn(docs), QStringList({"Good", "Good.pdf", name + QStringLiteral(".pdf")}));
+  EXPECT_EQ(filesIn(docs + QStringLiteral("Good")), QStringList({"Good-001.png"}));
 }

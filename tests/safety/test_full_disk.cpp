@@ -9,6 +9,7 @@
 #include "config/SettingsFile.h"
 #include "gui/WindowHarness.h"
 #include "launcher/LauncherLogic.h"
+#include "pdf/PdfTab.h"
 #include "safety/SafetySupport.h"
 
 using namespace kx;
@@ -151,4 +152,89 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')), QStringList({"NG    b.wav", "NG    a.wav"}));
   EXPECT_EQ(kxt::readAll(stick + QStringLiteral("/a.mp3")), QByteArray("old target"));
   EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));
+}
+
+namespace {
+
+// The PDF tab's rows: state and the reason shown when the pointer rests on the row.
+QStringList pdfRows(const PdfTab* tab) {
+  QStringList out;
+  for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
+    out << tab->pdfListView->topLevelItem(i)->text(2) + QLatin1Char('|') +
+               tab->pdfListView->topLevelItem(i)->toolTip(2);
+  return out;
+}
+
+QStringList entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace
+
+// pdftocairo may exit with 0 after "libpng error: Write Error" and leave pages cut off or
+// empty: with the working folder on a nearly full disk nothing may pass for finished pages.
+TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
+  kxt::Window w;
+  kxt::TmpfsMount mount(w.folder.driveRoot(), 2048);
+  MOUNT_OR_SKIP(mount);
+  const QString pdf = w.folder.path(QStringLiteral("docs/p12.pdf"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 12, 595, 842));
+  TForm4& f = w.start();
+  f.PageControl1->setCurrentIndex(1);
+  PdfTab* tab = f.TabSheet2;
+  tab->raPdf150->setChecked(true);
+  // Room for the copy and a page or two (a page takes about 9 KiB as PNG, 35 KiB as JPEG).
+  const qint64 copySize = QFileInfo(pdf).size();
+  const struct {
+    bool jpeg;
+    qint64 leave;
+  } cases[] = {{false, 4}, {false, 14}, {false, 24}, {true, 40}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(kxt::fillUp(w.folder.driveRoot(), copySize + c.leave * 1024));
+    (c.jpeg ? tab->raPdfJpg : tab->raPdfPng)->setChecked(true);
+    tab->btnPdfClearClick();
+    w.drop(tab->pdfListView->viewport(), {pdf});
+    tab->btnPdfChangeClick();
+    const QStringList rows = pdfRows(tab);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|")) && rows.at(0).size() > 5)
+        << c.jpeg << c.leave << rows.at(0).toStdString();
+    EXPECT_EQ(entries(w.folder.root() + QStringLiteral("docs")), QStringList({"p12.pdf"})) << c.jpeg << c.leave;
+    EXPECT_EQ(entries(w.folder.driveRoot()), QStringList({"filler"})) << c.jpeg << c.leave;
+  }
+  // With room again the same PDF goes through.
+  QFile::remove(w.folder.driveRoot() + QStringLiteral("filler"));
+  tab->raPdf72->setChecked(true);
+  tab->raPdfPng->setChecked(true);
+  tab->btnPdfClearClick();
+  w.drop(tab->pdfListView->viewport(), {pdf});
+  tab->btnPdfChangeClick();
+  EXPECT_EQ(pdfRows(tab), QStringList({"Finished|"})) << pdfRows(tab).join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/p12")).entryList(QDir::Files).size(), 12);
+}
+
+// Pages that cannot be moved into a full output disk: no folder, empty or partly filled, is
+// left there, and the row says why.
+TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
+  kxt::Window w;
+  const QString stick = w.folder.root() + QStringLiteral("stick");
+  kxt::TmpfsMount mount(stick, 256);
+  MOUNT_OR_SKIP(mount);
+  const QString pdf = w.folder.path(QStringLiteral("docs/Report.pdf"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 3));
+  TForm4& f = w.start();
+  f.PageControl1->setCurrentIndex(1);
+  PdfTab* tab = f.TabSheet2;
+  tab->raPdf72->setChecked(true);
+  tab->ediPdfToPngUserPath->setText(stick);
+  tab->raPdfUserPath->setChecked(true);
+  ASSERT_TRUE(kxt::fillUp(stick));
+  w.drop(tab->pdfListView->viewport(), {pdf});
+  tab->btnPdfChangeClick();
+  const QStringList rows = pdfRows(tab);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|") + stick + QStringLiteral("/Report.korvex-part")))
+      << rows.at(0).toStdString();
+  EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("\nNo space left on device"))) << rows.at(0).toStdString();
+  EXPECT_EQ(entries(stick), QStringList({"filler"}));
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "gui/WindowHarness.h"
 #include "media/ConversionCommand.h"
+#include "pdf/PdfTab.h"
 #include "safety/SafetySupport.h"
 #include "util/FileUtils.h"
 
@@ -134,4 +138,59 @@ TEST(ConversionResult, OnlyACompleteOutputCounts) {
     EXPECT_EQ(kxt::readAll(target), c.target) << c.convId;
     EXPECT_FALSE(QFileInfo::exists(partialOutputPath(target))) << c.convId;
   }
+}
+
+// Killed while a PDF's pages move into their folder: the pages that arrived stay in a folder
+// whose name shows it is incomplete, and the next run takes the PDF's own name.
+TEST(Interrupted, KilledWhilePagesMoveLeavesNoFolderThatLooksComplete) {
+  // The working folder on another file system than the output, so every page is copied and
+  // flushed to disk on its way: the moves take long enough to be caught in the middle.
+  if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable()) GTEST_SKIP() << "no /dev/shm";
+  QTemporaryDir shm(QStringLiteral("/dev/shm/korvex-drive-XXXXXX"));
+  ASSERT_TRUE(shm.isValid());
+  kxt::ProgramFolder folder;
+  const QString pdf = folder.path(QStringLiteral("docs/p100.pdf"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 100));
+  const QString out = folder.root() + QStringLiteral("out");
+  QDir().mkpath(out);
+  auto folders = [&] { return QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name); };
+  auto pagesIn = [&](const QString& name) { return QDir(out + QLatin1Char('/') + name).entryList(QDir::Files).size(); };
+
+  QProcess child;
+  child.start(QStringLiteral(KORVEX_PDF_RUN_CHILD), {folder.programDir(), shm.path() + QLatin1Char('/'), out, pdf});
+  ASSERT_TRUE(child.waitForStarted());
+  const bool moving = kxt::waitUntil(
+      [&] {
+        for (const QString& name : folders())
+          if (pagesIn(name) > 0) return true;
+        return child.state() == QProcess::NotRunning;
+      },
+      120000);
+  ASSERT_TRUE(moving && child.state() == QProcess::Running) << child.readAllStandardError().constData();
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(30000));
+
+  // Whatever holds fewer than all pages says so by its name.
+  const QStringList left = folders();
+  ASSERT_FALSE(left.isEmpty());
+  for (const QString& name : left) {
+    if (name == QStringLiteral("p100"))
+      EXPECT_EQ(pagesIn(name), 100);
+    else
+      EXPECT_EQ(name, QStringLiteral("p100.korvex-part"));
+  }
+
+  kxt::Window w;
+  TForm4& f = w.start();
+  f.PageControl1->setCurrentIndex(1);
+  PdfTab* tab = f.TabSheet2;
+  tab->raPdf72->setChecked(true);
+  tab->ediPdfToPngUserPath->setText(out);
+  tab->raPdfUserPath->setChecked(true);
+  w.drop(tab->pdfListView->viewport(), {pdf});
+  tab->btnPdfChangeClick();
+  ASSERT_EQ(tab->pdfListView->topLevelItemCount(), 1);
+  EXPECT_EQ(tab->pdfListView->topLevelItem(0)->text(2), QStringLiteral("Finished"));
+  const QString next = left.contains(QStringLiteral("p100")) ? QStringLiteral("p100_1") : QStringLiteral("p100");
+  EXPECT_EQ(pagesIn(next), 100);
 }
