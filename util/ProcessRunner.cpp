@@ -13,6 +13,7 @@
 
 #include "util/CommandLine.h"
 #include "util/ProcessTable.h"
+#include "util/ToolEnvironment.h"
 
 namespace kx {
 
@@ -26,6 +27,7 @@ std::map<qint64, QString>& runningTools() {
 
 void prepareProcess(QProcess& p) {
   p.setStandardInputFile(QProcess::nullDevice());
+  p.setProcessEnvironment(toolProcessEnvironment());
   // Each tool leads its own process group so KillTask can end it with its children, and
   // dies with Korvex if Korvex itself is killed.
   p.setChildProcessModifier([] {
@@ -72,6 +74,7 @@ int runHidden(const QString& program, const QStringList& arguments, bool wait, u
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
+    p.setProcessEnvironment(toolProcessEnvironment());
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
