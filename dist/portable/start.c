@@ -4,16 +4,17 @@
 
    A folder ROOT that carries a program NAME holds:
      ROOT/NAME            this starter, under the program's name (what the user starts)
-     ROOT/.NAME           the folder's dynamic loader, copied under the program's name with a
-                          dot: it is the running process's executable, so the program's own
-                          folder is ROOT, and process lists (the single-copy rule too) tell the
-                          programs apart by name
      ROOT/lib/bin/NAME    the program itself
-     ROOT/lib/            every library it loads, the C library and the loader included
+     ROOT/lib/ld/NAME     the folder's dynamic loader, copied under the program's name: it is the
+                          running process's executable, so process lists (and the single-copy
+                          rule) see the program's name
+     ROOT/lib/            every library the program loads, the C library and the loader included
      ROOT/lib/gconv/      the C library's character set modules, when the folder has them
 
    ROOT is this starter's folder, or the folder ROOT_FROM_HERE leads to from there (a helper
-   program that lives below the root). The loader takes the library folder as an argument, in
+   program that lives below the root). The program gets this starter's path as argv[0]: it is
+   the program's file as the user sees it, and the program takes its own folder from it
+   (util/Platform.cpp, runningExecutable). The loader takes the library folder as an argument, in
    place of LD_LIBRARY_PATH, so it holds for this one process and reaches no program it starts.
    The variables set here do reach them: Korvex takes them away again from the environment of
    the tools it starts (util/ToolEnvironment.cpp lists the same variables). */
@@ -45,13 +46,14 @@ int main(int argc, char** argv) {
   *slash = '\0';
   const char* name = slash + 1;
 
-  char given[PATH_MAX], root[PATH_MAX], loader[PATH_MAX], libs[PATH_MAX], program[PATH_MAX], gconv[PATH_MAX];
+  char given[PATH_MAX], root[PATH_MAX], starter[PATH_MAX], loader[PATH_MAX], libs[PATH_MAX], program[PATH_MAX],
+      gconv[PATH_MAX];
   if (!join(given, self, "/", ROOT_FROM_HERE) || !realpath(given, root)) {
     fprintf(stderr, "%s: cannot find the folder %s\n", name, given);
     return 127;
   }
-  if (!join(loader, root, "/.", name) || !join(libs, root, "/lib", "") || !join(program, libs, "/bin/", name) ||
-      !join(gconv, libs, "/gconv", "")) {
+  if (!join(starter, self, "/", name) || !join(loader, root, "/lib/ld/", name) || !join(libs, root, "/lib", "") ||
+      !join(program, libs, "/bin/", name) || !join(gconv, libs, "/gconv", "")) {
     fprintf(stderr, "%s: the folder's path is too long\n", name);
     return 127;
   }
@@ -62,17 +64,16 @@ int main(int argc, char** argv) {
      the help page's browser view draws in software. */
   setenv("QT_QUICK_BACKEND", "software", 1);
 
-  const char* argv0 = argc > 0 ? argv[0] : name;
   char** args = calloc((size_t)argc + 8, sizeof *args);
   if (!args) return 127;
   int i = 0;
-  args[i++] = (char*)argv0;
+  args[i++] = starter;
   /* Not the machine's library cache either: a library missing here must not come from there. */
   args[i++] = "--inhibit-cache";
   args[i++] = "--library-path";
   args[i++] = libs;
   args[i++] = "--argv0";
-  args[i++] = (char*)argv0;
+  args[i++] = starter;
   args[i++] = program;
   for (int a = 1; a < argc; ++a) args[i++] = argv[a];
   args[i] = NULL;
