@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "util/CommandLine.h"
-
-extern char** environ;
+#include "util/ToolEnvironment.h"
 
 namespace kx {
 
@@ -50,7 +49,7 @@ int spawnDetached(const QStringList& argv, pid_t* pidOut) {
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  const int err = posix_spawn(&pid, cargv[0], nullptr, &attr, cargv.data(), environ);
+  const int err = posix_spawn(&pid, cargv[0], nullptr, &attr, cargv.data(), ToolEnvironmentBlock().data());
   posix_spawnattr_destroy(&attr);
   if (pidOut) *pidOut = pid;
   return err;

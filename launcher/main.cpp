@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
@@ -7,6 +6,7 @@
 #include "launcher/SettingsDialog.h"
 #include "launcher/ShellOpen.h"
 #include "launcher/SingleCopyLock.h"
+#include "util/Platform.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class WidgetHost : public kx::LauncherHost {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QString ownName = kx::launcherOwnName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+  const QString ownName = kx::launcherOwnName(kx::runningExecutable());
   kx::SingleCopyLock lock;
   const bool anotherCopy = !lock.acquire(ownName);
   WidgetHost host;

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <sys/auxv.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 
 #include "config/LanguageFile.h"
@@ -16,7 +18,14 @@ namespace kx {
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + QLatin1Char('/'); }
 
-QString Platform::programFile() const { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+QString runningExecutable() {
+  // Started through an interpreter (the usual way), the kernel tells where it put it; a loader
+  // started as a program has none.
+  if (::getauxval(AT_BASE) != 0) return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return QFileInfo(QFile::decodeName(program_invocation_name)).canonicalFilePath();
+}
+
+QString Platform::programFile() const { return runningExecutable(); }
 
 QString Platform::programDir() const { return folderOf(programFile()); }
 

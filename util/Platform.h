@@ -45,4 +45,9 @@ class Platform {
 // The folder of a path with a final "/".
 QString folderOf(const QString& path);
 
+// The file of the running program, resolved: /proc/self/exe. A program of the portable folder
+// runs through the folder's own loader, which /proc/self/exe then names; its starter passes the
+// program's file as argv[0] (dist/portable/start.c), and that is taken instead.
+QString runningExecutable();
+
 }  // namespace kx

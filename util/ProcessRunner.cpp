@@ -14,6 +14,7 @@
 
 #include "util/CommandLine.h"
 #include "util/ProcessTable.h"
+#include "util/ToolEnvironment.h"
 
 namespace kx {
 
@@ -27,6 +28,7 @@ std::map<qint64, QString>& runningTools() {
 
 void prepareProcess(QProcess& p, ToolLife life = ToolLife::EndsWithKorvex) {
   p.setStandardInputFile(QProcess::nullDevice());
+  p.setProcessEnvironment(toolProcessEnvironment());
   // Each tool leads its own process group so KillTask can end it with its children, and
   // signals meant for Korvex's group (a terminal's Ctrl+C) do not reach it. A tool tied to
   // Korvex also dies with Korvex if Korvex itself is killed.
@@ -80,6 +82,7 @@ int runHidden(const QString& program, const QStringList& arguments, bool wait, u
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
+    p.setProcessEnvironment(toolProcessEnvironment());
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
