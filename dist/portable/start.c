@@ -8,7 +8,7 @@
      ROOT/lib/ld/NAME     the folder's dynamic loader, copied under the program's name: it is the
                           running process's executable, so process lists (and the single-copy
                           rule) see the program's name
-     ROOT/lib/            every library the program loads, the C library and the loader included
+     ROOT/lib/            every library the program loads, the C library included
      ROOT/lib/gconv/      the C library's character set modules, when the folder has them
 
    ROOT is this starter's folder, or the folder ROOT_FROM_HERE leads to from there (a helper

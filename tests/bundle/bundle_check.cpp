@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -264,6 +265,23 @@ class DragSource : public QWidget {
   QList<QUrl> urls_;
 };
 
+// Presses the mouse in one window, moves it in steps to a point of another and lets go there,
+// in one xdotool run beside this program's event loop, which serves the drag meanwhile.
+void dragWithTheMouse(QProcess& mouse, const QString& from, QPoint start, const QString& to, QPoint end) {
+  QStringList steps;
+  auto moveTo = [&](const QString& window, QPoint at) {
+    steps << QStringLiteral("mousemove") << QStringLiteral("--window") << window << QString::number(at.x())
+          << QString::number(at.y()) << QStringLiteral("sleep") << QStringLiteral("0.5");
+  };
+  moveTo(from, start);
+  steps << QStringLiteral("mousedown") << QStringLiteral("1");
+  moveTo(from, start + QPoint(20, 20));
+  moveTo(to, end);
+  moveTo(to, end + QPoint(5, 5));
+  steps << QStringLiteral("mouseup") << QStringLiteral("1");
+  mouse.start(QStringLiteral("xdotool"), steps);
+}
+
 bool probes(const QString& media) {
   int code = -1;
   run(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), media}, &code);
@@ -385,38 +403,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&source));
   const QString target = korvex.window();
   QProcess mouse;
-  mouse.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
-                                          QStringLiteral("--window"),
-                                          QString::number(source.winId()),
-                                          QStringLiteral("60"),
-                                          QStringLiteral("60"),
-                                          QStringLiteral("mousedown"),
-                                          QStringLiteral("1"),
-                                          QStringLiteral("sleep"),
-                                          QStringLiteral("0.5"),
-                                          QStringLiteral("mousemove"),
-                                          QStringLiteral("--window"),
-                                          QString::number(source.winId()),
-                                          QStringLiteral("80"),
-                                          QStringLiteral("80"),
-                                          QStringLiteral("sleep"),
-                                          QStringLiteral("0.5"),
-                                          QStringLiteral("mousemove"),
-                                          QStringLiteral("--window"),
-                                          target,
-                                          QString::number(spots.pdfList.x()),
-                                          QString::number(spots.pdfList.y()),
-                                          QStringLiteral("sleep"),
-                                          QStringLiteral("0.5"),
-                                          QStringLiteral("mousemove"),
-                                          QStringLiteral("--window"),
-                                          target,
-                                          QString::number(spots.pdfList.x() + 5),
-                                          QString::number(spots.pdfList.y() + 5),
-                                          QStringLiteral("sleep"),
-                                          QStringLiteral("0.5"),
-                                          QStringLiteral("mouseup"),
-                                          QStringLiteral("1")});
+  dragWithTheMouse(mouse, QString::number(source.winId()), QPoint(60, 60), target, spots.pdfList);
   ASSERT_TRUE(kxt::waitUntil([&] { return source.dragged && mouse.state() == QProcess::NotRunning; }, 30000));
   source.hide();
   const QString pages = stick() + QStringLiteral("docs/three pages/");
