@@ -28,7 +28,7 @@ struct CommentRead {
   bool exists = false;
   bool ok = true;
   QString error;
-  bool hasInitTexts = false;  // a block with the identifier "0" was met
+  bool hasInitTexts = false;        // a block with the identifier "0" was met
   std::vector<size_t> updatedRows;  // the rows that took a block's texts, in the file's order
   QString InitDescription, InitComment;
 };

@@ -29,6 +29,7 @@
 #include "app/Widgets.h"
 #include "media/ConversionCommand.h"
 #include "media/ConversionOutput.h"
+#include "media/TypeListRow.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/Platform.h"
@@ -168,10 +169,7 @@ void MediaTab::readParameterData(const QString& contentType) {
   // The rows join the list in one insertion: the view lays itself out once, not per row.
   QList<QTreeWidgetItem*> items;
   items.reserve(qsizetype(r.rows.size()));
-  for (const kx::ConversionEntry& e : r.rows) {
-    items << new QTreeWidgetItem(QStringList{e.Conv_ID, e.Title, e.Conv_Type, e.Conv_ID, e.MENU, e.Input_Format,
-                                             e.AppExe, e.Parameter, e.Description, e.Comment});
-  }
+  for (const kx::ConversionEntry& e : r.rows) items << new TypeListRow(e);
   entries_.insert(entries_.end(), r.rows.begin(), r.rows.end());
   ListView1->addTopLevelItems(items);
   if (r.exists && r.ok && r.allCategories) {

@@ -53,7 +53,8 @@ QString Platform::showRequestSocket() const {
   // Copies under one program name see each other, whatever the letter case (as findProcess).
   const QString name = QFileInfo(programFile()).fileName().toLower();
   const QString runtime = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return runtime + QLatin1Char('/') + name + QStringLiteral(".show");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    return runtime + QLatin1Char('/') + name + QStringLiteral(".show");
   return QDir::tempPath() + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(::getuid()) +
          QStringLiteral(".show");
 }

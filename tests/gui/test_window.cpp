@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,7 +8,6 @@
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QDir>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -291,8 +291,7 @@ TEST(Window, ASecondCopyWithoutAFileBringsTheRunningWindowForward) {
     EXPECT_TRUE(second.platform.exited);
     EXPECT_EQ(second.platform.exitCode, 0);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_TRUE(kxt::waitUntil([&] { return !running.isMinimized() && running.isActiveWindow(); }, 5000))
-        << leftBehind;
+    EXPECT_TRUE(kxt::waitUntil([&] { return !running.isMinimized() && running.isActiveWindow(); }, 5000)) << leftBehind;
     EXPECT_TRUE(running.isVisible());
   }
 }
@@ -302,9 +301,9 @@ TEST(Window, ASecondCopyWithoutAFileBringsTheRunningWindowForward) {
 TEST(Window, ControlCharacterSignsAreInTheFontsThatShowNames) {
   Window w;
   TForm4& f = w.start();
-  const QList<QWidget*> shows = {f.TabSheet1->ListView2,  f.TabSheet1->mLog,          f.TabSheet1->lblFN,
-                                 f.TabSheet2->pdfListView, f.TabSheet2->lblTotalProgress, f.TabSheet6->mInputFiles,
-                                 f.TabSheet6->mScrnmbleLog};
+  const QList<QWidget*> shows = {
+      f.TabSheet1->ListView2,        f.TabSheet1->mLog,        f.TabSheet1->lblFN,       f.TabSheet2->pdfListView,
+      f.TabSheet2->lblTotalProgress, f.TabSheet6->mInputFiles, f.TabSheet6->mScrnmbleLog};
   QString names;
   for (char16_t c = 0; c < 0x20; ++c) names += QChar(c);
   names += QChar(char16_t(0x7F));

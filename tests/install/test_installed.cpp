@@ -265,6 +265,8 @@ class InstalledKorvex {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("xdg"));
+    // Without a runtime folder the program's local socket goes to the temporary folder: the test's own.
+    env.insert(QStringLiteral("TMPDIR"), home);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     // The help page's browser is not under test; its sandbox needs kernel features a CI
     // container may lack.
@@ -284,8 +286,7 @@ class InstalledKorvex {
       process_.waitForFinished();
     }
   }
-  // The main window's id, empty while it does not show. The id changes once at start: the
-  // window is made again when the help tab's browser joins it.
+  // The main window's id, empty while it does not show; looked up anew each time.
   QString window() const {
     for (const QString& id : display_.visibleWindows())
       if (display_.xdotool({QStringLiteral("getwindowname"), id}).value(0) == QLatin1String("Korvex")) return id;
