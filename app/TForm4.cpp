@@ -17,9 +17,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/Dialogs.h"
-#include "app/DropRules.h"
-#include "app/Widgets.h"
 #include "config/HelpTab.h"
 #include "config/LanguageFile.h"
 #include "config/SettingsFile.h"
@@ -27,10 +24,13 @@
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Widgets.h"
 
 namespace {
 QList<QByteArray> encodedArguments(const QStringList& arguments) {

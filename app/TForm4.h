@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "app/KorvexState.h"
+#include "widgets/KorvexState.h"
 
 class QAction;
 class QLabel;

@@ -1,9 +1,9 @@
 #include <unistd.h>
 #include <QApplication>
 
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 int main(int argc, char** argv) {
   // The browser engine refuses to run as root with its sandbox on.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 namespace kxb {
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaTab.h"
 #include "util/TextRules.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "launcher/LauncherLogic.h"
 #include "launcher/SettingsDialog.h"
 #include "launcher/ShellOpen.h"
-#include "launcher/SingleCopyLock.h"
+#include "util/platform/SingleCopyLock.h"
 
 namespace {
 

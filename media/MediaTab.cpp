@@ -18,16 +18,16 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
-#include "app/Widgets.h"
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 

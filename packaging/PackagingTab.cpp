@@ -14,20 +14,20 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "app/Dialogs.h"
-#include "app/DropRules.h"
-#include "app/KorvexState.h"
-#include "app/Widgets.h"
 #include "packaging/LogFile.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/MediumTool.h"
 #include "packaging/OutputName.h"
 #include "packaging/ScrambleCommand.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KorvexState.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pdf/PdfRules.h"
-#include "util/FileMove.h"
+#include "util/platform/FileMove.h"
 
 namespace kx {
 

@@ -15,17 +15,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/Dialogs.h"
-#include "app/KorvexState.h"
-#include "app/Widgets.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KorvexState.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 

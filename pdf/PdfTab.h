@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "util/FolderLock.h"
+#include "util/platform/FolderLock.h"
 
 class QGroupBox;
 class QPdfDocument;

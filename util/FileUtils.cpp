@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "util/ProcessTable.h"
 #include "util/TextRules.h"
+#include "util/platform/ProcessTable.h"
 
 namespace kx {
 

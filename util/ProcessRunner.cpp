@@ -12,7 +12,7 @@
 #include <map>
 
 #include "util/CommandLine.h"
-#include "util/ProcessTable.h"
+#include "util/platform/ProcessTable.h"
 
 namespace kx {
 

@@ -6,8 +6,8 @@
 #include "config/GlobalInfo.h"
 #include "packaging/MediumInfo.h"
 #include "support/TestSupport.h"
-#include "util/MountTable.h"
-#include "util/RemovableDrives.h"
+#include "util/platform/linux/MountTable.h"
+#include "util/platform/linux/RemovableDrives.h"
 
 using namespace kx;
 

@@ -8,7 +8,7 @@
 #include "media/ConversionCommand.h"
 #include "safety/SafetySupport.h"
 #include "support/TestSupport.h"
-#include "util/SafeFile.h"
+#include "util/platform/SafeFile.h"
 
 using namespace kx;
 

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/Dialogs.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 namespace kxt {
 

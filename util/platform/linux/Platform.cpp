@@ -1,4 +1,4 @@
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +9,8 @@
 
 #include "config/LanguageFile.h"
 #include "config/SettingsLocation.h"
-#include "util/MountTable.h"
 #include "util/ProcessRunner.h"
+#include "util/platform/linux/MountTable.h"
 
 namespace kx {
 

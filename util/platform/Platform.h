@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "util/RemovableDrives.h"
+#include "util/platform/linux/RemovableDrives.h"
 
 namespace kx {
 

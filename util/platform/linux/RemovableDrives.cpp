@@ -1,4 +1,4 @@
-#include "util/RemovableDrives.h"
+#include "util/platform/linux/RemovableDrives.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "util/MountTable.h"
+#include "util/platform/linux/MountTable.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "app/DropRules.h"
+#include "util/DropRules.h"
 
 #include <QCollator>
 #include <QDir>

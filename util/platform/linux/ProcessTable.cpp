@@ -1,4 +1,4 @@
-#include "util/ProcessTable.h"
+#include "util/platform/ProcessTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "launcher/SingleCopyLock.h"
+#include "util/platform/SingleCopyLock.h"
 
 #include <QFile>
 #include <QFileInfo>
