@@ -28,6 +28,7 @@
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Widgets.h"

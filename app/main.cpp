@@ -1,4 +1,3 @@
-#include <unistd.h>
 #include <QApplication>
 
 #include "app/TForm4.h"
@@ -7,7 +6,7 @@
 
 int main(int argc, char** argv) {
   // The browser engine refuses to run as root with its sandbox on.
-  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (kx::runningAsRoot()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   kx::Platform platform;

@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
 
 #include "launcher/LauncherLogic.h"
 #include "launcher/SettingsDialog.h"
 #include "launcher/ShellOpen.h"
+#include "util/platform/Platform.h"
 #include "util/platform/SingleCopyLock.h"
 
 namespace {
@@ -35,7 +35,7 @@ class WidgetHost : public kx::LauncherHost {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QString ownName = kx::launcherOwnName(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+  const QString ownName = kx::launcherOwnName(kx::Platform().programFile());
   kx::SingleCopyLock lock;
   const bool anotherCopy = !lock.acquire(ownName);
   WidgetHost host;

@@ -9,6 +9,7 @@
 
 #include "util/FileNames.h"
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
 
 namespace kx {
 

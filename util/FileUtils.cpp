@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
 #include "util/platform/ProcessTable.h"
 
 namespace kx {
@@ -50,12 +48,8 @@ QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool b
 }
 
 bool IsFileInUse(const QString& fName) {
-  const QByteArray native = QFile::encodeName(fName);
-  struct stat st {};
-  if (::stat(native.constData(), &st) != 0) return false;
-  if (::access(native.constData(), W_OK) != 0) return true;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  // Linux has no share modes: a file another process of ours holds open counts as in use.
+  if (isReadOnlyFile(fName)) return true;
+  // Without share modes, a file that another process of ours holds open counts as in use.
   return fileHeldByOtherProcess(fName);
 }
 

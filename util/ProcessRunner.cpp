@@ -5,13 +5,11 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 #include <map>
 
 #include "util/CommandLine.h"
+#include "util/platform/ChildProcess.h"
+#include "util/platform/Platform.h"
 #include "util/platform/ProcessTable.h"
 
 namespace kx {
@@ -28,10 +26,7 @@ void prepareProcess(QProcess& p) {
   p.setStandardInputFile(QProcess::nullDevice());
   // Each tool leads its own process group so KillTask can end it with its children, and
   // dies with Korvex if Korvex itself is killed.
-  p.setChildProcessModifier([] {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  });
+  prepareToolProcess(p);
 }
 
 // Starts p and registers it; its process id, or 0 when it could not be started.
@@ -54,17 +49,6 @@ int waitTracked(QProcess& p, qint64 pid) {
 }
 
 }  // namespace
-
-bool sameExecutableName(const QString& a, const QString& b) {
-  auto base = [](QString s) {
-    if (s.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) s.chop(4);
-    // Only the letters A to Z fold: other letters must match as written.
-    for (QChar& c : s)
-      if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return s;
-  };
-  return base(a) == base(b);
-}
 
 int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId) {
   if (!wait) {
@@ -149,7 +133,7 @@ bool KillTask(const QString& exeFileName) {
   for (const auto& [pid, name] : runningTools()) {
     if (!sameExecutableName(name, exeFileName)) continue;
     matched = true;
-    result = terminateProcessGroup(pid_t(pid));
+    result = terminateProcessGroup(pid);
   }
   return matched && result;
 }
@@ -162,11 +146,6 @@ void NoBlockDelay(uint32_t milliseconds) {
   loop.exec();
 }
 
-bool IsWin64() {
-  struct utsname u {};
-  if (::uname(&u) != 0) return sizeof(void*) == 8;
-  const QString machine = QString::fromLatin1(u.machine);
-  return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
-}
+bool IsWin64() { return systemIs64Bit(); }
 
 }  // namespace kx

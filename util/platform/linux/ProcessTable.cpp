@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "util/ProcessRunner.h"
-
 namespace kx {
 
 namespace {
@@ -78,14 +76,14 @@ int countUserProcessesNamed(const QString& name) {
   return count;
 }
 
-bool terminateProcessGroup(pid_t pgid) {
+bool terminateProcessGroup(qint64 pgid) {
   if (pgid <= 0) return false;
-  if (::killpg(pgid, SIGTERM) != 0) return false;
+  if (::killpg(pid_t(pgid), SIGTERM) != 0) return false;
   for (int i = 0; i < 50; ++i) {
-    if (!groupHasLiveMember(pgid)) return true;
+    if (!groupHasLiveMember(pid_t(pgid))) return true;
     QThread::msleep(10);
   }
-  ::killpg(pgid, SIGKILL);
+  ::killpg(pid_t(pgid), SIGKILL);
   return true;
 }
 

@@ -1,0 +1,31 @@
+// Files and folders through Qt. Names pass through Qt's text, so a name whose bytes are not
+// valid text is seen in its decoded form, not told apart as the Linux flavour does.
+#include "util/platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kx {
+
+QList<QByteArray> folderEntryNames(const QByteArray& folder) {
+  QList<QByteArray> names;
+  const QDir dir(QFile::decodeName(folder));
+  for (const QString& name :
+       dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+    names << QFile::encodeName(name);
+  return names;
+}
+
+bool isFolderBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(path)).isDir(); }
+
+bool isFileBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(path)).isFile(); }
+
+bool isReadOnlyFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return false;
+  const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+}  // namespace kx
