@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMovie>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -66,7 +65,7 @@ void TForm4::buildWindow() {
   connect(mExit, &QAction::triggered, this, [this] { mExitClick(); });
 
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
-  TabSheet1 = new MediaTab(*this, nullptr);
+  TabSheet1 = new MediaTab(st, platform, dialogs, nullptr);
   TabSheet2 = new PdfTab(st, platform, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
   connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
@@ -87,6 +86,8 @@ void TForm4::buildWindow() {
   Panel1->hide();
   Memo1 = new QPlainTextEdit(Panel1);
   Memo1->hide();
+  connect(TabSheet1, &MediaTab::consoleCleared, Memo1, &QPlainTextEdit::clear);
+  connect(TabSheet1, &MediaTab::consoleOutput, Memo1, &QPlainTextEdit::appendPlainText);
 
   setFixedSize(sizeHint());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -145,13 +146,12 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   TabSheet1->readCommentData(st.sCommandPath);
   TabSheet1->showInitialTexts();
 
-  LoadGifOne();
-  LoadGifScramble();
+  TabSheet1->showWaitingAtStart();
+  TabSheet6->LoadGifScramble();
   {
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(0);
   }
-  st.FGIFState = QStringLiteral("0");
   TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
   st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
@@ -302,23 +302,3 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
       break;
   }
 }
-
-void TForm4::loadGif(QLabel* target, const QString& fileName) {
-  const QString path = st.configDir() + fileName;
-  if (!QFileInfo::exists(path)) return;
-  auto* movie = new QMovie(path, QByteArray(), target);
-  if (!movie->isValid()) {
-    dialogs.message(this, path + QStringLiteral("\n") + movie->lastErrorString());
-    delete movie;
-    return;
-  }
-  QMovie* old = target->movie();
-  target->setMovie(movie);
-  movie->start();
-  if (old && old->parent() == target) old->deleteLater();
-}
-
-void TForm4::LoadGifOne() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Wait.gif")); }
-void TForm4::LoadGifTwo() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Run.gif")); }
-void TForm4::LoadGifThree() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Finish.gif")); }
-void TForm4::LoadGifScramble() { loadGif(TabSheet6->Image2, QStringLiteral("Korvex_status_Scramble.gif")); }

@@ -8,7 +8,6 @@
 #include "widgets/KorvexState.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPdfDocument;
 class QPlainTextEdit;
@@ -24,7 +23,8 @@ class Dialogs;
 class Platform;
 }  // namespace kx
 
-// The main window: the tabs, the menu, the start sequence, closing, tab changes and drops.
+// The main window: builds the tabs and the menu, and runs the start sequence, closing, tab
+// changes and drops, routing each to the tab that handles it.
 class TForm4 : public QMainWindow {
   Q_OBJECT
  public:
@@ -64,11 +64,6 @@ class TForm4 : public QMainWindow {
   // in a message instead of being added.
   void WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths = {});
 
-  void LoadGifOne();
-  void LoadGifTwo();
-  void LoadGifThree();
-  void LoadGifScramble();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -79,11 +74,8 @@ class TForm4 : public QMainWindow {
   void readCatalogue(const QString& contentType);
   void settingsStepAtStart();
   bool setSave();
-  void loadGif(QLabel* target, const QString& fileName);
 
   bool started_ = false;
   bool closed_ = false;
   bool shownOnce_ = false;
-
-  friend class MediaTab;
 };

@@ -18,7 +18,6 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "app/TForm4.h"
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
@@ -27,6 +26,8 @@
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/GifLoader.h"
+#include "widgets/KorvexState.h"
 #include "widgets/Widgets.h"
 
 using kx::place;
@@ -48,7 +49,10 @@ QStringList linesOf(QString text) {
 
 }  // namespace
 
-MediaTab::MediaTab(TForm4& form, QWidget* parent) : QWidget(parent), form_(form), st_(form.st) { buildControls(); }
+MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
+  buildControls();
+}
 
 void MediaTab::buildControls() {
   const QFont font13 = kx::pixelFont(13);
@@ -139,7 +143,7 @@ void MediaTab::clearTypeList() {
 void MediaTab::readParameterData(const QString& contentType) {
   const kx::CatalogueRead r =
       kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
-  if (!r.ok) form_.dialogs.message(&form_, r.error);
+  if (!r.ok) dialogs_.message(window(), r.error);
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   for (const kx::ConversionEntry& e : r.rows) {
     entries_.push_back(e);
@@ -157,7 +161,7 @@ void MediaTab::readParameterData(const QString& contentType) {
 
 void MediaTab::readCommentData(const QString& path) {
   const kx::CommentRead r = kx::readCommentData(path, entries_);
-  if (!r.ok) form_.dialogs.message(&form_, r.error);
+  if (!r.ok) dialogs_.message(window(), r.error);
   for (int i = 0; i < ListView1->topLevelItemCount() && size_t(i) < entries_.size(); ++i) {
     ListView1->topLevelItem(i)->setText(8, entries_[size_t(i)].Description);
     ListView1->topLevelItem(i)->setText(9, entries_[size_t(i)].Comment);
@@ -202,7 +206,7 @@ void MediaTab::ComboBox1Change() {
   readParameterData(category);
   readCommentData(st_.sCommandPath);
   showInitialTexts();
-  form_.LoadGifOne();
+  LoadGifOne();
   st_.FGIFState = QStringLiteral("0");
   setWaitingListColour(false);
 }
@@ -229,7 +233,7 @@ void MediaTab::ListView1Change() {
   mComment->setPlainText(lines.join(QLatin1Char('\n')));
 
   if (st_.lumatoFileType.isEmpty()) clearWaitingList();
-  if (st_.FGIFState == QLatin1String("3")) form_.LoadGifOne();
+  if (st_.FGIFState == QLatin1String("3")) LoadGifOne();
   setWaitingListColour(true);
 }
 
@@ -240,7 +244,7 @@ void MediaTab::raFFMMyContentClick() {
 
 void MediaTab::Label1Click() {
   const QString folder =
-      form_.dialogs.pickFolder(&form_, kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()));
+      dialogs_.pickFolder(window(), kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()));
   if (folder.isEmpty()) return;
   ediFFMUserPath->setText(folder);
   raFFMMyContent->setChecked(true);
@@ -253,7 +257,7 @@ void MediaTab::addToWaitingList(const QString& path, bool dropped) {
   auto* row = new QTreeWidgetItem(ListView2, {QString::number(number), kx::visibleName(path), kWaiting});
   row->setData(0, kRowIdRole, ++lastRowId_);
   st_.FFMList << path;
-  if (dropped && st_.FGIFState == QLatin1String("3")) form_.LoadGifOne();
+  if (dropped && st_.FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
 void MediaTab::btnFFMDeleteClick() {
@@ -267,7 +271,7 @@ void MediaTab::btnFFMDeleteClick() {
       st_.lumatoFileType.clear();
     }
   }
-  if (ListView2->topLevelItemCount() == 0) form_.LoadGifOne();
+  if (ListView2->topLevelItemCount() == 0) LoadGifOne();
 }
 
 void MediaTab::btnFFMClearClick() {
@@ -278,7 +282,7 @@ void MediaTab::btnFFMClearClick() {
   }
   st_.lumatoFile.clear();
   st_.lumatoFileType.clear();
-  form_.LoadGifOne();
+  LoadGifOne();
 }
 
 void MediaTab::logInsertFirst(const QString& line) {
@@ -298,14 +302,14 @@ void MediaTab::logReplaceFirst(const QString& line) {
 
 void MediaTab::btnFFMChangeClick() {
   if (st_.LExe.isEmpty()) {
-    form_.dialogs.message(&form_, QStringLiteral("Select Convert Type."));
+    dialogs_.message(window(), QStringLiteral("Select Convert Type."));
     return;
   }
-  const QString ffmpegDir = st_.configDir() + (form_.platform.isWin64() ? QStringLiteral("FFMPeg_Linux64")
-                                                                        : QStringLiteral("FFMPeg_Linux32"));
+  const QString ffmpegDir =
+      st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
   const QString exePath = kx::findConversionTool(ffmpegDir, st_.LExe);
   if (exePath.isEmpty()) {
-    form_.dialogs.message(&form_, QStringLiteral("FFMpeg Convert Component Is Not Found"));
+    dialogs_.message(window(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
     return;
   }
   if (st_.FFMList.isEmpty()) return;
@@ -314,7 +318,7 @@ void MediaTab::btnFFMChangeClick() {
                      static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
     w->setEnabled(false);
   Image1->show();
-  form_.LoadGifTwo();
+  LoadGifTwo();
   st_.FGIFState = QStringLiteral("2");
 
   // The count is read again before every file, so files dropped during the run join it.
@@ -330,7 +334,7 @@ void MediaTab::btnFFMChangeClick() {
     kx::NoBlockDelay(2000);
   }
 
-  form_.LoadGifThree();
+  LoadGifThree();
   st_.FGIFState = QStringLiteral("3");
   for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
                      static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
@@ -363,7 +367,7 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   const QString bare = kx::bareName(fileName);
   const QString folder =
       kx::outputFolder(source, raFFMSame->isChecked(),
-                       kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()), st_.strCurrentPath);
+                       kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()), st_.strCurrentPath);
   const QString base = kx::outputBase(folder, bare);
   const QString parameters = selected.Parameter;
   const QString commandLine = kx::commandLineText(exePath, parameters, source, base);
@@ -410,7 +414,7 @@ void MediaTab::convertRow(int position, const QString& exePath) {
   kx::setLabelText(lblPer, QStringLiteral("0%"));
   ProgressBar1->setValue(0);
   kx::DurationAndTime progress;
-  form_.Memo1->clear();
+  Q_EMIT consoleCleared();
   QString console;
   // Whatever stands under this name after a failure is FFmpeg's: a target that was there
   // before is either still in its place (redirected) or was deleted above.
@@ -422,7 +426,7 @@ void MediaTab::convertRow(int position, const QString& exePath) {
                                           ProgressBar1->setValue(kx::progressPosition(s));
                                           kx::setLabelText(lblPer, kx::progressLabel(s));
                                         }
-                                        form_.Memo1->appendPlainText(chunk);
+                                        Q_EMIT consoleOutput(chunk);
                                         console += chunk;
                                       });
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
@@ -444,4 +448,19 @@ void MediaTab::convertRow(int position, const QString& exePath) {
 
 void MediaTab::removePartialOutput() {
   if (!partialOutput_.isEmpty()) QFile::remove(partialOutput_);
+}
+
+void MediaTab::LoadGifOne() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Wait.gif"), dialogs_);
+}
+void MediaTab::LoadGifTwo() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Run.gif"), dialogs_);
+}
+void MediaTab::LoadGifThree() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Finish.gif"), dialogs_);
+}
+
+void MediaTab::showWaitingAtStart() {
+  LoadGifOne();
+  st_.FGIFState = QStringLiteral("0");
 }

@@ -26,6 +26,7 @@
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
 #include "widgets/Widgets.h"
 
@@ -405,4 +406,8 @@ void PackagingTab::mDismaraClick() {
     if (inv.startable) kx::runHidden(inv.program, inv.arguments, false, nullptr);
   }
   Q_EMIT closeRequested();
+}
+
+void PackagingTab::LoadGifScramble() {
+  kx::loadGif(Image2, st_.configDir() + QStringLiteral("Korvex_status_Scramble.gif"), dialogs_);
 }
