@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
   kx::SingleCopyLock lock;
   const bool anotherCopy = !lock.acquire(ownName);
   WidgetHost host;
-  kx::runLauncher(ownName, anotherCopy, kx::launcherConfigPath(), host);
+  kx::runLauncher(ownName, anotherCopy, kx::launcherConfigPath(), host, app.arguments().mid(1));
   return 0;
 }
