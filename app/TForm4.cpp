@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMovie>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -17,10 +16,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/Dialogs.h"
-#include "app/DropRules.h"
 #include "app/ShowRequests.h"
-#include "app/Widgets.h"
 #include "config/HelpTab.h"
 #include "config/LanguageFile.h"
 #include "config/SettingsFile.h"
@@ -28,10 +24,14 @@
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Widgets.h"
 
 namespace {
 QList<QByteArray> encodedArguments(const QStringList& arguments) {
@@ -66,7 +66,7 @@ void TForm4::buildWindow() {
   connect(mExit, &QAction::triggered, this, [this] { mExitClick(); });
 
   PageControl1 = kx::place(new QTabWidget(client), 8, 9, 841, 583);
-  TabSheet1 = new MediaTab(*this, nullptr);
+  TabSheet1 = new MediaTab(st, platform, dialogs, nullptr);
   TabSheet2 = new PdfTab(st, platform, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
   connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
@@ -87,6 +87,8 @@ void TForm4::buildWindow() {
   Panel1->hide();
   Memo1 = new QPlainTextEdit(Panel1);
   Memo1->hide();
+  connect(TabSheet1, &MediaTab::consoleCleared, Memo1, &QPlainTextEdit::clear);
+  connect(TabSheet1, &MediaTab::consoleOutput, Memo1, &QPlainTextEdit::appendPlainText);
 
   setFixedSize(sizeHint());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -154,13 +156,12 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   TabSheet1->readCommentData(st.sCommandPath);
   TabSheet1->showInitialTexts();
 
-  LoadGifOne();
-  LoadGifScramble();
+  TabSheet1->showWaitingAtStart();
+  TabSheet6->LoadGifScramble();
   {
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(0);
   }
-  st.FGIFState = QStringLiteral("0");
   TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
   st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
@@ -321,33 +322,3 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
       break;
   }
 }
-
-void TForm4::loadGif(QLabel* target, const QString& fileName) {
-  const QString path = st.configDir() + fileName;
-  if (!QFileInfo::exists(path)) return;
-  auto* movie = new QMovie(path, QByteArray(), target);
-  if (!movie->isValid()) {
-    dialogs.message(this, path + QStringLiteral("\n") + movie->lastErrorString());
-    delete movie;
-    return;
-  }
-  // Small pictures: every frame is decoded once, then the loop only shows them again.
-  movie->setCacheMode(QMovie::CacheAll);
-  QMovie* old = target->movie();
-  target->setMovie(movie);
-  movie->start();
-  kx::playWhileVisible(target, movie);
-  if (old && old->parent() == target) old->deleteLater();
-}
-
-void TForm4::LoadGifOne() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Wait.gif")); }
-void TForm4::LoadGifTwo() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Run.gif")); }
-void TForm4::LoadGifThree() { loadGif(TabSheet1->Image1, QStringLiteral("Korvex_status_Finish.gif")); }
-void TForm4::LoadGifThreeFailures() {
-  const QString name = QStringLiteral("Korvex_status_Failures.gif");
-  if (QFileInfo::exists(st.configDir() + name))
-    loadGif(TabSheet1->Image1, name);
-  else
-    LoadGifThree();
-}
-void TForm4::LoadGifScramble() { loadGif(TabSheet6->Image2, QStringLiteral("Korvex_status_Scramble.gif")); }

@@ -5,10 +5,9 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "app/KorvexState.h"
+#include "widgets/KorvexState.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QPdfDocument;
 class QPlainTextEdit;
@@ -25,7 +24,8 @@ class ShowRequestServer;
 class Platform;
 }  // namespace kx
 
-// The main window: the tabs, the menu, the start sequence, closing, tab changes and drops.
+// The main window: builds the tabs and the menu, and runs the start sequence, closing, tab
+// changes and drops, routing each to the tab that handles it.
 class TForm4 : public QMainWindow {
   Q_OBJECT
  public:
@@ -68,13 +68,6 @@ class TForm4 : public QMainWindow {
   // Shows the window above the others, also when it was minimised: another start asked for it.
   void bringToFront();
 
-  void LoadGifOne();
-  void LoadGifTwo();
-  void LoadGifThree();
-  // The end of a run in which a file failed; the finished animation when it has no file.
-  void LoadGifThreeFailures();
-  void LoadGifScramble();
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,11 +77,8 @@ class TForm4 : public QMainWindow {
   void readCatalogue(const QString& contentType);
   void settingsStepAtStart();
   bool setSave();
-  void loadGif(QLabel* target, const QString& fileName);
 
   bool started_ = false;
   bool closed_ = false;
   kx::ShowRequestServer* showRequests_ = nullptr;
-
-  friend class MediaTab;
 };

@@ -12,13 +12,13 @@
 #include <functional>
 
 #include "app/TForm4.h"
-#include "app/Widgets.h"
 #include "config/HelpAddress.h"
 #include "config/HelpTab.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
 #include "util/TextRules.h"
+#include "widgets/Widgets.h"
 
 void TForm4::setLableInfo() {
   const TGlobalInfo& g = *st.GlobalInf;

@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "app/ApplicationSetup.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
 
 int main(int argc, char** argv) {
   kx::prepareApplication();

@@ -1,15 +1,15 @@
 #pragma once
 
-// What the whole-run benchmarks share: a platform over one temporary folder, the process's
-// CPU time and a median.
+// What the whole-run benchmarks share: a platform over one temporary folder and a median
+// (the processor times come from the platform layer).
 #include <QString>
 
-#include <sys/resource.h>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "util/Platform.h"
+#include "util/platform/ChildProcess.h"
+#include "util/platform/Platform.h"
 
 namespace kxb {
 
@@ -26,13 +26,6 @@ class BenchPlatform : public kx::Platform {
  private:
   QString dir_;
 };
-
-// User and system time of RUSAGE_SELF or RUSAGE_CHILDREN, in seconds.
-inline double cpuSeconds(int who) {
-  rusage u{};
-  getrusage(who, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

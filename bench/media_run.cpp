@@ -8,18 +8,16 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <sys/resource.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaTab.h"
 #include "util/TextRules.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 
@@ -73,12 +71,12 @@ int main(int argc, char** argv) {
     const QString templ = media->selected.Parameter;
     for (const QString& c : clips) media->addToWaitingList(c, true);
 
-    const double self0 = kxb::cpuSeconds(RUSAGE_SELF), children0 = kxb::cpuSeconds(RUSAGE_CHILDREN);
+    const double self0 = kx::ownCpuSeconds(), children0 = kx::childrenCpuSeconds();
     QElapsedTimer t;
     t.start();
     media->btnFFMChangeClick();
     const double wall = double(t.nsecsElapsed()) / 1e9;
-    const double self = kxb::cpuSeconds(RUSAGE_SELF) - self0, children = kxb::cpuSeconds(RUSAGE_CHILDREN) - children0;
+    const double self = kx::ownCpuSeconds() - self0, children = kx::childrenCpuSeconds() - children0;
 
     const QString ffmpeg =
         kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));

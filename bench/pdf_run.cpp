@@ -13,16 +13,15 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 
@@ -84,12 +83,12 @@ int main(int argc, char** argv) {
     PdfTab* tab = form.TabSheet2;
     for (const QString& pdf : pdfs) tab->addPdf(pdf);
 
-    const double self0 = kxb::cpuSeconds(RUSAGE_SELF), children0 = kxb::cpuSeconds(RUSAGE_CHILDREN);
+    const double self0 = kx::ownCpuSeconds(), children0 = kx::childrenCpuSeconds();
     QElapsedTimer t;
     t.start();
     tab->btnPdfChangeClick();
     const double wall = double(t.nsecsElapsed()) / 1e9;
-    const double self = kxb::cpuSeconds(RUSAGE_SELF) - self0, children = kxb::cpuSeconds(RUSAGE_CHILDREN) - children0;
+    const double self = kx::ownCpuSeconds() - self0, children = kx::childrenCpuSeconds() - children0;
     for (int i = 0; i < kFiles; ++i)
       if (tab->pdfListView->topLevelItem(i)->text(2) != QLatin1String("Finished"))
         std::fprintf(stderr, "row %d not finished\n", i);

@@ -20,9 +20,9 @@
 #include <cstdio>
 
 #include "BenchSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

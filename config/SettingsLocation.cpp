@@ -9,13 +9,6 @@
 
 namespace kx {
 
-QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home) {
-  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-  const QString base =
-      QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : QDir(home).filePath(QStringLiteral(".config"));
-  return QDir::cleanPath(base + QStringLiteral("/korvex")) + QLatin1Char('/');
-}
-
 QString userSettingsFilePath(const QString& userConfigDir) { return userConfigDir + QStringLiteral("KorvexSet.cfg"); }
 
 QString settingsFileToRead(const QString& programDir, const QString& userConfigDir) {

@@ -6,9 +6,6 @@
 
 namespace kx {
 
-// The per-user settings folder, with a final "/": $XDG_CONFIG_HOME/korvex/ when that variable
-// holds an absolute path, else ~/.config/korvex/.
-QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home);
 // KorvexSet.cfg in the per-user folder.
 QString userSettingsFilePath(const QString& userConfigDir);
 

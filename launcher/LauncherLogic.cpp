@@ -40,12 +40,14 @@ QString runFailureMessage(int code, const QString& file, const QString& paramete
          file + QStringLiteral("\nParameter:") + parameter + QStringLiteral("\n");
 }
 
+bool settingsRequested(const QStringList& arguments) { return arguments.contains(QStringLiteral("--settings")); }
+
 LauncherOutcome runLauncher(const QString& ownName, bool anotherCopyRunning, const QString& configPath,
-                            LauncherHost& host) {
+                            LauncherHost& host, const QStringList& arguments) {
   if (anotherCopyRunning) return LauncherOutcome::AlreadyRunning;
   const LauncherConfig cfg = readLauncherConfig(configPath, ownName);
   const bool editAllowed = cfg.editPermission.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0;
-  if (editAllowed && host.shiftHeld()) {
+  if (editAllowed && (settingsRequested(arguments) || host.shiftHeld())) {
     QString file = cfg.file;
     QString parameter = cfg.parameter;
     // A file that cannot be written leaves the old values in force; the user learns why.

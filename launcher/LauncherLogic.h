@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kx {
 
@@ -34,10 +35,16 @@ bool saveLauncherConfig(const QString& path, const QString& ownName, const QStri
 QString notSetMessage(const QString& ownName);
 QString runFailureMessage(int code, const QString& file, const QString& parameter);
 
+// True when the command line asks for the settings dialog ("--settings"), as a held Shift key
+// does: under Wayland a program cannot read the keyboard before it has the focus. Other
+// arguments are ignored.
+bool settingsRequested(const QStringList& arguments);
+
 enum class LauncherOutcome { AlreadyRunning, Dialog, NotSet, Opened, OpenFailed };
 
-// One run after the own name and the lock are known; the exit code is always 0.
+// One run after the own name and the lock are known; the exit code is always 0. arguments:
+// the command line after the program name.
 LauncherOutcome runLauncher(const QString& ownName, bool anotherCopyRunning, const QString& configPath,
-                            LauncherHost& host);
+                            LauncherHost& host, const QStringList& arguments = {});
 
 }  // namespace kx

@@ -6,16 +6,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QThread>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cerrno>
-#include <vector>
 
 #include "util/CommandLine.h"
-#include "util/ToolEnvironment.h"
+#include "util/platform/ChildProcess.h"
 
 namespace kx {
 
@@ -36,23 +31,6 @@ bool startsAsProgram(const QString& path) {
              "\x7f"
              "ELF") ||
          head.startsWith("#!");
-}
-
-// Starts argv detached in a session of its own; 0 or the errno of the failure.
-int spawnDetached(const QStringList& argv, pid_t* pidOut) {
-  std::vector<QByteArray> bytes;
-  for (const QString& a : argv) bytes.push_back(QFile::encodeName(a));
-  std::vector<char*> cargv;
-  for (QByteArray& b : bytes) cargv.push_back(b.data());
-  cargv.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  const int err = posix_spawn(&pid, cargv[0], nullptr, &attr, cargv.data(), ToolEnvironmentBlock().data());
-  posix_spawnattr_destroy(&attr);
-  if (pidOut) *pidOut = pid;
-  return err;
 }
 
 }  // namespace
@@ -100,21 +78,15 @@ int shellOpen(const QString& givenTarget, const QString& parameters, bool hasPar
     if (info.isFile() && info.isExecutable() && startsAsProgram(target)) {
       QStringList argv{info.absoluteFilePath()};
       if (hasParameters) argv << splitCommandLine(parameters, false);
-      return mapSpawnError(spawnDetached(argv, nullptr));
+      return mapSpawnError(spawnDetached(argv));
     }
   }
   const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (xdgOpen.isEmpty()) return 31;
-  pid_t pid = 0;
-  if (spawnDetached({xdgOpen, target}, &pid) != 0) return 31;
   // xdg-open may hand over to a program that keeps running: wait about 1.5 s for a verdict.
-  for (int i = 0; i < 30; ++i) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid)
-      return mapXdgOpenExit(false, WIFEXITED(status) ? WEXITSTATUS(status) : 1);
-    QThread::msleep(50);
-  }
-  return mapXdgOpenExit(true, 0);
+  const DetachedWait opener = spawnAndWait({xdgOpen, target}, 1500);
+  if (opener.startError != 0) return 31;
+  return mapXdgOpenExit(opener.stillRunning, opener.exitCode);
 }
 
 }  // namespace kx

@@ -17,7 +17,7 @@ QString resolveOpenTarget(const QString& target);
 
 // How xdg-open's exit maps: 0 or still running is success, 2 is 2, anything else 31.
 int mapXdgOpenExit(bool stillRunning, int exitCode);
-// posix_spawn's errors mapped to the shell's codes.
+// The start errors of spawnDetached mapped to the shell's codes.
 int mapSpawnError(int err);
 
 }  // namespace kx

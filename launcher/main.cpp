@@ -5,8 +5,8 @@
 #include "launcher/LauncherLogic.h"
 #include "launcher/SettingsDialog.h"
 #include "launcher/ShellOpen.h"
-#include "launcher/SingleCopyLock.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
+#include "util/platform/SingleCopyLock.h"
 
 namespace {
 
@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
   kx::SingleCopyLock lock;
   const bool anotherCopy = !lock.acquire(ownName);
   WidgetHost host;
-  kx::runLauncher(ownName, anotherCopy, kx::launcherConfigPath(), host);
+  kx::runLauncher(ownName, anotherCopy, kx::launcherConfigPath(), host, app.arguments().mid(1));
   return 0;
 }

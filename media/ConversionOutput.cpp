@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
 #include <cerrno>
 
 #include "media/ConversionCommand.h"
@@ -131,11 +130,10 @@ ConversionVerdict judgeConversion(const ConversionOutput& output, int exitCode, 
   if (!writeError.isEmpty()) return {false, writeError};
   switch (output.kind) {
     case OutputKind::File: {
-      struct stat st {};
-      if (::stat(QFile::encodeName(written).constData(), &st) != 0)
-        return {false, fileFailure(written, qt_error_string(errno))};
-      if (!S_ISREG(st.st_mode)) return {false, fileFailure(written, QStringLiteral("Not a file"))};
-      if (st.st_size == 0) return {false, fileFailure(written, QStringLiteral("The file is empty"))};
+      const QFileInfo info(written);
+      if (!info.exists()) return {false, fileFailure(written, qt_error_string(ENOENT))};
+      if (!info.isFile()) return {false, fileFailure(written, QStringLiteral("Not a file"))};
+      if (info.size() == 0) return {false, fileFailure(written, QStringLiteral("The file is empty"))};
       return {true, {}};
     }
     case OutputKind::Sequence:

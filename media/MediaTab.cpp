@@ -24,18 +24,19 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/Dialogs.h"
-#include "app/TForm4.h"
-#include "app/Widgets.h"
 #include "media/ConversionCommand.h"
 #include "media/ConversionOutput.h"
 #include "media/TypeListRow.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/GifLoader.h"
+#include "widgets/KorvexState.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 
@@ -72,7 +73,10 @@ bool makeFolder(const QString& folder, QString* error) {
 
 }  // namespace
 
-MediaTab::MediaTab(TForm4& form, QWidget* parent) : QWidget(parent), form_(form), st_(form.st) { buildControls(); }
+MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
+  buildControls();
+}
 
 void MediaTab::buildControls() {
   const QFont font13 = kx::pixelFont(13);
@@ -164,7 +168,7 @@ void MediaTab::clearTypeList() {
 void MediaTab::readParameterData(const QString& contentType) {
   const kx::CatalogueRead r =
       kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
-  if (!r.ok) form_.dialogs.message(&form_, r.error);
+  if (!r.ok) dialogs_.message(window(), r.error);
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   // The rows join the list in one insertion: the view lays itself out once, not per row.
   QList<QTreeWidgetItem*> items;
@@ -183,7 +187,7 @@ void MediaTab::readParameterData(const QString& contentType) {
 
 void MediaTab::readCommentData(const QString& path) {
   const kx::CommentRead r = kx::readCommentData(path, entries_);
-  if (!r.ok) form_.dialogs.message(&form_, r.error);
+  if (!r.ok) dialogs_.message(window(), r.error);
   // Only the rows that took texts from the file change.
   for (const size_t i : r.updatedRows) {
     QTreeWidgetItem* row = ListView1->topLevelItem(int(i));
@@ -231,7 +235,7 @@ void MediaTab::ComboBox1Change() {
   readParameterData(category);
   readCommentData(st_.sCommandPath);
   showInitialTexts();
-  form_.LoadGifOne();
+  LoadGifOne();
   st_.FGIFState = QStringLiteral("0");
   setWaitingListColour(false);
 }
@@ -258,7 +262,7 @@ void MediaTab::ListView1Change() {
   mComment->setPlainText(lines.join(QLatin1Char('\n')));
 
   if (st_.lumatoFileType.isEmpty()) clearWaitingList();
-  if (st_.FGIFState == QLatin1String("3")) form_.LoadGifOne();
+  if (st_.FGIFState == QLatin1String("3")) LoadGifOne();
   setWaitingListColour(true);
 }
 
@@ -269,7 +273,7 @@ void MediaTab::raFFMMyContentClick() {
 
 void MediaTab::Label1Click() {
   const QString folder =
-      form_.dialogs.pickFolder(&form_, kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()));
+      dialogs_.pickFolder(window(), kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()));
   if (folder.isEmpty()) return;
   ediFFMUserPath->setText(folder);
   raFFMMyContent->setChecked(true);
@@ -282,7 +286,7 @@ void MediaTab::addToWaitingList(const QString& path, bool dropped) {
   auto* row = new QTreeWidgetItem(ListView2, {QString::number(number), kx::visibleName(path), kWaiting});
   row->setData(0, kRowIdRole, ++lastRowId_);
   st_.FFMList << path;
-  if (dropped && st_.FGIFState == QLatin1String("3")) form_.LoadGifOne();
+  if (dropped && st_.FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
 void MediaTab::btnFFMDeleteClick() {
@@ -296,7 +300,7 @@ void MediaTab::btnFFMDeleteClick() {
       st_.lumatoFileType.clear();
     }
   }
-  if (ListView2->topLevelItemCount() == 0) form_.LoadGifOne();
+  if (ListView2->topLevelItemCount() == 0) LoadGifOne();
 }
 
 void MediaTab::btnFFMClearClick() {
@@ -307,7 +311,7 @@ void MediaTab::btnFFMClearClick() {
   }
   st_.lumatoFile.clear();
   st_.lumatoFileType.clear();
-  form_.LoadGifOne();
+  LoadGifOne();
 }
 
 void MediaTab::logInsertFirst(const QString& line) {
@@ -357,14 +361,14 @@ bool MediaTab::eventFilter(QObject* watched, QEvent* event) {
 
 void MediaTab::btnFFMChangeClick() {
   if (st_.LExe.isEmpty()) {
-    form_.dialogs.message(&form_, QStringLiteral("Select Convert Type."));
+    dialogs_.message(window(), QStringLiteral("Select Convert Type."));
     return;
   }
-  const QString ffmpegDir = st_.configDir() + (form_.platform.isWin64() ? QStringLiteral("FFMPeg_Linux64")
-                                                                        : QStringLiteral("FFMPeg_Linux32"));
+  const QString ffmpegDir =
+      st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
   const QString exePath = kx::findConversionTool(ffmpegDir, st_.LExe);
   if (exePath.isEmpty()) {
-    form_.dialogs.message(&form_, QStringLiteral("FFMpeg Convert Component Is Not Found"));
+    dialogs_.message(window(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
     return;
   }
   if (st_.FFMList.isEmpty()) return;
@@ -373,7 +377,7 @@ void MediaTab::btnFFMChangeClick() {
                      static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
     w->setEnabled(false);
   Image1->show();
-  form_.LoadGifTwo();
+  LoadGifTwo();
   st_.FGIFState = QStringLiteral("2");
 
   // The count is read again before every file, so files dropped during the run join it.
@@ -392,9 +396,9 @@ void MediaTab::btnFFMChangeClick() {
 
   // The end shows whether every file of this run converted.
   if (anySkipped)
-    form_.LoadGifThreeFailures();
+    LoadGifThreeFailures();
   else
-    form_.LoadGifThree();
+    LoadGifThree();
   st_.FGIFState = QStringLiteral("3");
   for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
                      static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
@@ -431,7 +435,7 @@ bool MediaTab::convertRow(int position, const QString& exePath) {
   const QString bare = kx::bareName(fileName);
   const QString folder =
       kx::outputFolder(source, raFFMSame->isChecked(),
-                       kx::resolveUserFolder(ediFFMUserPath->text(), form_.platform.homeDir()), st_.strCurrentPath);
+                       kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()), st_.strCurrentPath);
   const QString base = kx::outputBase(folder, bare);
   // The output is read from the argument list FFmpeg gets, so every name below is the one
   // FFmpeg writes, whatever quotes or blanks the file name holds.
@@ -488,7 +492,7 @@ bool MediaTab::convertRow(int position, const QString& exePath) {
   kx::setLabelText(lblPer, QStringLiteral("0%"));
   ProgressBar1->setValue(0);
   kx::DurationAndTime progress;
-  form_.Memo1->clear();
+  Q_EMIT consoleCleared();
   QString console;
   partialOutput_ = partial;
   const int code = kx::RunDosCommand1(exePath, arguments, progress,
@@ -497,7 +501,7 @@ bool MediaTab::convertRow(int position, const QString& exePath) {
                                           ProgressBar1->setValue(kx::progressPosition(s));
                                           kx::setLabelText(lblPer, kx::progressLabel(s));
                                         }
-                                        form_.Memo1->appendPlainText(chunk);
+                                        Q_EMIT consoleOutput(chunk);
                                         console += chunk;
                                       });
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
@@ -525,4 +529,26 @@ bool MediaTab::convertRow(int position, const QString& exePath) {
 
 void MediaTab::removePartialOutput() {
   if (!partialOutput_.isEmpty()) QFile::remove(partialOutput_);
+}
+
+void MediaTab::LoadGifOne() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Wait.gif"), dialogs_);
+}
+void MediaTab::LoadGifTwo() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Run.gif"), dialogs_);
+}
+void MediaTab::LoadGifThree() {
+  kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Finish.gif"), dialogs_);
+}
+void MediaTab::LoadGifThreeFailures() {
+  const QString path = st_.configDir() + QStringLiteral("Korvex_status_Failures.gif");
+  if (QFileInfo::exists(path))
+    kx::loadGif(Image1, path, dialogs_);
+  else
+    LoadGifThree();
+}
+
+void MediaTab::showWaitingAtStart() {
+  LoadGifOne();
+  st_.FGIFState = QStringLiteral("0");
 }

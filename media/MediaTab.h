@@ -17,17 +17,19 @@ class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TForm4;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
-}
+class Dialogs;
+class Platform;
+}  // namespace kx
 
-// Tab 0: the conversion selection view, the waiting list and the conversion run.
+// Tab 0: the conversion selection view, the waiting list and the conversion run, with the
+// status animation in Image1.
 class MediaTab : public QWidget {
   Q_OBJECT
  public:
-  MediaTab(TForm4& form, QWidget* parent);
+  MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
 
   QComboBox* ComboBox1 = nullptr;
   QTreeWidget* ListView1 = nullptr;
@@ -83,6 +85,22 @@ class MediaTab : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // The waiting, running and finished animations into Image1. FGIFState names the last one
+  // chosen by a state change; the loaders leave it alone.
+  void LoadGifOne();
+  void LoadGifTwo();
+  void LoadGifThree();
+  // The end of a run in which a file failed; the finished animation when it has no file.
+  void LoadGifThreeFailures();
+  // The start: the waiting animation, FGIFState "0".
+  void showWaitingAtStart();
+
+ Q_SIGNALS:
+  // FFmpeg's console output of a conversion, for the window's transcript: cleared when a
+  // conversion starts, then chunk by chunk.
+  void consoleCleared();
+  void consoleOutput(const QString& chunk);
+
  private:
   void buildControls();
   void clearWaitingList();
@@ -93,8 +111,9 @@ class MediaTab : public QWidget {
   void logReplaceFirst(const QString& line, const QString& reason);
   QTreeWidgetItem* waitingRowWithId(quint64 id) const;
 
-  TForm4& form_;
   KorvexState& st_;
+  const kx::Platform& platform_;
+  kx::Dialogs& dialogs_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
   quint64 lastRowId_ = 0;

@@ -1,6 +1,6 @@
 #include "packaging/LogFile.h"
 
-#include "util/SafeFile.h"
+#include "util/platform/SafeFile.h"
 
 namespace kx {
 

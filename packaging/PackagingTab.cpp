@@ -14,20 +14,21 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "app/Dialogs.h"
-#include "app/DropRules.h"
-#include "app/KorvexState.h"
-#include "app/Widgets.h"
 #include "packaging/LogFile.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/MediumTool.h"
 #include "packaging/OutputName.h"
 #include "packaging/ScrambleCommand.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/GifLoader.h"
+#include "widgets/KorvexState.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 
@@ -444,4 +445,8 @@ void PackagingTab::mDismaraClick() {
     if (inv.startable) kx::runHidden(inv.program, inv.arguments, false, nullptr);
   }
   Q_EMIT closeRequested();
+}
+
+void PackagingTab::LoadGifScramble() {
+  kx::loadGif(Image2, st_.configDir() + QStringLiteral("Korvex_status_Scramble.gif"), dialogs_);
 }

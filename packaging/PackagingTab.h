@@ -22,7 +22,8 @@ class Dialogs;
 class Platform;
 }  // namespace kx
 
-// Tab 2: the playback medium, the packaging inputs, options, run and log.
+// Tab 2: the playback medium, the packaging inputs, options, run and log, with the packaging
+// animation in Image2.
 class PackagingTab : public QWidget {
   Q_OBJECT
  public:
@@ -86,6 +87,8 @@ class PackagingTab : public QWidget {
   void mScrambleClick();
   void mDismaraClick();
   void btnDismaraClick() { mDismaraClick(); }
+  // The packaging animation into Image2, once at start; the run shows and hides Image2.
+  void LoadGifScramble();
 
  Q_SIGNALS:
   // The window is to close through its normal closing steps.

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 
 #include "pdf/PdfRules.h"
-#include "util/FileMove.h"
+#include "util/platform/FileMove.h"
+#include "util/platform/FileSystem.h"
 
 namespace kx {
 
@@ -33,9 +33,10 @@ bool makePartialFolder(const QString& wanted, QString* folder, QString* partial,
   // A partial folder by that name (a run killed on the way) stays as it is: the next name.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     *partial = partialOutputFolder(*folder, attempt);
-    if (::mkdir(QFile::encodeName(*partial).constData(), 0777) == 0) return true;
-    if (errno != EEXIST) {
-      *error = reason(*partial, errno);
+    const int made = makeFolder(*partial);
+    if (made == 0) return true;
+    if (made != EEXIST) {
+      *error = reason(*partial, made);
       return false;
     }
   }

@@ -17,24 +17,23 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
-#include "app/Dialogs.h"
-#include "app/KorvexState.h"
-#include "app/Widgets.h"
 #include "pdf/PageCheck.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
-#include "util/FileMove.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/Platform.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/FileMove.h"
+#include "util/platform/Platform.h"
+#include "widgets/Dialogs.h"
+#include "widgets/KorvexState.h"
+#include "widgets/Widgets.h"
 
 using kx::place;
 
@@ -278,7 +277,8 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const Re
     return FileOutcome::Skip;
   };
 
-  if (::unlink(QFile::encodeName(work.copy).constData()) != 0 && errno != ENOENT) return skip(systemReason(work.copy));
+  QFile oldCopy(work.copy);
+  if (oldCopy.exists() && !oldCopy.remove()) return skip(work.copy + QLatin1Char('\n') + oldCopy.errorString());
   QString error;
   if (!kx::copyFileNoReplace(pdf, work.copy, &error)) return skip(error);
   if (QFileInfo::exists(work.pageFolder)) kx::DelDirAll(work.pageFolder);

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "pdf/PdfRules.h"
-#include "util/FolderLock.h"
+#include "util/platform/FolderLock.h"
 
 class QGroupBox;
 class QPdfDocument;

@@ -2,9 +2,6 @@
 
 #include <QFile>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace kx {
 
 namespace {
@@ -80,33 +77,6 @@ QString unusableNamesMessage(const QStringList& shownNames) {
              "These file names are not valid text in this system's encoding, so the files cannot be "
              "converted. Rename them and add them again:\n") +
          shownNames.join(QLatin1Char('\n'));
-}
-
-QList<QByteArray> folderEntryNames(const QByteArray& folder) {
-  QList<QByteArray> names;
-  DIR* dir = ::opendir(folder.constData());
-  if (!dir) return names;
-  while (const dirent* e = ::readdir(dir)) {
-    const QByteArray name(e->d_name);
-    if (name == "." || name == "..") continue;
-    names << name;
-  }
-  ::closedir(dir);
-  return names;
-}
-
-bool isFolderBytes(const QByteArray& path) {
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace kx
-
-namespace kx {
-
-bool isFileBytes(const QByteArray& path) {
-  struct stat st {};
-  return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace kx

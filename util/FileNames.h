@@ -23,11 +23,4 @@ QString shownBytes(const QByteArray& bytes);
 // The message for names that cannot be used, one name a line.
 QString unusableNamesMessage(const QStringList& shownNames);
 
-// The names of a folder's entries as bytes, in the file system's order, without "." and
-// "..". Empty when the folder cannot be read.
-QList<QByteArray> folderEntryNames(const QByteArray& folder);
-// True when the path (bytes) is a folder / a regular file, following symbolic links.
-bool isFolderBytes(const QByteArray& path);
-bool isFileBytes(const QByteArray& path);
-
 }  // namespace kx

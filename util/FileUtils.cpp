@@ -5,12 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-
-#include "util/ProcessTable.h"
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
+#include "util/platform/ProcessTable.h"
 
 namespace kx {
 
@@ -53,12 +50,9 @@ QStringList SearchFile(const QString& sFileName, const QString& sRootDir, bool b
 bool IsFileInUse(const QString& fName) { return !fileInUseReason(fName).isEmpty(); }
 
 QString fileInUseReason(const QString& fName) {
-  const QByteArray native = QFile::encodeName(fName);
-  struct stat st {};
-  if (::stat(native.constData(), &st) != 0) return {};
-  if (::access(native.constData(), W_OK) != 0) return qt_error_string(errno);
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return QStringLiteral("The file is read-only");
-  // Linux has no share modes: a file another process of ours holds open counts as in use.
+  const QString readOnly = readOnlyReason(fName);
+  if (!readOnly.isEmpty()) return readOnly;
+  // Without share modes, a file that another process of ours holds open counts as in use.
   if (fileHeldByOtherProcess(fName)) return QStringLiteral("Another program has the file open");
   return {};
 }

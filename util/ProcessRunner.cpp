@@ -5,16 +5,14 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 #include <map>
 #include <memory>
 
 #include "util/CommandLine.h"
-#include "util/ProcessTable.h"
-#include "util/ToolEnvironment.h"
+#include "util/platform/ChildProcess.h"
+#include "util/platform/Platform.h"
+#include "util/platform/ProcessTable.h"
+#include "util/platform/ToolEnvironment.h"
 
 namespace kx {
 
@@ -32,14 +30,7 @@ void prepareProcess(QProcess& p, ToolLife life = ToolLife::EndsWithKorvex) {
   // Each tool leads its own process group so KillTask can end it with its children, and
   // signals meant for Korvex's group (a terminal's Ctrl+C) do not reach it. A tool tied to
   // Korvex also dies with Korvex if Korvex itself is killed.
-  if (life == ToolLife::EndsWithKorvex) {
-    p.setChildProcessModifier([] {
-      ::setpgid(0, 0);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
-  } else {
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
-  }
+  prepareToolProcess(p, life == ToolLife::EndsWithKorvex);
 }
 
 // Starts p and registers it among the tools ended on close when it is tied to Korvex; its
@@ -64,17 +55,6 @@ int waitTracked(QProcess& p, qint64 pid) {
 }
 
 }  // namespace
-
-bool sameExecutableName(const QString& a, const QString& b) {
-  auto base = [](QString s) {
-    if (s.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) s.chop(4);
-    // Only the letters A to Z fold: other letters must match as written.
-    for (QChar& c : s)
-      if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return s;
-  };
-  return base(a) == base(b);
-}
 
 int runHidden(const QString& program, const QStringList& arguments, bool wait, uint32_t* procId, ToolLife life) {
   if (!wait) {
@@ -199,7 +179,7 @@ bool KillTask(const QString& exeFileName) {
   for (const auto& [pid, name] : runningTools()) {
     if (!sameExecutableName(name, exeFileName)) continue;
     matched = true;
-    result = terminateProcessGroup(pid_t(pid));
+    result = terminateProcessGroup(pid);
   }
   return matched && result;
 }
@@ -212,11 +192,6 @@ void NoBlockDelay(uint32_t milliseconds) {
   loop.exec();
 }
 
-bool IsWin64() {
-  struct utsname u {};
-  if (::uname(&u) != 0) return sizeof(void*) == 8;
-  const QString machine = QString::fromLatin1(u.machine);
-  return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
-}
+bool IsWin64() { return systemIs64Bit(); }
 
 }  // namespace kx

@@ -63,7 +63,4 @@ void NoBlockDelay(uint32_t milliseconds);
 // True on a 64-bit operating system.
 bool IsWin64();
 
-// Executable names compare without letter case (A to Z) and without a final ".exe".
-bool sameExecutableName(const QString& a, const QString& b);
-
 }  // namespace kx

@@ -9,7 +9,7 @@
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
 #include "support/TestSupport.h"
-#include "util/FileMove.h"
+#include "util/platform/FileMove.h"
 
 using kx::PdfImageType;
 
@@ -303,7 +303,7 @@ TEST(FileMove, NeverReplacesAndCrossesFileSystems) {
 
 #include <signal.h>
 
-#include "util/FolderLock.h"
+#include "util/platform/FolderLock.h"
 
 TEST(FolderLock, ExclusiveUntilReleased) {
   QTemporaryDir tmp;

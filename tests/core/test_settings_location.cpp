@@ -12,6 +12,7 @@
 
 #include "config/SettingsLocation.h"
 #include "support/TestSupport.h"
+#include "util/platform/Platform.h"
 
 using namespace kx;
 

@@ -5,6 +5,7 @@
 #include "config/GlobalInfo.h"
 #include "config/LanguageFile.h"
 #include "support/TestSupport.h"
+#include "util/platform/LanguageName.h"
 
 using namespace kx;
 

@@ -189,12 +189,12 @@ TEST(Window, AnimationsLoadFromConvertConfigAndABrokenOneIsReported) {
   ASSERT_NE(f.TabSheet6->Image2->movie(), nullptr);
   QMovie* waiting = f.TabSheet1->Image1->movie();
   w.folder.writeConfig(QStringLiteral("Korvex_status_Run.gif"), "not a picture");
-  f.LoadGifTwo();
+  f.TabSheet1->LoadGifTwo();
   EXPECT_EQ(f.TabSheet1->Image1->movie(), waiting);
   ASSERT_EQ(w.dialogs.messages.size(), 1);
   EXPECT_TRUE(w.dialogs.messages[0].startsWith(w.folder.configDir() + QStringLiteral("Korvex_status_Run.gif")));
   w.folder.removeConfig(QStringLiteral("Korvex_status_Finish.gif"));
-  f.LoadGifThree();
+  f.TabSheet1->LoadGifThree();
   EXPECT_EQ(f.TabSheet1->Image1->movie(), waiting);
 }
 

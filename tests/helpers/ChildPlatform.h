@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 class ChildPlatform : public kx::Platform {
  public:

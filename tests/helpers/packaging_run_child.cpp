@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "ChildPlatform.h"
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 #include "app/TForm4.h"
 #include "packaging/PackagingTab.h"
 

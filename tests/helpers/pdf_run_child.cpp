@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "ChildPlatform.h"
-#include "app/Dialogs.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 

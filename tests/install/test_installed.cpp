@@ -148,6 +148,24 @@ TEST_F(Installed, DesktopEntryAndMetainfoPassTheirValidators) {
     EXPECT_FALSE(desktopValue(desktop, QLatin1String(key)).isEmpty()) << key;
 }
 
+// Under Wayland the launcher cannot see a held Shift key at start: the menu offers its settings.
+TEST_F(Installed, DesktopActionOpensTheLauncherSettings) {
+  const QString desktop = prefix() + QStringLiteral("/share/applications/korvex.desktop");
+  EXPECT_TRUE(
+      desktopValue(desktop, QStringLiteral("Actions")).split(u';').contains(QStringLiteral("launcher-settings")));
+  const QByteArray text = kxt::readAll(desktop);
+  const qsizetype group = text.indexOf("\n[Desktop Action launcher-settings]\n");
+  ASSERT_GE(group, 0);
+  QStringList lines;
+  for (const QByteArray& line : text.mid(group + 1).split('\n').mid(1)) {
+    if (line.startsWith('[')) break;
+    lines << QString::fromUtf8(line);
+  }
+  EXPECT_TRUE(lines.contains(QStringLiteral("Name=Launcher settings"))) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Exec=korvex-launcher --settings"))) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(QFileInfo(prefix() + QStringLiteral("/bin/korvex-launcher")).isExecutable());
+}
+
 // A file opened with Korvex joins the media waiting list, so the entry offers exactly the
 // media that some conversion type of the shipped catalogue accepts, and no PDF.
 TEST_F(Installed, DesktopEntryOpensTheMediaOfTheShippedCatalogue) {

@@ -92,6 +92,41 @@ TEST(LauncherLogic, Decisions) {
   }
 }
 
+// "--settings" asks for the dialog as a held Shift key does (under Wayland the key cannot be
+// read at start); editing switched off refuses both alike.
+TEST(LauncherLogic, SettingsArgumentActsAsAHeldShiftKey) {
+  const char* configured = "[run.bin]\nFile=/a/app\n";
+  const struct {
+    QStringList arguments;
+    bool requested;
+    const char* config;
+    LauncherOutcome outcome;
+    QStringList calls;
+  } cases[] = {
+      {{"--settings"}, true, configured, LauncherOutcome::Dialog, {"dialog:run.bin|/a/app|"}},
+      {{"other", "--settings"}, true, "", LauncherOutcome::Dialog, {"dialog:run.bin||"}},
+      {{"--settings"},
+       true,
+       "[run.bin]\nFile=/a/app\n[Set]\nedit_permission=OFF\n",
+       LauncherOutcome::Opened,
+       {"open:/a/app", "sleep:1000"}},
+      {{"--setting"}, false, configured, LauncherOutcome::Opened, {"open:/a/app", "sleep:1000"}},
+      {{"-settings"}, false, configured, LauncherOutcome::Opened, {"open:/a/app", "sleep:1000"}},
+      {{}, false, configured, LauncherOutcome::Opened, {"open:/a/app", "sleep:1000"}},
+  };
+  for (const auto& c : cases) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral(".cfg/setting.cfg"));
+    if (*c.config) kxt::writeFile(path, c.config);
+    FakeHost host;
+    host.dialogOk = false;
+    EXPECT_EQ(settingsRequested(c.arguments), c.requested) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(runLauncher(QStringLiteral("run.bin"), false, path, host, c.arguments), c.outcome)
+        << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(host.calls, c.calls) << c.arguments.join(u' ').toStdString();
+  }
+}
+
 TEST(LauncherLogic, DialogOkWritesBothKeysAndCancelWritesNothing) {
   kxt::ProgramFolder folder(false);
   const QString path = folder.root() + QStringLiteral("cwd/.cfg/setting.cfg");

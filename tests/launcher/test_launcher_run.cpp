@@ -13,8 +13,8 @@
 
 #include "launcher/LauncherLogic.h"
 #include "launcher/ShellOpen.h"
-#include "launcher/SingleCopyLock.h"
 #include "support/TestSupport.h"
+#include "util/platform/SingleCopyLock.h"
 
 using namespace kx;
 
@@ -174,7 +174,8 @@ TEST(ShellOpen, BareProgramNamesAreFoundOnThePath) {
   qputenv("PATH", oldPath);
 }
 
-// The real program under a virtual X server: the message, the Shift dialog and the opening.
+// The real program under a virtual X server: the message, the Shift dialog, the opening and the
+// dialog asked for with --settings.
 TEST(LauncherProgram, EndToEndUnderXvfb) {
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -259,6 +260,24 @@ TEST(LauncherProgram, EndToEndUnderXvfb) {
   EXPECT_TRUE(third.waitForFinished(10000));
   EXPECT_TRUE(kxt::waitUntil([&] { return !kxt::readAll(marker).isEmpty(); }, 5000));
   EXPECT_EQ(kxt::readAll(marker), QByteArray("one|two three|"));
+
+  // Started with --settings and no key held: the dialog again, opening nothing; OK writes the
+  // new target beside the kept parameters.
+  QFile::remove(marker);
+  QProcess fourth;
+  fourth.setProcessEnvironment(env);
+  fourth.setWorkingDirectory(cwd);
+  fourth.start(exe, {QStringLiteral("--settings")});
+  ASSERT_TRUE(fourth.waitForStarted());
+  ASSERT_TRUE(waitWindow());
+  const QString other = makeScript(folder, QStringLiteral("other.sh"), "exit 0\n");
+  keys(QStringLiteral("key"), QStringLiteral("ctrl+a"));
+  keys(QStringLiteral("type"), other);
+  keys(QStringLiteral("key"), QStringLiteral("Return"));
+  EXPECT_TRUE(fourth.waitForFinished(5000));
+  EXPECT_EQ(kxt::readAll(cwd + QStringLiteral(".cfg/setting.cfg")),
+            "[" + ownName.toUtf8() + "]\r\nFile=" + other.toUtf8() + "\r\nParameter=one \"two three\"\r\n");
+  EXPECT_FALSE(QFileInfo::exists(marker));
   xvfb.kill();
   xvfb.waitForFinished();
 }

@@ -10,8 +10,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "app/DropRules.h"
 #include "packaging/PackagingHarness.h"
+#include "util/DropRules.h"
 
 using kxt::PackWindow;
 

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/SafeFile.h"
+#include "util/platform/linux/SafeFile.h"
 
 namespace kxt {
 

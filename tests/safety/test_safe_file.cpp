@@ -9,7 +9,7 @@
 #include "media/ConversionOutput.h"
 #include "safety/SafetySupport.h"
 #include "support/TestSupport.h"
-#include "util/SafeFile.h"
+#include "util/platform/SafeFile.h"
 
 using namespace kx;
 

@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/Dialogs.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 namespace kxt {
 
@@ -80,34 +79,6 @@ int runMediumTool(const QStringList& args, QString* out = nullptr);
 void writeRecordingTool(const QString& path, const QString& recordDir);
 // The recorded calls in order.
 QList<QStringList> recordedCalls(const QString& recordDir);
-
-// Answers the window's modal parts in advance and records the messages shown.
-class ScriptedDialogs : public kx::Dialogs {
- public:
-  void message(QWidget*, const QString& text) override { messages << text; }
-  bool askYesNo(QWidget*, const QString&, const QString& text) override {
-    messages << text;
-    return yes;
-  }
-  QString pickFolder(QWidget*, const QString&) override { return folders.isEmpty() ? QString() : folders.takeFirst(); }
-  QStringList openFiles(QWidget*) override { return files; }
-  // saveTo, or the proposed name in saveFolder when saveTo is empty.
-  QString saveFile(QWidget*, const QString& proposedName, const QString& filter) override {
-    proposedSaveName = proposedName;
-    saveFilter = filter;
-    if (saveTo.isEmpty() && !saveFolder.isEmpty()) return saveFolder + proposedName;
-    return saveTo;
-  }
-
-  QStringList messages;
-  QStringList folders;
-  QStringList files;
-  QString saveTo;
-  QString saveFolder;
-  QString proposedSaveName;
-  QString saveFilter;
-  bool yes = true;
-};
 
 // Writes a media file with FFmpeg's generated sources; false when FFmpeg failed.
 bool makeClip(const QString& path, double seconds, bool video = true, bool audio = true);

@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "app/DropRules.h"
 #include "support/TestSupport.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
 
 using namespace kx;

@@ -8,7 +8,7 @@
 
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
-#include "util/ProcessTable.h"
+#include "util/platform/ProcessTable.h"
 
 using namespace kx;
 

@@ -7,7 +7,7 @@
 #include <QProcess>
 
 #include "support/TestSupport.h"
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "launcher/ShellOpen.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
-#include "util/ToolEnvironment.h"
+#include "util/platform/ToolEnvironment.h"
 
 using namespace kx;
 

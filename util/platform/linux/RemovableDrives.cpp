@@ -1,4 +1,4 @@
-#include "util/RemovableDrives.h"
+#include "util/platform/linux/RemovableDrives.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "util/MountTable.h"
+#include "util/platform/linux/MountTable.h"
 
 namespace kx {
 
@@ -25,13 +25,6 @@ QString withSlash(const QString& folder) {
 
 }  // namespace
 
-QStringList mediumRootsFromVariable(const QString& value) {
-  QStringList out;
-  for (const QString& piece : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-    if (QDir::isAbsolutePath(piece)) out << QDir::cleanPath(piece);
-  return out;
-}
-
 bool isRemovableBlockDevice(const QString& sysfsRoot, const QString& device) {
   // /sys/dev/block/M:m links to the device's folder; a partition's whole disk is its parent.
   const QString devPath = QFileInfo(sysfsRoot + QStringLiteral("/dev/block/") + device).canonicalFilePath();
@@ -48,6 +41,8 @@ bool isRemovableBlockDevice(const QString& sysfsRoot, const QString& device) {
   return std::any_of(steps.begin(), steps.end(), [](const QString& s) { return s.startsWith(QLatin1String("usb")); });
 }
 
+// The removable drives of the mount table, as sysfs describes their disks. Bind mounts of
+// sub-folders and second mounts of a device are skipped.
 QStringList removableDriveRoots(const MediumScanRoots& roots) {
   QStringList folders;
   QSet<QString> devices;

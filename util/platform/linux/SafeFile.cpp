@@ -1,4 +1,4 @@
-#include "util/SafeFile.h"
+#include "util/platform/linux/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

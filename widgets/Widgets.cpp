@@ -1,4 +1,4 @@
-#include "app/Widgets.h"
+#include "widgets/Widgets.h"
 
 #include <QApplication>
 #include <QHeaderView>

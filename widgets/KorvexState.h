@@ -17,7 +17,7 @@ struct KorvexState {
   QString sCommandPath;  // the comment and description file of the user's language
   QString InitDescription;
   QString InitComment;
-  QString FGIFState = QStringLiteral("0");
+  QString FGIFState = QStringLiteral("0");  // the media tab's last animation; the media tab alone sets it
   QString LExe;
   QString FScramble;
   int iTabIndex = 0;

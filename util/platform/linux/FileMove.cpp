@@ -1,4 +1,4 @@
-#include "util/FileMove.h"
+#include "util/platform/FileMove.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "util/FolderLock.h"
+#include "util/platform/FolderLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +12,20 @@
 
 namespace kx {
 
+// An flock on the folder itself, opened with O_CLOEXEC.
+struct FolderLock::Held {
+  explicit Held(int handle) : fd(handle) {}
+  ~Held() { ::close(fd); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  int fd;
+};
+
+FolderLock::FolderLock() = default;
+
 FolderLock::~FolderLock() { unlock(); }
 
-void FolderLock::unlock() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void FolderLock::unlock() { held_.reset(); }
 
 FolderLock::Result FolderLock::lock(const QString& folder, QString* error) {
   unlock();
@@ -44,7 +52,7 @@ FolderLock::Result FolderLock::lock(const QString& folder, QString* error) {
     struct stat now {};
     if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && held.st_dev == now.st_dev &&
         held.st_ino == now.st_ino) {
-      fd_ = fd;
+      held_ = std::make_unique<Held>(fd);
       return Result::Locked;
     }
     ::close(fd);

@@ -1,4 +1,4 @@
-#include "util/ProcessTable.h"
+#include "util/platform/ProcessTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cerrno>
-
-#include "util/ProcessRunner.h"
 
 namespace kx {
 
@@ -78,14 +76,14 @@ int countUserProcessesNamed(const QString& name) {
   return count;
 }
 
-bool terminateProcessGroup(pid_t pgid) {
+bool terminateProcessGroup(qint64 pgid) {
   if (pgid <= 0) return false;
-  if (::killpg(pgid, SIGTERM) != 0) return false;
+  if (::killpg(pid_t(pgid), SIGTERM) != 0) return false;
   for (int i = 0; i < 50; ++i) {
-    if (!groupHasLiveMember(pgid)) return true;
+    if (!groupHasLiveMember(pid_t(pgid))) return true;
     QThread::msleep(10);
   }
-  ::killpg(pgid, SIGKILL);
+  ::killpg(pid_t(pgid), SIGKILL);
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "launcher/SingleCopyLock.h"
+#include "util/platform/SingleCopyLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +10,18 @@
 
 namespace kx {
 
-SingleCopyLock::~SingleCopyLock() {
-  if (fd_ >= 0) ::close(fd_);
-}
+// An flock on the lock file, opened with O_CLOEXEC.
+struct SingleCopyLock::Held {
+  explicit Held(int handle) : fd(handle) {}
+  ~Held() { ::close(fd); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  int fd;
+};
+
+SingleCopyLock::SingleCopyLock() = default;
+
+SingleCopyLock::~SingleCopyLock() = default;
 
 QString SingleCopyLock::lockPath(const QString& ownName) {
   const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
@@ -23,12 +32,14 @@ QString SingleCopyLock::lockPath(const QString& ownName) {
 
 bool SingleCopyLock::acquire(const QString& ownName) {
   const QByteArray path = QFile::encodeName(lockPath(ownName));
-  fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return true;  // no guard, the run goes on
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return true;  // no guard, the run goes on
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    held_ = std::make_unique<Held>(fd);
+    return true;
+  }
   const bool held = errno == EWOULDBLOCK;
-  ::close(fd_);
-  fd_ = -1;
+  ::close(fd);
   return !held;
 }
 

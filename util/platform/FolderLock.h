@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace kx {
 
-// An exclusive advisory lock on a folder, held as long as the object lives. The kernel frees
-// it when the process ends in any way, so a copy of Korvex that was killed never leaves a
-// lock behind; a started tool does not inherit it.
+// An exclusive advisory lock on a folder, held as long as the object lives. It ends with the
+// process in any way, so a copy of Korvex that was killed never leaves a lock behind; a
+// started tool does not inherit it.
 class FolderLock {
  public:
   enum class Result { Locked, HeldByOther, Failed };
 
-  FolderLock() = default;
+  FolderLock();
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -20,10 +21,11 @@ class FolderLock {
   // refused. On Failed, error holds the path and the system's reason.
   Result lock(const QString& folder, QString* error);
   void unlock();
-  bool locked() const { return fd_ >= 0; }
+  bool locked() const { return held_ != nullptr; }
 
  private:
-  int fd_ = -1;
+  struct Held;  // what the system keeps for a held lock
+  std::unique_ptr<Held> held_;
 };
 
 }  // namespace kx

@@ -3,12 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-#include "util/RemovableDrives.h"
-
 namespace kx {
 
-// Everything Korvex learns from its surroundings. The defaults are the real Linux answers;
-// tests replace single answers (the program folder, the language, the process exit).
+// Where the scan for removable drives looks. The Linux flavour reads the kernel's mount table
+// and sysfs (tests point both at a temporary folder to make a fake removable drive); the
+// portable flavour knows neither and asks QStorageInfo.
+struct MediumScanRoots {
+  QString mountInfoPath;
+  QString sysfsRoot;
+  // Folders taken as removable drives whatever the disk says (KORVEX_MEDIUM_ROOTS).
+  QStringList extraRoots;
+};
+
+// Everything Korvex learns from its surroundings. The defaults are the answers of the system
+// Korvex was built for (util/platform/linux or util/platform/portable); tests replace single
+// answers (the program folder, the language, the process exit).
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -49,5 +58,23 @@ QString folderOf(const QString& path);
 // runs through the folder's own loader, which /proc/self/exe then names; its starter passes the
 // program's file as argv[0] (dist/portable/start.c), and that is taken instead.
 QString runningExecutable();
+
+// The per-user settings folder, with a final "/": $XDG_CONFIG_HOME/korvex/ when that variable
+// holds an absolute path, else ~/.config/korvex/.
+QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home);
+
+// The folders of KORVEX_MEDIUM_ROOTS: absolute paths separated by ":", empty pieces skipped.
+QStringList mediumRootsFromVariable(const QString& value);
+
+// The mount points of removable drives plus the extra roots, each once, sorted by path,
+// each with a final "/".
+QStringList removableDriveRoots(const MediumScanRoots& roots);
+// True when the folder (a final "/" or not) is a mount point.
+bool isMountPointOf(const MediumScanRoots& roots, const QString& folder);
+
+// True when the operating system is a 64-bit one (whatever this program was built as).
+bool systemIs64Bit();
+// True when the program runs with the rights of the system's administrator.
+bool runningAsRoot();
 
 }  // namespace kx

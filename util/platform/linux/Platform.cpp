@@ -1,22 +1,19 @@
-#include "util/Platform.h"
+#include "util/platform/Platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <sys/auxv.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 
-#include "config/LanguageFile.h"
-#include "config/SettingsLocation.h"
-#include "util/MountTable.h"
-#include "util/ProcessRunner.h"
+#include "util/platform/LanguageName.h"
+#include "util/platform/linux/MountTable.h"
 
 namespace kx {
-
-QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + QLatin1Char('/'); }
 
 QString runningExecutable() {
   // Started through an interpreter (the usual way), the kernel tells where it put it; a loader
@@ -27,8 +24,6 @@ QString runningExecutable() {
 
 QString Platform::programFile() const { return runningExecutable(); }
 
-QString Platform::programDir() const { return folderOf(programFile()); }
-
 QString Platform::driveRoot() const {
   const QString root = QStorageInfo(programDir()).rootPath();
   if (root.isEmpty() || root == QLatin1String("/") || ::access(QFile::encodeName(root).constData(), W_OK) != 0) {
@@ -37,8 +32,6 @@ QString Platform::driveRoot() const {
   return root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
 }
 
-QString Platform::homeDir() const { return QDir::homePath(); }
-
 QString Platform::languageName() const {
   return languageNameFromEnvironment([](const char* var) { return QString::fromLocal8Bit(qgetenv(var)); });
 }
@@ -46,8 +39,6 @@ QString Platform::languageName() const {
 QString Platform::userConfigDir() const {
   return userConfigDirFrom(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")), QDir::homePath());
 }
-
-bool Platform::findProcess(const QString& name) const { return FindProcess(name); }
 
 QString Platform::showRequestSocket() const {
   // Copies under one program name see each other, whatever the letter case (as findProcess).
@@ -59,19 +50,22 @@ QString Platform::showRequestSocket() const {
          QStringLiteral(".show");
 }
 
-bool Platform::isWin64() const { return IsWin64(); }
-
 MediumScanRoots Platform::mediumScanRoots() const {
   return {QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/sys"),
           mediumRootsFromVariable(QString::fromLocal8Bit(qgetenv("KORVEX_MEDIUM_ROOTS")))};
 }
 
-QStringList Platform::removableDrives() const { return removableDriveRoots(mediumScanRoots()); }
-
-bool Platform::isMountPoint(const QString& folder) const {
-  return isMountPointIn(readMountInfo(mediumScanRoots().mountInfoPath), folder);
+bool isMountPointOf(const MediumScanRoots& roots, const QString& folder) {
+  return isMountPointIn(readMountInfo(roots.mountInfoPath), folder);
 }
 
-void Platform::exitNow(int code) { std::_Exit(code); }
+bool systemIs64Bit() {
+  struct utsname u {};
+  if (::uname(&u) != 0) return sizeof(void*) == 8;
+  const QString machine = QString::fromLatin1(u.machine);
+  return machine.contains(QLatin1String("64")) || machine == QLatin1String("s390x");
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
 
 }  // namespace kx

@@ -1,4 +1,4 @@
-#include "util/MountTable.h"
+#include "util/platform/linux/MountTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -25,8 +25,4 @@ struct WriteResult {
 // the space for the new content has been secured (see the implementation).
 WriteResult writeFileSafely(const QString& path, const QByteArray& bytes);
 
-// The temporary file names of writeFileSafely for a target: "." + name + ".kxsave-" and six
-// letters or digits. True when fileName is one of them for targetName.
-bool isSafeWriteTempName(const QString& fileName, const QString& targetName);
-
 }  // namespace kx

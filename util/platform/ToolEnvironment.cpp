@@ -1,4 +1,4 @@
-#include "util/ToolEnvironment.h"
+#include "util/platform/ToolEnvironment.h"
 
 extern char** environ;
 

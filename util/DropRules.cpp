@@ -1,4 +1,4 @@
-#include "app/DropRules.h"
+#include "util/DropRules.h"
 
 #include <QCollator>
 #include <QDir>
@@ -9,6 +9,7 @@
 
 #include "util/FileNames.h"
 #include "util/TextRules.h"
+#include "util/platform/FileSystem.h"
 
 namespace kx {
 

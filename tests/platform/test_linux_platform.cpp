@@ -1,0 +1,71 @@
+// The Linux flavour of the platform layer: the drive scan over the kernel's mount table and
+// sysfs, faked in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "packaging/MediumInfo.h"
+#include "support/TestSupport.h"
+#include "util/platform/linux/MountTable.h"
+#include "util/platform/linux/RemovableDrives.h"
+
+using namespace kx;
+
+TEST(MountTable, ParsesEscapesAndSkipsMalformedLines) {
+  const QByteArray text =
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "36 22 8:17 / /media/u/MY\\040STICK rw,nosuid shared:5 master:1 - vfat /dev/sdb1 rw\n"
+      "garbage line\n"
+      "37 22 8:17 /sub /mnt/bind rw - vfat /dev/sdb1 rw\n";
+  const QList<MountEntry> t = parseMountInfo(text);
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_EQ(t.at(1).device, QStringLiteral("8:17"));
+  EXPECT_EQ(t.at(1).mountPoint, QStringLiteral("/media/u/MY STICK"));
+  EXPECT_EQ(t.at(1).fsType, QStringLiteral("vfat"));
+  EXPECT_EQ(t.at(2).root, QStringLiteral("/sub"));
+  EXPECT_TRUE(isMountPointIn(t, QStringLiteral("/media/u/MY STICK/")));
+  EXPECT_FALSE(isMountPointIn(t, QStringLiteral("/media/u")));
+}
+
+TEST(RemovableDrives, OnlyRemovableDisksSortedWithMediumFirstByMountPoint) {
+  kxt::ProgramFolder folder(false);
+  kxt::TestPlatform platform(folder);
+  const QString b = platform.addDrive(folder.root() + QStringLiteral("media/B STICK"));
+  const QString fixed = platform.addDrive(folder.root() + QStringLiteral("media/AAA fixed"), false);
+  const QString a = platform.addDrive(folder.root() + QStringLiteral("media/A"));
+  const QString extra = folder.root() + QStringLiteral("extra");
+  QDir().mkpath(extra);
+  MediumScanRoots roots = platform.mediumScanRoots();
+  roots.extraRoots = mediumRootsFromVariable(extra + QStringLiteral("::relative:") + folder.root() + "missing");
+  EXPECT_EQ(removableDriveRoots(roots), QStringList({extra + u'/', a, b}));
+  EXPECT_FALSE(removableDriveRoots(roots).contains(fixed));
+
+  // Two drives that both hold the information file: the first by mount point is the medium.
+  kxt::writeFile(b + QStringLiteral(".cfg/usbinformation"), "x");
+  EXPECT_EQ(getUsbDriver(platform.removableDrives()), b);
+  kxt::writeFile(a + QStringLiteral(".cfg/usbinformation"), "x");
+  EXPECT_EQ(getUsbDriver(platform.removableDrives()), a);
+  EXPECT_TRUE(platform.isMountPoint(folder.root() + QStringLiteral("media/A")));
+  EXPECT_FALSE(platform.isMountPoint(folder.root() + QStringLiteral("media")));
+}
+
+TEST(RemovableDrives, OpticalDrivesAndBindMountsAreSkipped) {
+  kxt::ProgramFolder folder(false);
+  const QString sys = folder.root() + QStringLiteral("sys");
+  kxt::writeFile(sys + QStringLiteral("/devices/usb1/1-1/block/sr0/removable"), "1\n");
+  kxt::writeFile(sys + QStringLiteral("/devices/usb1/1-2/block/sdc/removable"), "1\n");
+  QDir().mkpath(sys + QStringLiteral("/dev/block"));
+  QFile::link(QStringLiteral("../../devices/usb1/1-1/block/sr0"), sys + QStringLiteral("/dev/block/11:0"));
+  QFile::link(QStringLiteral("../../devices/usb1/1-2/block/sdc"), sys + QStringLiteral("/dev/block/8:32"));
+  const QString table = folder.path(QStringLiteral("mountinfo"));
+  kxt::writeFile(table,
+                 "1 1 11:0 / /media/u/CDROM ro - iso9660 /dev/sr0 ro\n"
+                 "2 1 8:32 /folder /media/u/BIND rw - vfat /dev/sdc rw\n"
+                 "3 1 8:32 / /media/u/WHOLE rw - vfat /dev/sdc rw\n"
+                 "4 1 8:32 / /media/u/WHOLE2 rw - vfat /dev/sdc rw\n"
+                 "5 1 0:45 / /run/user/0 rw - tmpfs tmpfs rw\n");
+  EXPECT_EQ(removableDriveRoots({table, sys, {}}), QStringList({"/media/u/WHOLE/"}));
+  EXPECT_TRUE(isRemovableBlockDevice(sys, QStringLiteral("8:32")));
+  EXPECT_FALSE(isRemovableBlockDevice(sys, QStringLiteral("11:0")));
+}

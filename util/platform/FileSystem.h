@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace kx {
+
+// The names of a folder's entries as bytes, in the file system's order, without "." and
+// "..". Empty when the folder cannot be read.
+QList<QByteArray> folderEntryNames(const QByteArray& folder);
+// True when the path (bytes) is a folder / a regular file, following symbolic links.
+bool isFolderBytes(const QByteArray& path);
+bool isFileBytes(const QByteArray& path);
+
+// Makes one folder (its parent must exist): 0, or the system's error number (EEXIST when the
+// name is taken).
+int makeFolder(const QString& path);
+
+// True when the file exists and this user may not write it; a file without any write
+// permission bit counts as read-only even for root.
+bool isReadOnlyFile(const QString& path);
+// Why the file counts as read-only (the system's reason, or "The file is read-only"); empty
+// when it is not.
+QString readOnlyReason(const QString& path);
+
+}  // namespace kx

@@ -1,0 +1,43 @@
+// The part of the platform layer that both flavours share.
+#include "util/platform/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#include "util/platform/ProcessTable.h"
+
+namespace kx {
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + QLatin1Char('/'); }
+
+QString Platform::programDir() const { return folderOf(programFile()); }
+
+QString Platform::homeDir() const { return QDir::homePath(); }
+
+bool Platform::findProcess(const QString& name) const { return countUserProcessesNamed(name) >= 2; }
+
+bool Platform::isWin64() const { return systemIs64Bit(); }
+
+QStringList Platform::removableDrives() const { return removableDriveRoots(mediumScanRoots()); }
+
+bool Platform::isMountPoint(const QString& folder) const { return isMountPointOf(mediumScanRoots(), folder); }
+
+void Platform::exitNow(int code) { std::_Exit(code); }
+
+QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home) {
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
+  const QString base =
+      QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : QDir(home).filePath(QStringLiteral(".config"));
+  return QDir::cleanPath(base + QStringLiteral("/korvex")) + QLatin1Char('/');
+}
+
+QStringList mediumRootsFromVariable(const QString& value) {
+  QStringList out;
+  for (const QString& piece : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(piece)) out << QDir::cleanPath(piece);
+  return out;
+}
+
+}  // namespace kx

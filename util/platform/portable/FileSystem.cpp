@@ -1,0 +1,43 @@
+// Files and folders through Qt. Names pass through Qt's text, so a name whose bytes are not
+// valid text is seen in its decoded form, not told apart as the Linux flavour does.
+#include "util/platform/FileSystem.h"
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kx {
+
+QList<QByteArray> folderEntryNames(const QByteArray& folder) {
+  QList<QByteArray> names;
+  const QDir dir(QFile::decodeName(folder));
+  for (const QString& name :
+       dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+    names << QFile::encodeName(name);
+  return names;
+}
+
+bool isFolderBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(path)).isDir(); }
+
+bool isFileBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(path)).isFile(); }
+
+// Qt tells no reason: a name already taken is EEXIST, any other failure EACCES.
+int makeFolder(const QString& path) {
+  if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) return EEXIST;
+  return QDir().mkdir(path) ? 0 : EACCES;
+}
+
+bool isReadOnlyFile(const QString& path) { return !readOnlyReason(path).isEmpty(); }
+
+// Qt gives no reason of the system's own: one text for every case.
+QString readOnlyReason(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {};
+  const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+  if (!info.isWritable() || !(info.permissions() & anyWrite)) return QStringLiteral("The file is read-only");
+  return {};
+}
+
+}  // namespace kx

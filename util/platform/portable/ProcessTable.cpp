@@ -1,0 +1,28 @@
+// The process table as far as Qt sees it: Korvex's own process and the tools it started.
+#include "util/platform/ProcessTable.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "util/platform/portable/ToolRegistry.h"
+
+namespace kx {
+
+// Qt lists no other processes: this one counts, a second copy of Korvex is never seen.
+int countUserProcessesNamed(const QString& name) {
+  return sameExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), name) ? 1 : 0;
+}
+
+bool terminateProcessGroup(qint64 pgid) {
+  QProcess* tool = registeredTool(pgid);
+  if (!tool || tool->state() == QProcess::NotRunning) return false;
+  tool->terminate();
+  if (!tool->waitForFinished(500)) tool->kill();
+  return true;
+}
+
+// Qt cannot see the files of other processes: only the write permission tells a file in use.
+bool fileHeldByOtherProcess(const QString&) { return false; }
+
+}  // namespace kx
