@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/Dialogs.h"
