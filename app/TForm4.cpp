@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/ShowRequests.h"

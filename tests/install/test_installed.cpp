@@ -190,11 +190,13 @@ TEST_F(Installed, DesktopEntryOpensTheMediaOfTheShippedCatalogue) {
     }
     EXPECT_TRUE(covered) << qPrintable(e);
   }
+  // Besides the media, PDF files: started with one, Korvex puts it on the PDF list.
   for (const QString& type : offered) {
-    EXPECT_TRUE(type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/")))
+    EXPECT_TRUE(type.startsWith(QLatin1String("video/")) || type.startsWith(QLatin1String("audio/")) ||
+                type == QLatin1String("application/pdf"))
         << qPrintable(type);
   }
-  EXPECT_FALSE(offered.contains(QStringLiteral("application/pdf")));
+  EXPECT_TRUE(offered.contains(QStringLiteral("application/pdf")));
 }
 
 namespace {
