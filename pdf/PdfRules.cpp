@@ -25,12 +25,41 @@ QString findPdfTool(const QString& configDir) {
   return QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
 }
 
-QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot) {
+QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot,
+                                const PageRange& range) {
   QStringList args;
   if (dpi > 0) args << QStringLiteral("-r") << QString::number(dpi);
+  if (range.first > 0)
+    args << QStringLiteral("-f") << QString::number(range.first) << QStringLiteral("-l") << QString::number(range.last);
   args << (type == PdfImageType::Jpeg ? QStringLiteral("-jpeg") : QStringLiteral("-png"));
   args << copy << outputRoot;
   return args;
+}
+
+int renderProcessCount(int cores, int pageCount) { return qMax(1, qMin(cores, pageCount)); }
+
+QList<PageRange> pageRanges(int pageCount, int processes) {
+  QList<PageRange> ranges;
+  if (pageCount <= 0) return ranges;
+  const int n = renderProcessCount(processes, pageCount);
+  const int length = pageCount / n;
+  const int longer = pageCount % n;
+  int first = 1;
+  for (int i = 0; i < n; ++i) {
+    const int last = first + length + (i < longer ? 1 : 0) - 1;
+    ranges << PageRange{first, last};
+    first = last + 1;
+  }
+  return ranges;
+}
+
+QList<QStringList> renderArgumentLists(PdfImageType type, PdfResolution dpi, const QString& copy,
+                                       const QString& outputRoot, int pageCount, int processes) {
+  const QList<PageRange> ranges = pageRanges(pageCount, processes);
+  if (ranges.size() <= 1) return {pdftocairoArguments(type, dpi, copy, outputRoot)};
+  QList<QStringList> lists;
+  for (const PageRange& r : ranges) lists << pdftocairoArguments(type, dpi, copy, outputRoot, r);
+  return lists;
 }
 
 QString pdfBaseName(const QString& fileName) {

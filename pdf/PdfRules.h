@@ -22,9 +22,30 @@ enum class PdfImageType { Png, Jpeg };
 // The resolution in dots per inch; 0 is the tool's own default (no switch at all).
 using PdfResolution = int;
 
-// The tool's arguments: resolution switch, type switch, the copy and the output root. Paths
-// are absolute, so none of them can be read as an option.
-QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot);
+// Pages first to last, counted from 1; an empty range (0, 0) stands for the whole PDF.
+struct PageRange {
+  int first = 0;
+  int last = 0;
+  bool operator==(const PageRange& o) const { return first == o.first && last == o.last; }
+};
+
+// The tool's arguments: resolution switch, page range, type switch, the copy and the output
+// root, one argument per item. Paths are absolute, so none of them can be read as an option.
+QStringList pdftocairoArguments(PdfImageType type, PdfResolution dpi, const QString& copy, const QString& outputRoot,
+                                const PageRange& range = {});
+
+// How many renderers share one PDF: one per usable core, at most one per page, at least one.
+int renderProcessCount(int cores, int pageCount);
+
+// Pages 1 to pageCount cut into that many consecutive ranges whose lengths differ by one at
+// most, the longer ones first: 12 pages in 5 give 1-3, 4-6, 7-8, 9-10, 11-12.
+QList<PageRange> pageRanges(int pageCount, int processes);
+
+// The argument list of each renderer of one PDF. A single renderer gets the whole PDF without
+// a range; several each get their range with the same switches, copy and output root, so they
+// write the same files under the same names as a single one would.
+QList<QStringList> renderArgumentLists(PdfImageType type, PdfResolution dpi, const QString& copy,
+                                       const QString& outputRoot, int pageCount, int processes);
 
 // The file name with every occurrence of its extension removed (letter case must match):
 // Notes.PDF -> Notes, x.pdfs.pdf -> xs; a name without extension stays whole.

@@ -101,6 +101,7 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
 
+  renderProcesses = QThread::idealThreadCount();
   Timer1 = new QTimer(this);
   Timer1->setInterval(100);
 
@@ -297,8 +298,11 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const Re
   sTagFolder = work.pageFolder;
   kx::setLabelText(lblTotalProgress, kx::totalProgressText(index, int(st_.pdfList.size()), pdf));
   Timer1->start();
+  // Page ranges render side by side, one renderer per usable core, into the same page folder.
   std::vector<kx::ToolRun> runs;
-  runs.push_back({tool, kx::pdftocairoArguments(render.type, render.dpi, work.copy, work.outputRoot), -1, {}});
+  for (const QStringList& arguments :
+       kx::renderArgumentLists(render.type, render.dpi, work.copy, work.outputRoot, iPageCount, renderProcesses))
+    runs.push_back({tool, arguments, -1, {}});
   std::vector<kx::RendererErrors> errors(runs.size());
   kx::runHiddenTogether(runs, [&errors](int i, const QByteArray& bytes) { errors[size_t(i)].add(bytes); });
   if (st_.closing) return FileOutcome::Closing;

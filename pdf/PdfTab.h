@@ -56,6 +56,8 @@ class PdfTab : public QWidget {
 
   int iPageCount = 0;
   QString sTagFolder;
+  // How many renderers share a PDF, each with its own range of pages: the usable cores.
+  int renderProcesses = 1;
 
   // A row numbered by the row count, the full path and "Waiting...", and the path in pdfList.
   void addPdf(const QString& path);

@@ -31,6 +31,59 @@ TEST(PdfRules, ArgumentsPerTypeAndResolution) {
   for (const Case& c : cases) EXPECT_EQ(kx::pdftocairoArguments(c.type, c.dpi, copy, root), c.args) << c.dpi;
 }
 
+TEST(PdfRules, RenderersPerPdf) {
+  const struct {
+    int cores, pages, processes;
+  } cases[] = {{2, 1, 1}, {2, 12, 2}, {4, 12, 4}, {8, 3, 3}, {1, 100, 1}, {0, 5, 1}, {16, 16, 16}};
+  for (const auto& c : cases) EXPECT_EQ(kx::renderProcessCount(c.cores, c.pages), c.processes) << c.cores << c.pages;
+}
+
+TEST(PdfRules, ArgumentListsOfThePageRanges) {
+  const QString copy = QStringLiteral("/w/PDFToImageTmp.pdf");
+  const QString root = QStringLiteral("/w/PDFToImageTmp/PDFToImageTmp");
+  auto png300 = [&](QStringList range) { return QStringList{"-r", "300"} + range + QStringList{"-png", copy, root}; };
+  struct Case {
+    PdfImageType type;
+    int dpi;
+    int pages;
+    int processes;
+    QList<QStringList> lists;
+  };
+  const Case cases[] = {
+      // One renderer takes the whole PDF without a range, as a single process always did.
+      {PdfImageType::Png, 300, 1, 4, {png300({})}},
+      {PdfImageType::Png, 300, 12, 1, {png300({})}},
+      {PdfImageType::Png, 300, 12, 2, {png300({"-f", "1", "-l", "6"}), png300({"-f", "7", "-l", "12"})}},
+      {PdfImageType::Png,
+       300,
+       12,
+       5,
+       {png300({"-f", "1", "-l", "3"}), png300({"-f", "4", "-l", "6"}), png300({"-f", "7", "-l", "8"}),
+        png300({"-f", "9", "-l", "10"}), png300({"-f", "11", "-l", "12"})}},
+      // Never more renderers than pages.
+      {PdfImageType::Png,
+       300,
+       3,
+       8,
+       {png300({"-f", "1", "-l", "1"}), png300({"-f", "2", "-l", "2"}), png300({"-f", "3", "-l", "3"})}},
+      {PdfImageType::Jpeg,
+       0,
+       100,
+       2,
+       {{"-f", "1", "-l", "50", "-jpeg", copy, root}, {"-f", "51", "-l", "100", "-jpeg", copy, root}}},
+      {PdfImageType::Jpeg,
+       72,
+       7,
+       3,
+       {{"-r", "72", "-f", "1", "-l", "3", "-jpeg", copy, root},
+        {"-r", "72", "-f", "4", "-l", "5", "-jpeg", copy, root},
+        {"-r", "72", "-f", "6", "-l", "7", "-jpeg", copy, root}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kx::renderArgumentLists(c.type, c.dpi, copy, root, c.pages, c.processes), c.lists)
+        << c.pages << " pages, " << c.processes << " processes";
+}
+
 TEST(PdfRules, WorkPathsUnderTheDriveRoot) {
   const kx::PdfWorkPaths p = kx::pdfWorkPaths(QStringLiteral("/media/stick/"));
   EXPECT_EQ(p.workFolder, QStringLiteral("/media/stick/ConvertPDFToImageTmpFolder132"));

@@ -155,6 +155,7 @@ TEST(PdfRun, JpegWithPdfNameAndDefaultResolution) {
   kxt::writeFile(tool,
                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argvFile.toUtf8() + "'\nexec /usr/bin/pdftocairo \"$@\"\n");
   QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  w.tab->renderProcesses = 1;
   w.dropPdfs({w.pdf(QStringLiteral("Report.pdf"), 2)});
   w.tab->raPdfJpg->setChecked(true);
   w.tab->raPdfNone->setChecked(true);
@@ -272,13 +273,15 @@ TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
   const QString big = w.folder.path(QStringLiteral("docs/Big.pdf"));
   ASSERT_TRUE(kxt::makePdf(big, 30, 595, 842));
   w.tab->raPdf600->setChecked(true);
+  // Three page ranges render at once; closing ends every one of them.
+  w.tab->renderProcesses = 3;
   w.dropPdfs({big});
   bool closed = false;
   bool toolGone = false;
   bool folderGone = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (closed || pdftocairoChildren() == 0 || !w.tab->lblPageProgress->text().startsWith(QStringLiteral("PageCount")))
+    if (closed || pdftocairoChildren() < 3 || !w.tab->lblPageProgress->text().startsWith(QStringLiteral("PageCount")))
       return;
     closed = true;
     w.form->close();
@@ -442,6 +445,53 @@ TEST(PdfRun, OutputFolderWithoutWritePermission) {
   EXPECT_FALSE(QFileInfo::exists(drive + QStringLiteral("ConvertPDFToImageTmpFolder132")));
 }
 
+TEST(PdfRun, PageRangesGiveTheSameFilesAsOneRenderer) {
+  PdfWindow w;
+  w.tab->raPdf150->setChecked(true);
+  const QString twelve = w.pdf(QStringLiteral("Twelve.pdf"), 12);
+  const QString docs = w.folder.root() + QStringLiteral("docs/");
+  w.tab->renderProcesses = 1;
+  w.dropPdfs({twelve});
+  w.tab->btnPdfChangeClick();
+  ASSERT_EQ(filesIn(docs + QStringLiteral("Twelve")), numbered(12, QString(), QStringLiteral(".png")));
+  const QByteArray one = treeDigest(docs + QStringLiteral("Twelve"));
+  for (int processes : {2, 5, 12, 40}) {
+    w.tab->renderProcesses = processes;
+    w.dropPdfs({twelve});
+    w.tab->btnPdfChangeClick();
+  }
+  EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished", "Finished", "Finished"}));
+  for (const char* copy : {"Twelve_1", "Twelve_2", "Twelve_3", "Twelve_4"})
+    EXPECT_EQ(treeDigest(docs + QString::fromLatin1(copy)), one) << copy;
+  EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
+}
+
+TEST(PdfRun, EachRangeRendererGetsItsPagesAndTheSameSwitches) {
+  PdfWindow w;
+  // Notes each call's arguments in a file of its own, then renders for real.
+  const QString calls = w.folder.root() + QStringLiteral("calls");
+  QDir().mkpath(calls);
+  w.useTool("printf '%s\\n' \"$@\" > '" + calls.toUtf8() + "/call-'$$\nexec /usr/bin/pdftocairo \"$@\"\n");
+  w.tab->renderProcesses = 3;
+  w.tab->raPdfJpg->setChecked(true);
+  w.dropPdfs({w.pdf(QStringLiteral("Seven.pdf"), 7)});
+  w.tab->btnPdfChangeClick();
+  EXPECT_EQ(w.states(), QStringList({"Finished"}));
+  QList<QStringList> lists;
+  for (const QString& call : filesIn(calls))
+    lists << QString::fromUtf8(kxt::readAll(calls + QLatin1Char('/') + call))
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  std::sort(lists.begin(), lists.end(),
+            [](const QStringList& a, const QStringList& b) { return a.at(3).toInt() < b.at(3).toInt(); });
+  const QString work = w.workFolder();
+  const QStringList tail{"-jpeg", work + "/PDFToImageTmp.pdf", work + "/PDFToImageTmp/PDFToImageTmp"};
+  EXPECT_EQ(lists, QList<QStringList>({QStringList{"-r", "72", "-f", "1", "-l", "3"} + tail,
+                                       QStringList{"-r", "72", "-f", "4", "-l", "5"} + tail,
+                                       QStringList{"-r", "72", "-f", "6", "-l", "7"} + tail}));
+  expectImages(w.folder.root() + QStringLiteral("docs/Seven"), numbered(7, QString(), QStringLiteral(".jpg")),
+               QSize(200, 100));
+}
+
 // What a renderer leaves that is not every page whole: the row ends "Skip", says why, and not
 // one page reaches the output place. The stand-in renders for real and then does what a full
 // disk or a faulty renderer does, which a real disk does not do on demand (see the full-disk
@@ -451,25 +501,32 @@ TEST(PdfRun, OnlyEveryPageWholeIsFinished) {
   const QString page2 = w.workFolder() + QStringLiteral("/PDFToImageTmp/PDFToImageTmp-2.png");
   const struct {
     const char* what;
+    int processes;
     QByteArray script;
     const char* state;
     QString tip;
   } cases[] = {
-      {"a page cut off", "head -c 300 \"$root-2.png\" > \"$root-x\"; mv \"$root-x\" \"$root-2.png\"", "Skip",
+      {"a page cut off", 1, "head -c 300 \"$root-2.png\" > \"$root-x\"; mv \"$root-x\" \"$root-2.png\"", "Skip",
        page2 + "\nIncomplete image"},
-      {"an empty page", ": > \"$root-2.png\"", "Skip", page2 + "\nIncomplete image"},
-      {"a missing page", "rm \"$root-2.png\"", "Skip", page2 + "\nNo such file or directory"},
-      {"a stray file in place of a page", "rm \"$root-2.png\"; cp \"$root-1.png\" \"$root--2096091.png\"", "Skip",
+      {"an empty page", 1, ": > \"$root-2.png\"", "Skip", page2 + "\nIncomplete image"},
+      {"a missing page", 1, "rm \"$root-2.png\"", "Skip", page2 + "\nNo such file or directory"},
+      {"a stray file in place of a page", 1, "rm \"$root-2.png\"; cp \"$root-1.png\" \"$root--2096091.png\"", "Skip",
        w.workFolder() + "/PDFToImageTmp/PDFToImageTmp--2096091.png\nNot a page of this PDF"},
-      {"a write error, exit code 0", "echo 'libpng error: Write Error' >&2", "Skip", "libpng error: Write Error"},
-      {"a failure with a message", "echo 'Syntax Error: no page 2' >&2; exit 3", "Skip", "Syntax Error: no page 2"},
-      {"a silent failure", "exit 4", "Skip", "exit code 4"},
-      {"remarks only", "echo 'Syntax Warning: odd but fine' >&2", "Finished", QString()},
+      {"a write error, exit code 0", 1, "echo 'libpng error: Write Error' >&2", "Skip", "libpng error: Write Error"},
+      {"a write error in one range", 2,
+       "case \" $* \" in *' -f 2 '*) echo 'Internal Error: error during png row write' >&2;; esac", "Skip",
+       "Internal Error: error during png row write"},
+      {"a range that fails with a message", 2,
+       "case \" $* \" in *' -f 2 '*) echo 'Syntax Error: no page 2' >&2; exit 3;; esac", "Skip",
+       "Syntax Error: no page 2"},
+      {"a range that fails silently", 2, "case \" $* \" in *' -f 1 '*) exit 4;; esac", "Skip", "exit code 4"},
+      {"remarks only", 2, "echo 'Syntax Warning: odd but fine' >&2", "Finished", QString()},
   };
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   const QString report = w.pdf(QStringLiteral("Report.pdf"), 2);
   for (const auto& c : cases) {
     w.useTool("eval root=\\${$#}\n/usr/bin/pdftocairo \"$@\" || exit\n" + c.script + "\nexit 0\n");
+    w.tab->renderProcesses = c.processes;
     w.tab->btnPdfClearClick();
     w.dropPdfs({report});
     w.tab->btnPdfChangeClick();

@@ -183,14 +183,17 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
   tab->raPdf150->setChecked(true);
-  // Room for the copy and a page or two (a page takes about 9 KiB as PNG, 35 KiB as JPEG).
+  // Room for the copy and a page or two (a page takes about 9 KiB as PNG, 35 KiB as JPEG), for
+  // one or for two renderers at once.
   const qint64 copySize = QFileInfo(pdf).size();
   const struct {
+    int processes;
     bool jpeg;
     qint64 leave;
-  } cases[] = {{false, 4}, {false, 14}, {false, 24}, {true, 40}};
+  } cases[] = {{1, false, 4}, {1, false, 14}, {2, false, 24}, {2, true, 40}};
   for (const auto& c : cases) {
     ASSERT_TRUE(kxt::fillUp(w.folder.driveRoot(), copySize + c.leave * 1024));
+    tab->renderProcesses = c.processes;
     (c.jpeg ? tab->raPdfJpg : tab->raPdfPng)->setChecked(true);
     tab->btnPdfClearClick();
     w.drop(tab->pdfListView->viewport(), {pdf});
@@ -198,9 +201,10 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
     const QStringList rows = pdfRows(tab);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|")) && rows.at(0).size() > 5)
-        << c.jpeg << c.leave << rows.at(0).toStdString();
-    EXPECT_EQ(entries(w.folder.root() + QStringLiteral("docs")), QStringList({"p12.pdf"})) << c.jpeg << c.leave;
-    EXPECT_EQ(entries(w.folder.driveRoot()), QStringList({"filler"})) << c.jpeg << c.leave;
+        << c.processes << c.jpeg << c.leave << rows.at(0).toStdString();
+    EXPECT_EQ(entries(w.folder.root() + QStringLiteral("docs")), QStringList({"p12.pdf"}))
+        << c.processes << c.jpeg << c.leave;
+    EXPECT_EQ(entries(w.folder.driveRoot()), QStringList({"filler"})) << c.processes << c.jpeg << c.leave;
   }
   // With room again the same PDF goes through.
   QFile::remove(w.folder.driveRoot() + QStringLiteral("filler"));

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "media/ConversionCommand.h"
@@ -103,4 +104,34 @@ TEST(Runner, NoBlockDelayWaitsWhileHandlingEvents) {
   NoBlockDelay(300);
   EXPECT_GE(t.elapsed(), 295);
   EXPECT_GE(ticks, 5);
+}
+
+TEST(Runner, ToolsTogetherRunAtOnceAndKeepTheirOwnErrorOutput) {
+  QTemporaryDir tmp;
+  const QString flag = tmp.path() + QStringLiteral("/second has started");
+  // The first tool ends only once the second one has run: one after the other, it would
+  // give up with 9.
+  std::vector<ToolRun> runs = {
+      {QStringLiteral("/bin/sh"),
+       {"-c",
+        "i=0; while [ ! -e \"$1\" ]; do i=$((i+1)); [ $i -gt 3000 ] && exit 9; sleep 0.01; done; "
+        "echo 'first: line 1' >&2; printf 'first: last' >&2; exit 3",
+        "sh", flag},
+       -1,
+       {}},
+      {QStringLiteral("/bin/sh"),
+       {"-c", "touch \"$1\"; head -c 300000 /dev/zero | tr '\\0' x >&2", "sh", flag},
+       -1,
+       {}},
+      {QStringLiteral("/no/such tool"), {}, -1, {}},
+  };
+  std::vector<QByteArray> errors(runs.size());
+  runHiddenTogether(runs, [&](int i, const QByteArray& bytes) { errors[size_t(i)] += bytes; });
+  EXPECT_EQ(runs[0].exitCode, 3);
+  EXPECT_EQ(runs[1].exitCode, 0);
+  EXPECT_EQ(runs[2].exitCode, -1);
+  EXPECT_FALSE(runs[2].startError.isEmpty());
+  EXPECT_EQ(errors[0], QByteArray("first: line 1\nfirst: last"));
+  EXPECT_EQ(errors[1], QByteArray(300000, 'x'));
+  EXPECT_TRUE(errors[2].isEmpty());
 }
