@@ -82,9 +82,6 @@ class MediaTab : public QWidget {
   // empty for other lines.
   QString logReasonAt(const QPoint& viewportPos) const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
   // The waiting, running and finished animations into Image1. FGIFState names the last one
   // chosen by a state change; the loaders leave it alone.
   void LoadGifOne();
@@ -94,6 +91,9 @@ class MediaTab : public QWidget {
   void LoadGifThreeFailures();
   // The start: the waiting animation, FGIFState "0".
   void showWaitingAtStart();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  Q_SIGNALS:
   // FFmpeg's console output of a conversion, for the window's transcript: cleared when a
