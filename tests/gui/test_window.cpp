@@ -375,7 +375,7 @@ TEST(Window, StatusAnimationsPlayOnlyWhileTheyCanBeSeen) {
   EXPECT_EQ(waiting->state(), QMovie::Running);
   // A picture loaded while its tab is hidden waits for the tab.
   f.PageControl1->setCurrentIndex(1);
-  f.LoadGifTwo();
+  f.TabSheet1->LoadGifTwo();
   EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Paused);
   f.PageControl1->setCurrentIndex(0);
   EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Running);
