@@ -54,16 +54,6 @@ QStringList xdotool(const QStringList& args) {
   return run(QStringLiteral("xdotool"), args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Does `act` and waits up to `waitMs` for `done`, again until it holds or the attempts are
-// used up: a click that comes while the window is still busy starting may be lost.
-bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int waitMs, int attempts) {
-  for (int i = 0; i < attempts; ++i) {
-    act();
-    if (kxt::waitUntil(done, waitMs)) return true;
-  }
-  return false;
-}
-
 // How a sandbox is made.
 struct Sandbox {
   QString stick;  // the folder mounted as the stick
@@ -197,7 +187,7 @@ void clickIn(const QString& window, QPoint at) {
 bool chooseExit(const Spots& spots) {
   const QString main = korvexWindow();
   QString popup;
-  repeatUntil([&] { clickIn(main, spots.menu); },
+  kxt::repeatUntil([&] { clickIn(main, spots.menu); },
               [&] {
                 for (const QString& id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                   QStringLiteral("--class"), QStringLiteral("korvex")}))
@@ -379,7 +369,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
       kxt::waitUntil([&] { return looksDrawn(picture(korvex.window(), QStringLiteral("korvex-window.png"))); }, 60000));
 
   // The clip converts into MyContent at the top of the stick, the drive of the program.
-  ASSERT_TRUE(repeatUntil(
+  ASSERT_TRUE(kxt::repeatUntil(
       [&] {
         korvex.click(spots.myContent);
         korvex.click(spots.firstType);
@@ -407,7 +397,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   ASSERT_TRUE(kxt::waitUntil([&] { return source.dragged && mouse.state() == QProcess::NotRunning; }, 30000));
   source.hide();
   const QString pages = stick() + QStringLiteral("docs/three pages/");
-  ASSERT_TRUE(repeatUntil([&] { korvex.click(spots.pdfChange); },
+  ASSERT_TRUE(kxt::repeatUntil([&] { korvex.click(spots.pdfChange); },
                           [&] { return QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files).size() == 3; },
                           60000, 2));
   picture(korvex.window(), QStringLiteral("korvex-pdf.png"));
@@ -487,7 +477,7 @@ TEST_F(PortableFolder, ReadOnlyCopyUsesTheHomeFolderAndPerUserSettings) {
   const Sandbox readOnly{stick(), readOnlyHome(), true};
   SandboxedKorvex korvex(readOnly, {clip});
   ASSERT_TRUE(korvex.waitForWindow());
-  ASSERT_TRUE(repeatUntil(
+  ASSERT_TRUE(kxt::repeatUntil(
       [&] {
         korvex.click(spots.myContent);
         korvex.click(spots.firstType);
@@ -495,7 +485,7 @@ TEST_F(PortableFolder, ReadOnlyCopyUsesTheHomeFolderAndPerUserSettings) {
       },
       [&] { return !convertedClip(readOnlyHome() + QStringLiteral("MyContent/")).isEmpty(); }, 60000, 3));
   const QString perUser = readOnlyHome() + QStringLiteral(".config/korvex/KorvexSet.cfg");
-  EXPECT_TRUE(repeatUntil(
+  EXPECT_TRUE(kxt::repeatUntil(
       [&] {
         korvex.click(spots.packagingTab);
         korvex.click(spots.mediaTab);

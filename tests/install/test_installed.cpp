@@ -225,16 +225,6 @@ Spots spotsFor(const QString& startFile) {
   return s;
 }
 
-// Does `act` and waits up to `waitMs` for `done`, again and again until it holds or the
-// attempts are used up; true when it held.
-bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int waitMs, int attempts) {
-  for (int i = 0; i < attempts; ++i) {
-    act();
-    if (kxt::waitUntil(done, waitMs)) return true;
-  }
-  return false;
-}
-
 // A virtual X server and the xdotool calls that drive the installed program on it.
 class VirtualDisplay {
  public:
@@ -323,7 +313,7 @@ class InstalledKorvex {
     QString popup;
     // A click that comes while the window is still busy starting may be lost: click again
     // until the menu shows.
-    repeatUntil([&] { click(spots.menu); },
+    kxt::repeatUntil([&] { click(spots.menu); },
                 [&] {
                   for (const QString& id : display_.visibleWindows())
                     if (!before.contains(id) && id != window()) popup = id;
@@ -378,7 +368,7 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
     // Entering and leaving the packaging tab saves: the first save makes the per-user copy.
     // Clicks that come while the window is still busy starting may be lost, so this repeats
     // until the file is there; from then on the window takes every click.
-    ASSERT_TRUE(repeatUntil(
+    ASSERT_TRUE(kxt::repeatUntil(
         [&] {
           korvex.click(spots.packagingTab);
           korvex.click(spots.mediaTab);

@@ -198,4 +198,12 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
   return pred();
 }
 
+bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int waitMs, int attempts) {
+  for (int i = 0; i < attempts; ++i) {
+    act();
+    if (waitUntil(done, waitMs)) return true;
+  }
+  return false;
+}
+
 }  // namespace kxt

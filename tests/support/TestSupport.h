@@ -90,5 +90,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 bool writeRawFile(const QByteArray& path, const QByteArray& bytes);
 // Runs the event loop until pred is true or the time is up; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
+// Does act and waits up to waitMs for done, again until it holds or the attempts are used up:
+// a click that comes while a program is still busy starting may be lost. True when it held.
+bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int waitMs, int attempts);
 
 }  // namespace kxt
