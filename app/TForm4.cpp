@@ -27,6 +27,7 @@
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
+#include "util/platform/DesktopSignals.h"
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
@@ -180,6 +181,8 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   if (screen.isValid()) move(screen.center() - rect().center());
   showRequests_ = new kx::ShowRequestServer(this);
   connect(showRequests_, &kx::ShowRequestServer::showRequested, this, [this] { bringToFront(); });
+  // A click on the notice at the end of a run brings the window to the front too.
+  connect(&platform.desktopSignals(), &kx::DesktopSignals::noticeActivated, this, [this] { bringToFront(); });
   showRequests_->listen(platform.showRequestSocket());
   started_ = true;
 }
@@ -226,6 +229,7 @@ void TForm4::FormClose() {
   TabSheet2->closeRun();
   hide();
   st.closing = true;
+  platform.desktopSignals().programEnding();
   platform.exitNow(0);
 }
 

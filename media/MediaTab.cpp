@@ -30,6 +30,7 @@
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/ProcessRunner.h"
+#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
@@ -74,7 +75,11 @@ bool makeFolder(const QString& folder, QString* error) {
 }  // namespace
 
 MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
+    : QWidget(parent),
+      st_(state),
+      platform_(platform),
+      dialogs_(dialogs),
+      report_(state, platform.desktopSignals(), *this) {
   buildControls();
 }
 
@@ -379,6 +384,7 @@ void MediaTab::btnFFMChangeClick() {
   Image1->show();
   LoadGifTwo();
   st_.FGIFState = QStringLiteral("2");
+  report_.begin();
 
   // The count is read again before every file, so files dropped during the run join it.
   bool anySkipped = false;
@@ -388,12 +394,16 @@ void MediaTab::btnFFMChangeClick() {
     ListView2->setCurrentItem(row);
     ListView2->scrollToItem(row);
     if (row->text(2) != kWaiting) continue;
-    anySkipped |= !convertRow(position, exePath);
+    report_.fileStarts(rowsInState(ListView2, kWaiting) - 1);
+    const bool converted = convertRow(position, exePath);
     if (st_.closing) break;
+    anySkipped |= !converted;
+    report_.fileEnded(converted);
     QCoreApplication::processEvents();
     kx::NoBlockDelay(2000);
   }
 
+  report_.end();
   // The end shows whether every file of this run converted.
   if (anySkipped)
     LoadGifThreeFailures();
@@ -501,6 +511,7 @@ bool MediaTab::convertRow(int position, const QString& exePath) {
                                           ProgressBar1->setValue(kx::progressPosition(s));
                                           kx::setLabelText(lblPer, kx::progressLabel(s));
                                         }
+                                        report_.update(kx::mediaFraction(s), rowsInState(ListView2, kWaiting));
                                         Q_EMIT consoleOutput(chunk);
                                         console += chunk;
                                       });

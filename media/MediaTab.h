@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "widgets/DesktopRunReport.h"
 #include "media/Catalogue.h"
 
 class QComboBox;
@@ -118,4 +119,5 @@ class MediaTab : public QWidget {
   bool fillingTypeList_ = false;
   quint64 lastRowId_ = 0;
   QString partialOutput_;  // the incomplete output while FFmpeg writes it
+  DesktopRunReport report_;
 };

@@ -46,7 +46,11 @@ kx::ClickLabel* linkLabel(const QString& text, QWidget* parent, bool underline) 
 }  // namespace
 
 PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
+    : QWidget(parent),
+      st_(state),
+      platform_(platform),
+      dialogs_(dialogs),
+      report_(state, platform.desktopSignals(), *this) {
   const QFont font13 = kx::pixelFont(13);
   lblTitle01 = new QLabel(QStringLiteral("1.特定のUSBメモリで再生できるコンテンツを作成します。"), this);
   btnUsbTypeCheck = place(new QPushButton(QStringLiteral("再生するUSBメモリの認識"), this), 70, 44, 233, 25);
@@ -341,12 +345,15 @@ void PackagingTab::btnScrambleStartClick() {
   running_ = true;
   const int n = int(inputPaths().size());
   if (n > 0) Image2->show();
+  report_.begin();
   for (int i = 0; i < n && !st_.closing; ++i) {
     const QString path = inputPaths().value(i);
     if (kx::trimText(path).isEmpty()) continue;
+    report_.fileStarts(n - i - 1);
     // Every line that names something is accounted for in the log, also when it is not packaged.
     if (!kx::namesExistingFile(path)) {
       writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg11(), kx::visibleName(path)));
+      report_.fileEnded(false);
       continue;
     }
     const QString f = QFileInfo(path).fileName();
@@ -354,6 +361,7 @@ void PackagingTab::btnScrambleStartClick() {
     const QString shown = kx::visibleName(f);
     if (kx::getSaveFileNameLength(f, predictionFolder, st_.GlobalInf->GetUsbInfo_Key()) >= kx::kOutputPathLimit) {
       writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg07(), shown));
+      report_.fileEnded(false);
       continue;
     }
     const kx::ScrambleSwitches sw = kx::decideSwitches(f, chkAutoDetection->isChecked(), chkTVStream->isChecked(),
@@ -369,6 +377,7 @@ void PackagingTab::btnScrambleStartClick() {
       writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), shown));
     else
       writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg03(), shown));
+    report_.fileEnded(kx::toolPackaged(code));
   }
   PageControl3->setCurrentIndex(1);
   mInputFiles->clear();
@@ -376,6 +385,7 @@ void PackagingTab::btnScrambleStartClick() {
   setMessage(QString());
   Image2->hide();
   running_ = false;
+  report_.end();
 }
 
 void PackagingTab::lblAddInputFileClick() {

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "widgets/DesktopRunReport.h"
 #include "config/SettingsFile.h"
 
 class QCheckBox;
@@ -115,4 +116,5 @@ class PackagingTab : public QWidget {
   bool running_ = false;
   // Paths whose line breaks the memo cannot hold: the line as shown, and the real path.
   QHash<QString, QString> shownPaths_;
+  DesktopRunReport report_;
 };

@@ -27,6 +27,7 @@
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/ProcessRunner.h"
+#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/FileMove.h"
@@ -64,7 +65,11 @@ QString pageCounterReason(QPdfDocument::Error error) {
 }  // namespace
 
 PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
-    : QWidget(parent), st_(state), platform_(platform), dialogs_(dialogs) {
+    : QWidget(parent),
+      st_(state),
+      platform_(platform),
+      dialogs_(dialogs),
+      report_(state, platform.desktopSignals(), *this) {
   GroupBox1 = place(new QGroupBox(QStringLiteral("Type"), this), 26, 19, 384, 65);
   raPdfPng = place(new QRadioButton(QStringLiteral("Png"), GroupBox1), 24, 28);
   raPdfJpg = place(new QRadioButton(QStringLiteral("Jpeg"), GroupBox1), 150, 28);
@@ -160,6 +165,7 @@ void PdfTab::Timer1Timer() {
   int count = 0;
   for (QDirIterator it(sTagFolder, QDir::Files | QDir::Hidden); it.hasNext(); it.next()) ++count;
   kx::setLabelText(lblPageProgress, kx::pageCountText(count, iPageCount));
+  report_.update(kx::pageFraction(count, iPageCount), rowsInState(pdfListView, kWaiting));
 }
 
 void PdfTab::setRunButtonsEnabled(bool enabled) {
@@ -220,6 +226,7 @@ void PdfTab::btnPdfChangeClick() {
   workFolder_ = work.workFolder;
   setRunButtonsEnabled(false);
   const RenderSettings render{type, dpi};
+  report_.begin();
 
   bool stopped = false;
   // The size is read again before every file, so PDFs dropped during the run join it.
@@ -230,16 +237,20 @@ void PdfTab::btnPdfChangeClick() {
     pdfListView->scrollToItem(row);
     if (row->text(2) != kWaiting) continue;
     row->setText(2, kRunning);
+    report_.fileStarts(rowsInState(pdfListView, kWaiting));
     // Another copy of Korvex works in the folder, or a program still holds the last copy.
     if (locked == kx::FolderLock::Result::HeldByOther || kx::IsFileInUse(work.copy)) {
       const QString inUse = QStringLiteral("PDFToImageTmp.pdf is InUsing!");
       dialogs_.message(window(), inUse);
       row->setText(2, kSkip);
       for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, inUse);
+      report_.fileEnded(false);
       stopped = true;
       break;
     }
-    if (convertFile(i, tool, render, userFolder) == FileOutcome::Closing) break;
+    const FileOutcome outcome = convertFile(i, tool, render, userFolder);
+    if (outcome == FileOutcome::Closing) break;
+    report_.fileEnded(outcome == FileOutcome::Finished);
     QFile::remove(work.copy);
     kx::DelDirAll(work.pageFolder);
     QCoreApplication::processEvents();
@@ -259,6 +270,7 @@ void PdfTab::btnPdfChangeClick() {
     kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
     lblPageProgress->clear();
   }
+  report_.end();
 }
 
 PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const RenderSettings& render,

@@ -4,6 +4,7 @@
 
 #include "pdf/PdfRules.h"
 #include "util/platform/FolderLock.h"
+#include "widgets/DesktopRunReport.h"
 
 class QGroupBox;
 class QPdfDocument;
@@ -93,4 +94,5 @@ class PdfTab : public QWidget {
   bool running_ = false;
   kx::FolderLock lock_;
   QString workFolder_;
+  DesktopRunReport report_;
 };

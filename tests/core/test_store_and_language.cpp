@@ -9,7 +9,7 @@
 
 using namespace kx;
 
-TEST(Store, HasNinetyEightPropertiesThatStartEmpty) {
+TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   int count = 0;
   TGlobalInfo g;
 #define KX_INT(n)             \
@@ -26,9 +26,9 @@ TEST(Store, HasNinetyEightPropertiesThatStartEmpty) {
 #define KX_SET(n) KX_TEXT(n)
 #define KX_USB(n) KX_TEXT(n)
 #include "config/GlobalInfoProperties.h"
-  // 95, and three packaging messages: a line that names no file, an output folder that is
-  // not set, and a saved log that would replace another file.
-  EXPECT_EQ(count, 98);
+  // 95, three packaging messages (a line that names no file, an output folder that is not
+  // set, a saved log that would replace another file) and the two texts of the end-of-run notice.
+  EXPECT_EQ(count, 100);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -38,7 +38,7 @@ TEST(Store, HasNinetyEightPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  ASSERT_EQ(lang.size(), 70u);
+  ASSERT_EQ(lang.size(), 72u);  // with the two texts of the end-of-run notice
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));

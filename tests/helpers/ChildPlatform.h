@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "util/platform/Platform.h"
+#include "util/platform/QuietDesktopSignals.h"
 
 class ChildPlatform : public kx::Platform {
  public:
@@ -25,8 +26,11 @@ class ChildPlatform : public kx::Platform {
     std::fflush(nullptr);
     std::_Exit(code);
   }
+  // Nothing on the desktop of the user who runs the tests.
+  kx::DesktopSignals& desktopSignals() const override { return quiet_; }
 
  private:
+  mutable kx::QuietDesktopSignals quiet_;
   QString programDir_;
   QString driveRoot_;
 };

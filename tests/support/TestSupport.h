@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "util/platform/Platform.h"
+#include "util/platform/QuietDesktopSignals.h"
 
 namespace kxt {
 
@@ -49,6 +50,9 @@ class TestPlatform : public kx::Platform {
     exited = true;
     exitCode = code;
   }
+  // The test's own desktop signals when it hands some in; else none, so no test ever shows
+  // anything on the desktop of the user who runs it.
+  kx::DesktopSignals& desktopSignals() const override { return desktop ? *desktop : quiet_; }
 
   // Registers a folder (created) as a mounted disk in the fake mount table and sysfs:
   // removable on a USB bus, or a fixed disk. Returns the folder with a final "/".
@@ -61,8 +65,10 @@ class TestPlatform : public kx::Platform {
   kx::MediumScanRoots scanRoots;
   bool exited = false;
   int exitCode = -1;
+  kx::DesktopSignals* desktop = nullptr;  // set before the window is made
 
  private:
+  mutable kx::QuietDesktopSignals quiet_;
   QString programDir_;
   QString driveRoot_;
   QString root_;

@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 
+#include "util/platform/DesktopSignals.h"
 #include "util/platform/ProcessTable.h"
 
 namespace kx {
+
+Platform::Platform() = default;
+Platform::~Platform() = default;
 
 QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + QLatin1Char('/'); }
 
@@ -25,6 +29,11 @@ QStringList Platform::removableDrives() const { return removableDriveRoots(mediu
 bool Platform::isMountPoint(const QString& folder) const { return isMountPointOf(mediumScanRoots(), folder); }
 
 void Platform::exitNow(int code) { std::_Exit(code); }
+
+DesktopSignals& Platform::desktopSignals() const {
+  if (!desktopSignals_) desktopSignals_ = makeSystemDesktopSignals();
+  return *desktopSignals_;
+}
 
 QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home) {
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace kx {
+
+class DesktopSignals;
 
 // Where the scan for removable drives looks. The Linux flavour reads the kernel's mount table
 // and sysfs (tests point both at a temporary folder to make a fake removable drive); the
@@ -20,7 +24,8 @@ struct MediumScanRoots {
 // answers (the program folder, the language, the process exit).
 class Platform {
  public:
-  virtual ~Platform() = default;
+  Platform();
+  virtual ~Platform();
 
   // The running executable, resolved.
   virtual QString programFile() const;
@@ -49,6 +54,11 @@ class Platform {
   bool isMountPoint(const QString& folder) const;
   // Ends the process at once without unwinding.
   virtual void exitNow(int code);
+  // The dock progress and notices of runs, made at the first use.
+  virtual DesktopSignals& desktopSignals() const;
+
+ private:
+  mutable std::unique_ptr<DesktopSignals> desktopSignals_;
 };
 
 // The folder of a path with a final "/".

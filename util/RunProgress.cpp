@@ -1,0 +1,33 @@
+#include "util/RunProgress.h"
+
+namespace kx {
+
+RunShare runShare(int done, bool running, double fraction, int waiting) {
+  done = qMax(0, done);
+  waiting = qMax(0, waiting);
+  const int total = done + (running ? 1 : 0) + waiting;
+  if (total == 0) return {0, 0};
+  const double part = running ? qBound(0.0, fraction, 1.0) : 0.0;
+  return {(done + part) / total, waiting};
+}
+
+double mediaFraction(const DurationAndTime& s) {
+  if (s.iDuration <= 0) return 0;
+  return qBound(0.0, double(s.iTime) / s.iDuration, 1.0);
+}
+
+double pageFraction(int pagesDone, int pageCount) {
+  if (pageCount <= 0) return 0;
+  return qBound(0.0, double(pagesDone) / pageCount, 1.0);
+}
+
+ProgressThrottle::Decision ProgressThrottle::offer(qint64 nowMs, const RunShare& s) {
+  if (sent_ && s.share == last_.share && s.waiting == last_.waiting) return Decision::Drop;
+  if (sent_ && nowMs < dueMs()) return Decision::Hold;
+  sent_ = true;
+  lastMs_ = nowMs;
+  last_ = s;
+  return Decision::Send;
+}
+
+}  // namespace kx

@@ -1,0 +1,88 @@
+#include "widgets/DesktopRunReport.h"
+
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "widgets/KorvexState.h"
+#include "util/RunNotice.h"
+#include "util/platform/DesktopSignals.h"
+
+DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab)
+    : st_(state), desktop_(desktop), tab_(tab) {
+  held_.setSingleShot(true);
+  held_.callOnTimeout([this] { send(); });
+}
+
+void DesktopRunReport::begin() {
+  finished_ = failed_ = waiting_ = 0;
+  running_ = false;
+  fraction_ = 0;
+  throttle_.reset();
+  held_.stop();
+  clock_.start();
+}
+
+void DesktopRunReport::fileStarts(int waiting) {
+  running_ = true;
+  fraction_ = 0;
+  waiting_ = waiting;
+  send();
+}
+
+void DesktopRunReport::update(double fraction, int waiting) {
+  fraction_ = fraction;
+  waiting_ = waiting;
+  send();
+}
+
+void DesktopRunReport::fileEnded(bool finished) {
+  ++(finished ? finished_ : failed_);
+  running_ = false;
+  fraction_ = 0;
+  send();
+}
+
+void DesktopRunReport::send() {
+  // After closing the process ends: the entry was cleared for good.
+  if (st_.closing) return;
+  const kx::RunShare s = kx::runShare(finished_ + failed_, running_, fraction_, waiting_);
+  const qint64 now = clock_.elapsed();
+  switch (throttle_.offer(now, s)) {
+    case kx::ProgressThrottle::Decision::Send:
+      held_.stop();
+      desktop_.showProgress(s.share, s.waiting);
+      break;
+    case kx::ProgressThrottle::Decision::Hold:
+      if (!held_.isActive()) held_.start(int(qMax<qint64>(1, throttle_.dueMs() - now)));
+      break;
+    case kx::ProgressThrottle::Decision::Drop:
+      held_.stop();
+      break;
+  }
+}
+
+QString DesktopRunReport::tabCaption() const {
+  for (QWidget* w = tab_.parentWidget(); w; w = w->parentWidget())
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabText(tabs->indexOf(&tab_));
+  return {};
+}
+
+int rowsInState(const QTreeWidget* list, const QString& state) {
+  int n = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) n += list->topLevelItem(i)->text(2) == state;
+  return n;
+}
+
+void DesktopRunReport::end() {
+  if (st_.closing) return;
+  held_.stop();
+  desktop_.clearProgress();
+  // The user who looks at the window sees the end there.
+  if (tab_.window()->isActiveWindow() || finished_ + failed_ == 0) return;
+  const TGlobalInfo* texts = st_.GlobalInf.get();
+  const kx::NoticeTexts notice =
+      kx::runEndNotice(tabCaption(), finished_, failed_, texts ? texts->GetCV_Notice_Title() : QString(),
+                       texts ? texts->GetCV_Notice_Body() : QString());
+  desktop_.notify(notice.summary, notice.body);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "util/RunProgress.h"
+
+class QTreeWidget;
+class QWidget;
+struct KorvexState;
+namespace kx {
+class DesktopSignals;
+}
+
+// What a tab's run tells the desktop: its progress on the dock or task bar entry while it
+// works, and at its end a notice with the tab's name and counts when the window is not the
+// active one. Once the window closes it tells nothing more.
+class DesktopRunReport {
+ public:
+  DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab);
+
+  // A run begins: the counts start at zero.
+  void begin();
+  // A file is taken up; `waiting` files come after it.
+  void fileStarts(int waiting);
+  // The running file is `fraction` (0 to 1) done; `waiting` files come after it.
+  void update(double fraction, int waiting);
+  // The running file ended.
+  void fileEnded(bool finished);
+  // The run ended: the entry is cleared, and the notice sent unless the window is active.
+  void end();
+
+  int finished() const { return finished_; }
+  int failed() const { return failed_; }
+
+ private:
+  // Offers the state to the throttle; a held state goes when the timer fires.
+  void send();
+  QString tabCaption() const;
+
+  const KorvexState& st_;
+  kx::DesktopSignals& desktop_;
+  QWidget& tab_;
+  kx::ProgressThrottle throttle_;
+  QElapsedTimer clock_;
+  QTimer held_;
+  int finished_ = 0;
+  int failed_ = 0;
+  int waiting_ = 0;
+  bool running_ = false;
+  double fraction_ = 0;
+};
+
+// The rows of a work list whose state (third column) is `state`.
+int rowsInState(const QTreeWidget* list, const QString& state);
