@@ -68,12 +68,6 @@ QString DesktopRunReport::tabCaption() const {
   return {};
 }
 
-int rowsInState(const QTreeWidget* list, const QString& state) {
-  int n = 0;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) n += list->topLevelItem(i)->text(2) == state;
-  return n;
-}
-
 void DesktopRunReport::end() {
   if (st_.closing) return;
   held_.stop();
@@ -85,4 +79,10 @@ void DesktopRunReport::end() {
       kx::runEndNotice(tabCaption(), finished_, failed_, texts ? texts->GetCV_Notice_Title() : QString(),
                        texts ? texts->GetCV_Notice_Body() : QString());
   desktop_.notify(notice.summary, notice.body);
+}
+
+int rowsInState(const QTreeWidget* list, const QString& state) {
+  int n = 0;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) n += list->topLevelItem(i)->text(2) == state;
+  return n;
 }
