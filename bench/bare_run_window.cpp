@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   process.setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(&process, &QProcess::readyRead, [&] { process.readAll(); });
   kxb::GapProbe probe;
-  QElapsedTimer clock;
+  QElapsedTimer clock, pause;
+  double paused = 0;  // seconds, as long as the pauses really lasted
   double cpu0 = 0, tools0 = 0;
   int next = 0;
   bool failed = false;
@@ -53,10 +54,12 @@ int main(int argc, char** argv) {
   QObject::connect(&process, &QProcess::finished, [&](int code, QProcess::ExitStatus status) {
     failed |= code != 0 || status != QProcess::NormalExit;
     bar->setValue(next);
-    QTimer::singleShot(pauseMs, [&] {
+    pause.start();
+    QTimer::singleShot(pauseMs, Qt::PreciseTimer, [&] {
+      paused += double(pause.nsecsElapsed()) / 1e9;
       if (next < lists.size()) return startNext();
       const double gap = probe.stop();
-      const double wall = double(clock.nsecsElapsed()) / 1e9 - double(pauseMs) / 1000 * double(lists.size());
+      const double wall = double(clock.nsecsElapsed()) / 1e9 - paused;
       std::printf("wall %.3f cpu %.3f tools %.3f gap %.1f\n", wall, kx::ownCpuSeconds() - cpu0,
                   kx::childrenCpuSeconds() - tools0, gap);
       app.exit(failed ? 1 : 0);

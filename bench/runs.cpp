@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,9 +79,9 @@ void copyTree(const QString& from, const QString& to) {
 
 // Lets the window draw what changed before a run starts, as it has when a user clicks.
 void settle() {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // A Korvex run started by `click`; `pauses` seconds of built-in pauses are left out of its time.
