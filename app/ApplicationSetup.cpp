@@ -8,6 +8,18 @@
 
 namespace kx {
 
+namespace {
+// Set by prepareApplication for the application object alone.
+bool glIntegrationSetHere = false;
+QtMessageHandler previousHandler = nullptr;
+
+// The one warning that follows: the context it speaks of is the browser engine's unused one.
+void withoutContextWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.contains(QLatin1String("Cannot create platform OpenGL context"))) return;
+  previousHandler(type, context, message);
+}
+}  // namespace
+
 void prepareApplication() {
   // The browser engine refuses to run as root with its sandbox on.
   if (runningAsRoot()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -15,6 +27,23 @@ void prepareApplication() {
   // The help page is our own static HTML: drawn in software it needs no GL context, so the
   // main window stays a plain raster window before and after the help tab is opened.
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // The browser engine still makes an OpenGL context as the application object is created,
+  // needed or not: under X11 that loads the OpenGL driver (without a graphics card, Mesa's
+  // software rasteriser with LLVM), a third of the start time and of the memory. With no GL
+  // integration that context is simply not made; a user's own choice stands.
+  if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    glIntegrationSetHere = true;
+    previousHandler = qInstallMessageHandler(withoutContextWarning);
+  }
+}
+
+void applicationCreated() {
+  // The X11 connection has read the variable by now and keeps its choice.
+  if (!glIntegrationSetHere) return;
+  qunsetenv("QT_XCB_GL_INTEGRATION");
+  qInstallMessageHandler(previousHandler);
+  glIntegrationSetHere = false;
 }
 
 }  // namespace kx

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   kx::prepareApplication();
   QApplication app(argc, argv);
+  kx::applicationCreated();
   kx::Platform platform;
   kx::Dialogs dialogs;
   // argv after the application object took its own options; the bytes as the system gave them.

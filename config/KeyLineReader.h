@@ -46,10 +46,21 @@ int matchKeyLine(const QString& line, const QStringList& lowerKeys, QString* val
 // The same after deleting every tab of the line (language and settings files).
 int matchKeyLineNoTabs(const QString& line, const QStringList& lowerKeys, QString* value);
 
-// The lines of a configuration file's bytes (as splitLines gives them), handed to f one by one.
+// The lines of a configuration file's bytes (as splitLines gives them), handed to f one by one
+// as views into the decoded text: a large file costs no string per line.
 template <typename F>
 void forEachLine(const QByteArray& bytes, F&& f) {
-  for (const QString& line : splitLines(bytes)) f(line);
+  const QString text = decodeText(bytes);
+  const qsizetype n = text.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    f(QStringView(text).sliced(start, i - start));
+    if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < n) f(QStringView(text).sliced(start));
 }
 
 // The whole file's bytes; false with the path and the system's reason in *error.

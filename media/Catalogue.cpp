@@ -97,17 +97,17 @@ CatalogueRead readParameterData(const QString& path, const QString& contentType,
   };
 
   ConversionEntry e;
-  forEachLine(bytes, [&](QString line) {
+  forEachLine(bytes, [&](QStringView line) {
     if (trimView(line).startsWith(QLatin1Char('['))) {
       if (!trimText(e.Title).isEmpty()) {
         close(e);
         e = ConversionEntry();
       }
-      e.Title = std::move(line);
+      e.Title = line.toString();
       return;
     }
     const int key = matchAsciiKey(line, keys, int(std::size(keys)));
-    if (key >= 0) *fieldOf(e, key) = line.mid(keys[key].size() + 1);
+    if (key >= 0) *fieldOf(e, key) = line.mid(keys[key].size() + 1).toString();
   });
   close(e);
   return r;
@@ -135,15 +135,15 @@ CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& r
       r.InitComment = comment;
     }
   };
-  auto add = [](QString& text, const QString& line) {
+  auto add = [](QString& text, QStringView line) {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
-    const QString value = eq < 0 ? line : line.mid(eq + 1);
-    if (trimText(value).isEmpty()) return;
-    text = trimText(text).isEmpty() ? value : text + QLatin1Char('|') + value;
+    const QStringView value = eq < 0 ? line : line.mid(eq + 1);
+    if (trimView(value).isEmpty()) return;
+    text = trimText(text).isEmpty() ? value.toString() : text + QLatin1Char('|') + value;
   };
   static const QLatin1String keys[] = {QLatin1String("conv_id"), QLatin1String("description"),
                                        QLatin1String("comment")};
-  forEachLine(bytes, [&](const QString& line) {
+  forEachLine(bytes, [&](QStringView line) {
     switch (matchAsciiKey(line, keys, int(std::size(keys)))) {
       case 0:
         if (!id.isEmpty()) {
@@ -151,7 +151,7 @@ CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& r
           description.clear();
           comment.clear();
         }
-        id = line.mid(8);
+        id = line.mid(8).toString();
         break;
       case 1:
         add(description, line);

@@ -293,7 +293,11 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const Re
   QFile oldCopy(work.copy);
   if (oldCopy.exists() && !oldCopy.remove()) return skip(work.copy + QLatin1Char('\n') + oldCopy.errorString());
   QString error;
-  if (!kx::copyFileNoReplace(pdf, work.copy, &error)) return skip(error);
+  bool copied = false;
+  // Onto a slow stick a long PDF takes a while to copy; the window stays live meanwhile.
+  kx::runWhileLive([&] { copied = kx::copyFileNoReplace(pdf, work.copy, &error); });
+  if (st_.closing) return FileOutcome::Closing;
+  if (!copied) return skip(error);
   if (QFileInfo::exists(work.pageFolder)) kx::DelDirAll(work.pageFolder);
   errno = 0;
   if (!QDir().mkpath(work.pageFolder)) return skip(systemReason(work.pageFolder));
@@ -326,12 +330,17 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const Re
     if (!errors[i].lastLine().isEmpty()) return skip(errors[i].lastLine());
     return skip(QStringLiteral("exit code ") + QString::number(runs[i].exitCode));
   }
-  // Every page must be there and whole before any of them is delivered.
-  const QString pagesProblem = kx::renderedPagesProblem(work.pageFolder, iPageCount, [](const QString& path) {
-    QImageReader reader(path);
-    QImage image;
-    return reader.read(&image) && !image.isNull();
+  // Every page must be there and whole before any of them is delivered. The look at every
+  // page grows with the PDF, so the window stays live meanwhile.
+  QString pagesProblem;
+  kx::runWhileLive([&] {
+    pagesProblem = kx::renderedPagesProblem(work.pageFolder, iPageCount, [](const QString& path) {
+      QImageReader reader(path);
+      QImage image;
+      return reader.read(&image) && !image.isNull();
+    });
   });
+  if (st_.closing) return FileOutcome::Closing;
   if (!pagesProblem.isEmpty()) return skip(pagesProblem);
 
   kx::setLabelText(lblPageProgress, kx::pageCountText(iPageCount, iPageCount));

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -190,6 +191,16 @@ void NoBlockDelay(uint32_t milliseconds) {
   QEventLoop loop;
   QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+void runWhileLive(const std::function<void()>& work) {
+  const std::unique_ptr<QThread> thread(QThread::create(work));
+  QEventLoop loop;
+  // Queued to this thread: an end that comes before the loop runs still ends it.
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  thread->start();
+  loop.exec();
+  thread->wait();
 }
 
 bool IsWin64() { return systemIs64Bit(); }

@@ -60,6 +60,10 @@ bool KillTask(const QString& exeFileName);
 bool FindProcess(const QString& aFileName);
 // Waits that long while the window keeps handling its events.
 void NoBlockDelay(uint32_t milliseconds);
+// Runs work on a thread of its own and waits for it while the window keeps handling its
+// events: for file work whose length grows with the files (a copy onto a slow stick, a look
+// at every page of a long PDF). work must not touch the window.
+void runWhileLive(const std::function<void()>& work);
 // True on a 64-bit operating system.
 bool IsWin64();
 

@@ -307,6 +307,11 @@ class InstalledKorvex {
            process_.state() != QProcess::NotRunning;
   }
   void click(QPoint at) const { display_.click(window(), at); }
+  // The files the running program has mapped, from /proc (empty when that cannot be read).
+  QString mappedFiles() const {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process_.processId()));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
+  }
   // Menu, then Exit, as the user closes the window; true when the process ended with code 0.
   bool exitThroughTheMenu(const Spots& spots) {
     const QStringList before = display_.visibleWindows();
@@ -365,6 +370,11 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
   {
     InstalledKorvex korvex(display, link, home, clip);
     ASSERT_TRUE(korvex.waitForWindow());
+    // Nothing of the window draws through OpenGL, and no OpenGL driver is loaded for it (the
+    // browser engine would have one loaded at start); seen where /proc lets the test look.
+    const QString mapped = korvex.mappedFiles();
+    EXPECT_FALSE(mapped.contains(QStringLiteral("libGLX_")) || mapped.contains(QStringLiteral("_dri.so")))
+        << mapped.toStdString();
     // Entering and leaving the packaging tab saves: the first save makes the per-user copy.
     // Clicks that come while the window is still busy starting may be lost, so this repeats
     // until the file is there; from then on the window takes every click.

@@ -13,5 +13,8 @@ int main(int argc, char** argv) {
   kx::prepareApplication();
 #endif
   QApplication app(argc, argv);
+#ifdef KORVEX_WINDOW_TESTS
+  kx::applicationCreated();
+#endif
   return RUN_ALL_TESTS();
 }

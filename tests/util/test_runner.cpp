@@ -3,7 +3,10 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include "media/ConversionCommand.h"
 #include "support/TestSupport.h"
@@ -104,6 +107,22 @@ TEST(Runner, NoBlockDelayWaitsWhileHandlingEvents) {
   NoBlockDelay(300);
   EXPECT_GE(t.elapsed(), 295);
   EXPECT_GE(ticks, 5);
+}
+
+TEST(Runner, WorkBesideTheWindowLeavesItLive) {
+  // The work ends only once the window has handled an event of its own: on the window's
+  // thread it would wait in vain and give up.
+  std::atomic<bool> handled{false};
+  bool gaveUp = true;
+  QThread* workThread = nullptr;
+  QTimer::singleShot(0, [&] { handled = true; });
+  runWhileLive([&] {
+    workThread = QThread::currentThread();
+    for (int i = 0; i < 2000 && !handled; ++i) QThread::msleep(5);
+    gaveUp = !handled;
+  });
+  EXPECT_FALSE(gaveUp);
+  EXPECT_NE(workThread, QThread::currentThread());
 }
 
 TEST(Runner, ToolsTogetherRunAtOnceAndKeepTheirOwnErrorOutput) {

@@ -1,0 +1,279 @@
+// Korvex's media and PDF runs in its real window, shown on the display, against a minimal window
+// (bare_run_window) running the bare tools with the same argument lists one after another and
+// pausing as long as Korvex's run does. The rounds alternate, Korvex then bare, and the medians
+// of the per-round ratios are printed with their targets: wall time (less the pauses), the
+// window process's own processor time, and its event loop's worst gap.
+// bench_runs ROUNDS BARE_RUN_WINDOW
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "BenchSupport.h"
+#include "app/ApplicationSetup.h"
+#include "app/TForm4.h"
+#include "media/ConversionCommand.h"
+#include "media/MediaTab.h"
+#include "pdf/PdfRules.h"
+#include "pdf/PdfTab.h"
+#include "util/TextRules.h"
+#include "widgets/Dialogs.h"
+
+namespace {
+
+constexpr int kClips = 10;
+constexpr int kSmallPdfs = 10;
+constexpr double kMediaPause = 2.0;  // after every file
+constexpr double kPdfPause = 2.0;    // per PDF: after its pages are moved, and after the PDF
+
+// A message would stop the run behind a modal box: it is printed instead.
+class BenchDialogs : public kx::Dialogs {
+ public:
+  void message(QWidget*, const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+};
+
+// One side of one round.
+struct Run {
+  double wall = 0;   // seconds, pauses left out
+  double cpu = 0;    // the window's own process
+  double tools = 0;  // the tools it ran
+  double gap = 0;    // milliseconds
+};
+
+// The rounds of one comparison.
+struct Series {
+  std::vector<Run> korvex, bare;
+  std::vector<double> ratio(double Run::*field) const {
+    std::vector<double> r;
+    for (size_t i = 0; i < korvex.size() && i < bare.size(); ++i) r.push_back(korvex[i].*field / bare[i].*field);
+    return r;
+  }
+  double worstKorvexGap() const {
+    double worst = 0;
+    for (const Run& r : korvex) worst = std::max(worst, r.gap);
+    return worst;
+  }
+};
+
+void copyTree(const QString& from, const QString& to) {
+  for (QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString file = it.next();
+    const QString target = to + file.mid(from.size());
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::copy(file, target);
+  }
+}
+
+// Lets the window draw what changed before a run starts, as it has when a user clicks.
+void settle() {
+  QEventLoop loop;
+  QTimer::singleShot(300, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// A Korvex run started by `click`; `pauses` seconds of built-in pauses are left out of its time.
+Run runKorvex(const std::function<void()>& click, double pauses) {
+  settle();
+  kxb::GapProbe probe;
+  const double cpu0 = kx::ownCpuSeconds(), tools0 = kx::childrenCpuSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  probe.start();
+  click();
+  Run r;
+  r.gap = probe.stop();
+  r.wall = double(clock.nsecsElapsed()) / 1e9 - pauses;
+  r.cpu = kx::ownCpuSeconds() - cpu0;
+  r.tools = kx::childrenCpuSeconds() - tools0;
+  return r;
+}
+
+// The minimal window running these argument lists (program first), pausing after each.
+Run runBare(const QString& bareWindow, const QString& listFile, const QList<QStringList>& lists, double pause) {
+  QJsonArray json;
+  for (const QStringList& l : lists) json.append(QJsonArray::fromStringList(l));
+  QFile f(listFile);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  f.write(QJsonDocument(json).toJson());
+  f.close();
+  QProcess p;
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(bareWindow, {listFile, QString::number(pause)});
+  p.waitForFinished(-1);
+  const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char(' '));
+  if (p.exitCode() != 0 || v.size() < 8) std::fprintf(stderr, "the bare run failed\n");
+  return {v.value(1).toDouble(), v.value(3).toDouble(), v.value(5).toDouble(), v.value(7).toDouble()};
+}
+
+void printRound(const char* name, int round, const Run& k, const Run& b) {
+  std::printf("  %-22s round %d: korvex %7.3f s cpu %6.3f s gap %5.1f ms | bare %7.3f s cpu %6.3f s gap %5.1f ms\n",
+              name, round, k.wall, k.cpu, k.gap, b.wall, b.cpu, b.gap);
+}
+
+bool allFinished(QTreeWidget* list, int column) {
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(column) != QLatin1String("Finished")) {
+      std::fprintf(stderr, "row %d: %s\n", i, qPrintable(list->topLevelItem(i)->text(column)));
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kx::prepareApplication();
+  QApplication app(argc, argv);
+  kx::applicationCreated();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_runs ROUNDS BARE_RUN_WINDOW\n");
+    return 2;
+  }
+  const int rounds = qMax(1, atoi(argv[1]));
+  const QString bareWindow = QString::fromLocal8Bit(argv[2]);
+
+  QTemporaryDir tmp;
+  const QString prog = tmp.path() + QStringLiteral("/prog/");
+  copyTree(QStringLiteral(KORVEX_SOURCE_DIR "/ConvertConfig"), prog + QStringLiteral("ConvertConfig"));
+  const QString in = tmp.path() + QStringLiteral("/in/");
+  const QString bareOut = tmp.path() + QStringLiteral("/bare/");
+  const QString listFile = tmp.path() + QStringLiteral("/lists.json");
+  QDir().mkpath(in);
+  QStringList clips, smallPdfs;
+  for (int i = 0; i < kClips; ++i) {
+    clips << in + QStringLiteral("clip%1.mp4").arg(i);
+    if (!kxb::runQuietly(QStringLiteral("ffmpeg"),
+                         {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=3", "-f",
+                          "lavfi", "-i", "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", clips.last()}))
+      return std::fprintf(stderr, "could not make the clips\n"), 1;
+  }
+  const QString bigPdf = in + QStringLiteral("big.pdf");
+  bool made = kxb::makePdf(bigPdf, 100);
+  for (int i = 0; i < kSmallPdfs; ++i) {
+    smallPdfs << in + QStringLiteral("doc%1.pdf").arg(i);
+    made = made && kxb::makePdf(smallPdfs.last(), 4);
+  }
+  if (!made) return std::fprintf(stderr, "could not make the PDFs\n"), 1;
+
+  kxb::BenchPlatform platform(prog);
+  BenchDialogs dialogs;
+  TForm4 form(platform, dialogs, QStringList());
+  form.show();
+  for (QElapsedTimer t; !t.isValid() || (t.elapsed() < 5000 && !form.windowHandle()->isExposed());) {
+    if (!t.isValid()) t.start();
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  MediaTab* media = form.TabSheet1;
+  PdfTab* pdf = form.TabSheet2;
+
+  // The media run: the first conversion type (H.264) on every clip.
+  QTreeWidget* types = media->ListView1;
+  for (int i = 0; i < types->topLevelItemCount(); ++i)
+    if (types->topLevelItem(i)->text(3) == QLatin1String("1")) types->setCurrentItem(types->topLevelItem(i));
+  const QString templ = media->selected.Parameter;
+  const QString ffmpeg =
+      kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));
+  QList<QStringList> mediaLists;
+  for (const QString& c : clips)
+    mediaLists << (QStringList{ffmpeg} +
+                   kx::conversionArguments(templ, c, kx::outputBase(in, kx::bareName(kx::extractFileName(c)))));
+  auto removeMediaOutput = [&] {
+    for (const QString& c : clips) QFile::remove(c.chopped(4) + QStringLiteral("_h264.mp4"));
+  };
+
+  // The PDF runs: one pdftocairo per PDF for the bare side.
+  const QString tool = kx::findPdfTool(prog + QStringLiteral("ConvertConfig/"));
+  auto pdfLists = [&](const QStringList& pdfs, int dpi) {
+    QList<QStringList> lists;
+    for (int i = 0; i < pdfs.size(); ++i) {
+      QDir().mkpath(bareOut + QString::number(i));
+      lists << (QStringList{tool} + kx::pdftocairoArguments(kx::PdfImageType::Png, dpi, pdfs[i],
+                                                            bareOut + QString::number(i) + QStringLiteral("/page")));
+    }
+    return lists;
+  };
+  auto removePdfOutput = [&] {
+    for (QDirIterator it(in, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) QDir(it.next()).removeRecursively();
+    QDir(bareOut).removeRecursively();
+  };
+  auto runPdfs = [&](const QStringList& pdfs, QRadioButton* dpi, int processes) {
+    form.PageControl1->setCurrentIndex(1);
+    dpi->setChecked(true);
+    pdf->renderProcesses = processes;
+    for (const QString& p : pdfs) pdf->addPdf(p);
+    const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, kPdfPause * pdfs.size());
+    allFinished(pdf->pdfListView, 2);
+    pdf->btnPdfClearClick();
+    removePdfOutput();
+    return r;
+  };
+  const int cores = pdf->renderProcesses;
+
+  Series mediaRun, bigRun, smallRun, smallOneRun;
+  std::printf("Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges):\n",
+              cores);
+  for (int round = 1; round <= rounds; ++round) {
+    form.PageControl1->setCurrentIndex(0);
+    for (const QString& c : clips) media->addToWaitingList(c, true);
+    mediaRun.korvex.push_back(runKorvex([&] { media->btnFFMChangeClick(); }, kMediaPause * kClips));
+    allFinished(media->ListView2, 2);
+    media->btnFFMClearClick();
+    removeMediaOutput();
+    mediaRun.bare.push_back(runBare(bareWindow, listFile, mediaLists, kMediaPause));
+    removeMediaOutput();
+    printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
+
+    bigRun.korvex.push_back(runPdfs({bigPdf}, pdf->raPdf150, cores));
+    bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
+    removePdfOutput();
+    printRound("PDF 100 pages 150 dpi", round, bigRun.korvex.back(), bigRun.bare.back());
+
+    smallRun.korvex.push_back(runPdfs(smallPdfs, pdf->raPdf300, cores));
+    smallRun.bare.push_back(runBare(bareWindow, listFile, pdfLists(smallPdfs, 300), kPdfPause));
+    removePdfOutput();
+    smallOneRun.korvex.push_back(runPdfs(smallPdfs, pdf->raPdf300, 1));
+    smallOneRun.bare.push_back(smallRun.bare.back());
+    printRound("PDF 10x4 pages 300 dpi", round, smallRun.korvex.back(), smallRun.bare.back());
+    printRound("  the same, one process", round, smallOneRun.korvex.back(), smallOneRun.bare.back());
+  }
+
+  std::printf("\nMedians of the per-round ratios, Korvex / bare:\n");
+  struct Line {
+    const char* name;
+    const Series& s;
+    double wallTarget;
+  };
+  const Line lines[] = {{"PDF run, one 100-page PDF at 150 dpi", bigRun, 0.6},
+                        {"PDF run, 10 PDFs of 4 pages at 300 dpi", smallRun, 1.0},
+                        {"PDF run in one process, 10 PDFs of 4 pages", smallOneRun, 1.02},
+                        {"media run, 10 clips to H.264", mediaRun, 1.02}};
+  for (const Line& l : lines) {
+    const double wall = kxb::median(l.s.ratio(&Run::wall));
+    kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);
+  }
+  for (const Line& l : lines) {
+    const double cpu = kxb::median(l.s.ratio(&Run::cpu));
+    kxb::report((std::string(l.name) + ": own CPU").c_str(), cpu, "x", 1.5, cpu <= 1.5);
+  }
+  for (const Line& l : lines) {
+    const double worst = l.s.worstKorvexGap();
+    const double gap = kxb::median(l.s.ratio(&Run::gap));
+    kxb::report((std::string(l.name) + ": worst gap, any round").c_str(), worst, "ms", 50, worst <= 50);
+    kxb::report((std::string(l.name) + ": worst gap").c_str(), gap, "x", 1.5, gap <= 1.5);
+  }
+  return 0;
+}
