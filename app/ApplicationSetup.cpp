@@ -1,8 +1,6 @@
 #include "app/ApplicationSetup.h"
 
 #include <QCoreApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 #include "util/platform/Platform.h"
 
@@ -23,10 +21,9 @@ void withoutContextWarning(QtMsgType type, const QMessageLogContext& context, co
 void prepareApplication() {
   // The browser engine refuses to run as root with its sandbox on.
   if (runningAsRoot()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The browser engine, loaded later with the help module, asks for this before the
+  // application object exists; loaded with the program it would set it itself.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // The help page is our own static HTML: drawn in software it needs no GL context, so the
-  // main window stays a plain raster window before and after the help tab is opened.
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   // The browser engine still makes an OpenGL context as the application object is created,
   // needed or not: under X11 that loads the OpenGL driver (without a graphics card, Mesa's
   // software rasteriser with LLVM), a third of the start time and of the memory. With no GL

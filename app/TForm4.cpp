@@ -75,7 +75,7 @@ void TForm4::buildWindow() {
     hide();
     close();
   });
-  TabSheet5 = new HelpTab(nullptr);
+  TabSheet5 = new HelpTab(st, platform.helpModuleFile(), nullptr);
   PageControl1->addTab(TabSheet1, QStringLiteral("    動画 / オーディオ変換    "));
   PageControl1->addTab(TabSheet2, QStringLiteral("    PDF / 画像変換    "));
   PageControl1->addTab(TabSheet6, QStringLiteral("    Scrambleパラメタ    "));

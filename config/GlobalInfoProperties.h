@@ -112,6 +112,8 @@ KX_LANG(Korvex_Msg13)
 // The desktop notice at the end of a run: its title ("%1" the tab) and text ("%1" finished, "%2" failed)
 KX_LANG(CV_Notice_Title)
 KX_LANG(CV_Notice_Body)
+// The help tab's text when its browser cannot be loaded ("%1" the reason)
+KX_LANG(CV_Help_Missing)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

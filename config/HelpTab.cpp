@@ -1,22 +1,48 @@
 #include "config/HelpTab.h"
 
-#include <QWebEngineView>
+#include <QLabel>
+#include <QLibrary>
 
-HelpTab::HelpTab(QWidget* parent) : QWidget(parent) {}
+#include "config/HelpModule.h"
+#include "widgets/KorvexState.h"
+
+HelpTab::HelpTab(KorvexState& state, const QString& modulePath, QWidget* parent)
+    : QWidget(parent), st_(state), modulePath_(modulePath) {}
 
 void HelpTab::navigate(const QUrl& url) {
   pending_ = url;
-  if (WebBrowser1) WebBrowser1->setUrl(url);
+  if (WebBrowser1) WebBrowser1->setProperty("url", url);
 }
 
 void HelpTab::createBrowser() {
-  if (WebBrowser1) return;
-  WebBrowser1 = new QWebEngineView(this);
+  if (WebBrowser1 || helpMissing) return;
+  // Never unloaded: the view and the engine behind it live as long as the window.
+  QLibrary module(modulePath_);
+  const auto make = reinterpret_cast<kx::MakeHelpBrowser>(module.resolve(kx::kHelpModuleEntry));
+  if (!make) {
+    const TGlobalInfo* texts = st_.GlobalInf.get();
+    QString text = texts ? texts->GetCV_Help_Missing() : QString();
+    if (text.trimmed().isEmpty()) text = QStringLiteral("The help page cannot be shown: %1");
+    helpMissing = new QLabel(text.arg(module.errorString()), this);
+    helpMissing->setWordWrap(true);
+    helpMissing->setAlignment(Qt::AlignCenter);
+    helpMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    placeBrowser();
+    helpMissing->show();
+    return;
+  }
+  WebBrowser1 = make(this);
   // Files dropped here go to the window's drop handling, not into the browser.
   WebBrowser1->setAcceptDrops(false);
-  WebBrowser1->setGeometry(2, 3, width() - 4, height() - 6);
+  placeBrowser();
   WebBrowser1->show();
-  if (pending_.isValid()) WebBrowser1->setUrl(pending_);
+  if (pending_.isValid()) WebBrowser1->setProperty("url", pending_);
+}
+
+void HelpTab::placeBrowser() {
+  const QRect area(2, 3, width() - 4, height() - 6);
+  if (WebBrowser1) WebBrowser1->setGeometry(area);
+  if (helpMissing) helpMissing->setGeometry(area.adjusted(20, 20, -20, -20));
 }
 
 void HelpTab::showEvent(QShowEvent* e) {
@@ -26,5 +52,5 @@ void HelpTab::showEvent(QShowEvent* e) {
 
 void HelpTab::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  if (WebBrowser1) WebBrowser1->setGeometry(2, 3, width() - 4, height() - 6);
+  placeBrowser();
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
+class QLabel;
+struct KorvexState;
 
-// Tab 3: the help page in an embedded browser. The browser engine is made only when the tab
-// is first shown: until then it costs nothing, and the rest of the window is never redrawn
-// through it.
+// Tab 3: the help page in an embedded browser. The browser comes from the help module
+// (config/HelpModule.h), loaded when the tab is first shown: until then it costs nothing, and
+// the rest of the window is never redrawn through it.
 class HelpTab : public QWidget {
   Q_OBJECT
  public:
-  explicit HelpTab(QWidget* parent);
+  // modulePath: the help module's file (Platform::helpModuleFile).
+  HelpTab(KorvexState& state, const QString& modulePath, QWidget* parent);
 
-  // Null until the tab is first shown.
-  QWebEngineView* WebBrowser1 = nullptr;
+  // The browser view (a QWebEngineView); null until the tab is first shown, and for good when
+  // the module cannot be loaded.
+  QWidget* WebBrowser1 = nullptr;
+  // Says why the help page cannot be shown; null unless the module failed to load.
+  QLabel* helpMissing = nullptr;
 
   // Sends the browser to the address once (now, or as soon as it exists).
   void navigate(const QUrl& url);
@@ -27,5 +33,9 @@ class HelpTab : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  void placeBrowser();
+
+  KorvexState& st_;
+  QString modulePath_;
   QUrl pending_;
 };

@@ -5,6 +5,8 @@ include(GNUInstallDirs)
 set(KORVEX_INSTALL_PKGDIR "lib/korvex" CACHE STRING "Program folder of Korvex, relative to the prefix")
 
 install(TARGETS korvex launcher RUNTIME DESTINATION ${KORVEX_INSTALL_PKGDIR})
+# The help tab's browser module, beside the program (Platform::helpModuleFile).
+install(TARGETS korvex-help LIBRARY DESTINATION ${KORVEX_INSTALL_PKGDIR})
 install(DIRECTORY ConvertConfig/ DESTINATION ${KORVEX_INSTALL_PKGDIR}/ConvertConfig)
 
 # The links are made in the build tree and installed as links, so a staging root (DESTDIR,

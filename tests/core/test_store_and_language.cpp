@@ -27,8 +27,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 #define KX_USB(n) KX_TEXT(n)
 #include "config/GlobalInfoProperties.h"
   // 95, three packaging messages (a line that names no file, an output folder that is not
-  // set, a saved log that would replace another file) and the two texts of the end-of-run notice.
-  EXPECT_EQ(count, 100);
+  // set, a saved log that would replace another file), the two texts of the end-of-run notice
+  // and the help tab's text for a browser that cannot be loaded.
+  EXPECT_EQ(count, 101);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -38,7 +39,7 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  ASSERT_EQ(lang.size(), 72u);  // with the two texts of the end-of-run notice
+  ASSERT_EQ(lang.size(), 73u);  // with the end-of-run notice's two texts and the help tab's one
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));

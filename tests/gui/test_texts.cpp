@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,11 @@
 #include "pdf/PdfTab.h"
 
 using kxt::Window;
+
+namespace {
+// The help tab's browser view, as the help module made it.
+QWebEngineView* browser(const TForm4& f) { return qobject_cast<QWebEngineView*>(f.TabSheet5->WebBrowser1); }
+}  // namespace
 
 TEST(Texts, EveryShippedLanguageReachesTheWindow) {
   const struct {
@@ -39,8 +45,8 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     f.PageControl1->setCurrentIndex(3);
     ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
     EXPECT_TRUE(
-        kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QString::fromUtf8(c.helpTitle); }, 20000))
-        << c.language << " " << f.TabSheet5->WebBrowser1->title().toStdString();
+        kxt::waitUntil([&] { return browser(f)->title() == QString::fromUtf8(c.helpTitle); }, 20000))
+        << c.language << " " << browser(f)->title().toStdString();
   }
 }
 
@@ -68,7 +74,8 @@ TEST(Texts, TrimmedOrAsStoredAndBlankLeavesTheBuiltInCaption) {
   EXPECT_EQ(f.TabSheet1->GroupBox4->title(), QStringLiteral("出力場所"));
   f.PageControl1->setCurrentIndex(3);
   ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
-  EXPECT_TRUE(f.TabSheet5->WebBrowser1->url().isEmpty());
+  ASSERT_NE(browser(f), nullptr);
+  EXPECT_TRUE(browser(f)->url().isEmpty());
 }
 
 TEST(Texts, ALanguageFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
@@ -105,19 +112,46 @@ TEST(Texts, TheHelpPageIsMadeWhenTheHelpTabIsFirstOpened) {
   EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
   f.PageControl1->setCurrentIndex(3);
-  ASSERT_NE(f.TabSheet5->WebBrowser1, nullptr);
-  EXPECT_EQ(f.TabSheet5->WebBrowser1->url(), f.TabSheet5->address());
-  EXPECT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1->title() == QStringLiteral("Korvex Help"); }, 20000))
-      << f.TabSheet5->WebBrowser1->title().toStdString();
+  ASSERT_NE(browser(f), nullptr);
+  EXPECT_EQ(browser(f)->url(), f.TabSheet5->address());
+  EXPECT_TRUE(kxt::waitUntil([&] { return browser(f)->title() == QStringLiteral("Korvex Help"); }, 20000))
+      << browser(f)->title().toStdString();
   EXPECT_TRUE(f.TabSheet5->WebBrowser1->isVisible());
   EXPECT_EQ(f.TabSheet5->WebBrowser1->geometry(), QRect(2, 3, f.TabSheet5->width() - 4, f.TabSheet5->height() - 6));
   EXPECT_EQ(f.winId(), window);
   EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
   // Later visits keep the one browser and its page.
-  QWebEngineView* browser = f.TabSheet5->WebBrowser1;
+  QWidget* first = f.TabSheet5->WebBrowser1;
   f.PageControl1->setCurrentIndex(0);
   f.PageControl1->setCurrentIndex(3);
-  EXPECT_EQ(f.TabSheet5->WebBrowser1, browser);
+  EXPECT_EQ(f.TabSheet5->WebBrowser1, first);
   EXPECT_EQ(f.findChildren<QWebEngineView*>().size(), 1);
+}
+
+// Without its module (a folder that lost the file, a machine without the browser engine) the
+// help tab says why in the user's language, and the rest of the window works as before.
+TEST(Texts, AHelpModuleThatCannotBeLoadedIsExplainedInTheTab) {
+  const struct {
+    const char* language;
+    const char* text;
+  } cases[] = {{"ENU", "The help page cannot be shown: "}, {"JPN", "ヘルプを表示できません："}};
+  for (const auto& c : cases) {
+    Window w(true, QString::fromUtf8(c.language));
+    w.platform.helpModule = w.folder.programDir() + QStringLiteral("libkorvex-help.so");
+    TForm4& f = w.start();
+    f.PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+    ASSERT_NE(f.TabSheet5->helpMissing, nullptr);
+    EXPECT_TRUE(f.TabSheet5->helpMissing->isVisible());
+    const QString text = f.TabSheet5->helpMissing->text();
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("libkorvex-help.so"))) << text.toStdString();
+    EXPECT_TRUE(w.dialogs.messages.isEmpty());
+    // Opening the tab again does not try again or stack a second text.
+    f.PageControl1->setCurrentIndex(0);
+    f.PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(f.TabSheet5->findChildren<QLabel*>().size(), 1);
+    EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+  }
 }

@@ -109,6 +109,7 @@ TEST_F(Installed, LaysOutTheProgramFolderWithRelativeLinksAndDesktopFiles) {
     const QFileInfo info(programDir() + QLatin1String(file));
     EXPECT_TRUE(info.isFile() && info.isExecutable()) << file;
   }
+  EXPECT_TRUE(QFileInfo(programDir() + QStringLiteral("libkorvex-help.so")).isFile());
   for (const char* file : {"KorvexParameter.cfg", "KorvexSet.cfg", "Korvex_Language_jp.cfg", "Korvex_eng.cfg",
                            "Korvex_status_Run.gif", "help/index_eng.html"})
     EXPECT_TRUE(QFileInfo::exists(programDir() + QStringLiteral("ConvertConfig/") + QLatin1String(file))) << file;
@@ -204,7 +205,7 @@ namespace {
 // Where the installed window's controls are, relative to its top-left corner: the same window
 // built here on the offscreen platform with the same configuration and font sizes.
 struct Spots {
-  QPoint packagingTab, mediaTab, autoDetection, firstType, change, menu, exitInMenu;
+  QPoint packagingTab, mediaTab, helpTab, autoDetection, firstType, change, menu, exitInMenu;
 };
 
 Spots spotsFor(const QString& startFile) {
@@ -215,6 +216,7 @@ Spots spotsFor(const QString& startFile) {
   QTabBar* tabs = f.PageControl1->tabBar();
   s.packagingTab = centre(tabs, tabs->tabRect(2));
   s.mediaTab = centre(tabs, tabs->tabRect(0));
+  s.helpTab = centre(tabs, tabs->tabRect(3));
   QWidget* chk = f.TabSheet6->chkAutoDetection;
   s.autoDetection = chk->mapTo(&f, QPoint(8, chk->height() / 2));
   QTreeWidget* types = f.TabSheet1->ListView1;
@@ -375,6 +377,10 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
     const QString mapped = korvex.mappedFiles();
     EXPECT_FALSE(mapped.contains(QStringLiteral("libGLX_")) || mapped.contains(QStringLiteral("_dri.so")))
         << mapped.toStdString();
+    // Nor is the help page's browser engine, until the help tab is opened.
+    EXPECT_FALSE(mapped.contains(QStringLiteral("libkorvex-help.so")) ||
+                 mapped.contains(QStringLiteral("libQt6WebEngineCore")))
+        << mapped.toStdString();
     // Entering and leaving the packaging tab saves: the first save makes the per-user copy.
     // Clicks that come while the window is still busy starting may be lost, so this repeats
     // until the file is there; from then on the window takes every click.
@@ -398,6 +404,11 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
           return !made.isEmpty() && probes(media + made.first());
         },
         120000));
+    // The help tab loads the help module from the program's folder.
+    EXPECT_TRUE(kxt::repeatUntil([&] { korvex.click(spots.helpTab); },
+                                 [&] { return korvex.mappedFiles().contains(QStringLiteral("libQt6WebEngineCore")); },
+                                 10000, 3));
+    EXPECT_TRUE(korvex.mappedFiles().contains(programDir() + QStringLiteral("libkorvex-help.so")));
     EXPECT_TRUE(korvex.exitThroughTheMenu(spots));
   }
   EXPECT_EQ(kxt::readAll(perUser), changed);

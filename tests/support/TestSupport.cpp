@@ -68,6 +68,9 @@ TestPlatform::TestPlatform(const ProgramFolder& folder, QString lang)
       root_(folder.root()),
       userConfigDir_(folder.root() + QStringLiteral("config/korvex/")) {
   QDir().mkpath(home);
+#ifdef KORVEX_HELP_MODULE
+  helpModule = QStringLiteral(KORVEX_HELP_MODULE);
+#endif
   scanRoots.mountInfoPath = root_ + QStringLiteral("fake/mountinfo");
   scanRoots.sysfsRoot = root_ + QStringLiteral("fake/sys");
   QDir().mkpath(scanRoots.sysfsRoot + QStringLiteral("/dev/block"));

@@ -36,6 +36,8 @@ class TestPlatform : public kx::Platform {
   explicit TestPlatform(const ProgramFolder& folder, QString language = QStringLiteral("ENU"));
   QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
   QString programDir() const override { return programDir_; }
+  // The build's help module (in a build with the window), or the file a test names.
+  QString helpModuleFile() const override { return helpModule; }
   QString driveRoot() const override { return driveRoot_; }
   QString homeDir() const override { return home; }
   QString languageName() const override { return language; }
@@ -62,6 +64,7 @@ class TestPlatform : public kx::Platform {
   QString home;  // root()/home, created
   bool otherCopyRunning = false;
   QString showSocket;  // root()/korvex.show
+  QString helpModule;
   kx::MediumScanRoots scanRoots;
   bool exited = false;
   int exitCode = -1;

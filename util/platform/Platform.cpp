@@ -18,6 +18,11 @@ QString folderOf(const QString& path) { return QFileInfo(path).absolutePath() + 
 
 QString Platform::programDir() const { return folderOf(programFile()); }
 
+QString Platform::helpModuleFile() const {
+  const QString beside = programDir() + QStringLiteral("libkorvex-help.so");
+  return QFileInfo::exists(beside) ? beside : programDir() + QStringLiteral("lib/libkorvex-help.so");
+}
+
 QString Platform::homeDir() const { return QDir::homePath(); }
 
 bool Platform::findProcess(const QString& name) const { return countUserProcessesNamed(name) >= 2; }

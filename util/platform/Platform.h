@@ -31,6 +31,9 @@ class Platform {
   virtual QString programFile() const;
   // The folder of the program file, with a final "/".
   virtual QString programDir() const;
+  // The help tab's browser module: libkorvex-help.so in the program's folder, or in its lib/
+  // folder (the portable folder keeps its libraries there).
+  virtual QString helpModuleFile() const;
   // strCurrentPath: the mount point that holds the program's folder, with a final "/";
   // the home folder when that is "/" itself or not writable.
   virtual QString driveRoot() const;
