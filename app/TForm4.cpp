@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -124,9 +123,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   st.userConfigDir = platform.userConfigDir();
   st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
   st.strCurrentPath = platform.driveRoot();
-
-  FCtrl = new QPdfDocument(this);
-  TabSheet2->FCtrl = FCtrl;
 
   // One application-wide filter takes dropped files from every widget of the window, so no
   // control (memo, browser) handles a drop of its own.

@@ -9,7 +9,6 @@
 
 class QAction;
 class QMenu;
-class QPdfDocument;
 class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
@@ -53,7 +52,6 @@ class TForm4 : public QMainWindow {
   QAction* mDismara = nullptr;
   QWidget* Panel1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
-  QPdfDocument* FCtrl = nullptr;
 
   void FormCreate(const QList<QByteArray>& arguments);
   void FormClose();

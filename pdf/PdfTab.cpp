@@ -303,6 +303,7 @@ PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const Re
   if (!QDir().mkpath(work.pageFolder)) return skip(systemReason(work.pageFolder));
 
   // A PDF the counter cannot open (damaged, protected by a password) is passed over.
+  if (!FCtrl) FCtrl = new QPdfDocument(this);
   FCtrl->load(work.copy);
   const bool opened = FCtrl->status() == QPdfDocument::Status::Ready;
   iPageCount = opened ? FCtrl->pageCount() : 0;

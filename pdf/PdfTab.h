@@ -52,7 +52,8 @@ class PdfTab : public QWidget {
   QLabel* lblPageProgress = nullptr;
   // Page progress while a render runs.
   QTimer* Timer1 = nullptr;
-  // The page counter, a hidden document the main window creates at start.
+  // The page counter, a hidden document made when the first PDF is counted: the PDF library
+  // starts only in sessions that render PDFs.
   QPdfDocument* FCtrl = nullptr;
 
   int iPageCount = 0;
