@@ -75,10 +75,10 @@ void TForm4::buildWindow() {
     close();
   });
   TabSheet5 = new HelpTab(st, platform.helpModuleFile(), nullptr);
-  PageControl1->addTab(TabSheet1, QStringLiteral("    動画 / オーディオ変換    "));
-  PageControl1->addTab(TabSheet2, QStringLiteral("    PDF / 画像変換    "));
-  PageControl1->addTab(TabSheet6, QStringLiteral("    Scrambleパラメタ    "));
-  PageControl1->addTab(TabSheet5, QStringLiteral("    TAMBORIX    "));
+  kx::addTabs(PageControl1, {{TabSheet1, QStringLiteral("    動画 / オーディオ変換    ")},
+                             {TabSheet2, QStringLiteral("    PDF / 画像変換    ")},
+                             {TabSheet6, QStringLiteral("    Scrambleパラメタ    ")},
+                             {TabSheet5, QStringLiteral("    TAMBORIX    ")}});
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { PageControl1Change(i); });
 
   // Below the visible client area: the page counter and the console transcript.

@@ -1,5 +1,9 @@
 #include "config/HelpTab.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
 
@@ -18,12 +22,17 @@ void HelpTab::createBrowser() {
   if (WebBrowser1 || helpMissing) return;
   // Never unloaded: the view and the engine behind it live as long as the window.
   QLibrary module(modulePath_);
-  const auto make = reinterpret_cast<kx::MakeHelpBrowser>(module.resolve(kx::kHelpModuleEntry));
+  const bool present = QFileInfo::exists(modulePath_);
+  const auto make =
+      present ? reinterpret_cast<kx::MakeHelpBrowser>(module.resolve(kx::kHelpModuleEntry)) : nullptr;
   if (!make) {
+    // The loader's own message for a missing file names the variants of the name it tried.
+    const QString reason =
+        present ? module.errorString() : modulePath_ + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(ENOENT));
     const TGlobalInfo* texts = st_.GlobalInf.get();
     QString text = texts ? texts->GetCV_Help_Missing() : QString();
     if (text.trimmed().isEmpty()) text = QStringLiteral("The help page cannot be shown: %1");
-    helpMissing = new QLabel(text.arg(module.errorString()), this);
+    helpMissing = new QLabel(text.arg(reason), this);
     helpMissing->setWordWrap(true);
     helpMissing->setAlignment(Qt::AlignCenter);
     helpMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);

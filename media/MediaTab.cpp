@@ -40,6 +40,7 @@
 #include "widgets/Widgets.h"
 
 using kx::place;
+using kx::placeCaption;
 
 namespace {
 const QString kWaiting = QStringLiteral("Waiting...");
@@ -101,7 +102,7 @@ void MediaTab::buildControls() {
   ListView1->setFont(font13);
 
   GroupBox4 = place(new QGroupBox(QStringLiteral("出力場所"), this), 18, 186, 362, 120);
-  raFFMSame = place(new QRadioButton(QStringLiteral("元ファイルと同じ場所"), GroupBox4), 24, 33);
+  raFFMSame = placeCaption(new QRadioButton(QStringLiteral("元ファイルと同じ場所"), GroupBox4), 24, 33);
   raFFMSame->setChecked(true);
   raFFMMyContent = place(new QRadioButton(GroupBox4), 24, 72, 16, 17);
   ediFFMUserPath = place(new QLineEdit(GroupBox4), 40, 70, 292, 21);
@@ -134,7 +135,7 @@ void MediaTab::buildControls() {
   lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
   lblDAndD->setStyleSheet(QStringLiteral("color: blue;"));
-  place(lblDAndD, 22, 489);
+  placeCaption(lblDAndD, 22, 489);
 
   btnFFMDelete = place(new QPushButton(QStringLiteral("Delete"), this), 176, 518, 75, 30);
   btnFFMClear = place(new QPushButton(QStringLiteral("Clear"), this), 341, 518, 75, 30);

@@ -31,6 +31,7 @@
 #include "widgets/Widgets.h"
 
 using kx::place;
+using kx::placeCaption;
 
 namespace {
 kx::ClickLabel* linkLabel(const QString& text, QWidget* parent, bool underline) {
@@ -62,8 +63,8 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
   PageControl3 = place(new QTabWidget(this), 70, 103, 571, 130);
   pageFileSource = new QWidget;
   pageLogOutput = new QWidget;
-  PageControl3->addTab(pageFileSource, QStringLiteral("    元ファイル    "));
-  PageControl3->addTab(pageLogOutput, QStringLiteral("    変換履歴    "));
+  kx::addTabs(PageControl3,
+              {{pageFileSource, QStringLiteral("    元ファイル    ")}, {pageLogOutput, QStringLiteral("    変換履歴    ")}});
   mInputFiles = place(new QPlainTextEdit(pageFileSource), 0, 0, 500, 96);
   lblAddInputFile = place(linkLabel(QStringLiteral("+ "), pageFileSource, false), 512, 8);
   lblClearInputFile = place(linkLabel(QStringLiteral("Clear"), pageFileSource, true), 512, 40);
@@ -83,15 +84,15 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
       place(new QCheckBox(QStringLiteral("non-stop video　(映像の停止・先送り等の禁止)"), this), 70, 308, 537, 20);
   lblTitle04 = new QLabel(QStringLiteral("4.変換ファイルの出力先選択"), this);
   for (QLabel* l : {lblTitle01, lblTitle02, lblTitle03, lblTitle04}) l->setFont(font13);
-  place(lblTitle01, 56, 21);
-  place(lblTitle02, 56, 81);
-  place(lblTitle03, 56, 250);
-  place(lblTitle04, 56, 346);
+  placeCaption(lblTitle01, 56, 21);
+  placeCaption(lblTitle02, 56, 81);
+  placeCaption(lblTitle03, 56, 250);
+  placeCaption(lblTitle04, 56, 346);
 
   GroupBox6 = place(new QGroupBox(this), 70, 368, 537, 113);
-  raContent = place(new QRadioButton(QStringLiteral("USB標準フォルダ　　"), GroupBox6), 12, 14);
+  raContent = placeCaption(new QRadioButton(QStringLiteral("USB標準フォルダ　　"), GroupBox6), 12, 14);
   raContent->setChecked(true);
-  raMyContent = place(new QRadioButton(QStringLiteral("USB作業フォルダ "), GroupBox6), 12, 46);
+  raMyContent = placeCaption(new QRadioButton(QStringLiteral("USB作業フォルダ "), GroupBox6), 12, 46);
   raUserSet = place(new QRadioButton(GroupBox6), 12, 80, 16, 17);
   ediContent = place(new QLineEdit(GroupBox6), 150, 12, 370, 21);
   ediMyContent = place(new QLineEdit(GroupBox6), 150, 44, 370, 21);
@@ -111,12 +112,11 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
   lblMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lblMessage->setTextFormat(Qt::PlainText);
   messageRight_ = lblMessage->geometry().right();
-  lblDescriptiont01 = place(new QLabel(QStringLiteral("変換されたファイルはLumatoで再生して下さい。"), this), 56, 498);
-  lblDescriptiont02 = place(new QLabel(QStringLiteral("LumatoはContentフォルダを再生します。"), this), 56, 522);
-  for (QLabel* l : {lblDescriptiont01, lblDescriptiont02}) {
-    l->setFont(kx::pixelFont(11));
-    l->adjustSize();
-  }
+  lblDescriptiont01 = new QLabel(QStringLiteral("変換されたファイルはLumatoで再生して下さい。"), this);
+  lblDescriptiont02 = new QLabel(QStringLiteral("LumatoはContentフォルダを再生します。"), this);
+  for (QLabel* l : {lblDescriptiont01, lblDescriptiont02}) l->setFont(kx::pixelFont(11));
+  placeCaption(lblDescriptiont01, 56, 498);
+  placeCaption(lblDescriptiont02, 56, 522);
 
   userSetPalette_ = ediUserSet->palette();
   Timer2 = new QTimer(this);

@@ -37,6 +37,7 @@
 #include "widgets/Widgets.h"
 
 using kx::place;
+using kx::placeCaption;
 
 namespace {
 const QString kWaiting = QStringLiteral("Waiting...");
@@ -95,9 +96,9 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   ediPdfToPngUserPath = place(new QLineEdit(GroupBox3), 130, 46, 420, 21);
   btnPdfBrowse2 = place(new QPushButton(QStringLiteral("+"), GroupBox3), 556, 45, 25, 23);
   GroupBox5 = place(new QGroupBox(QStringLiteral("File Name"), GroupBox3), 596, 8, 160, 100);
-  raFileName1 = place(new QRadioButton(QStringLiteral("001～999"), GroupBox5), 12, 28);
+  raFileName1 = placeCaption(new QRadioButton(QStringLiteral("001～999"), GroupBox5), 12, 28);
   raFileName1->setChecked(true);
-  raFileName2 = place(new QRadioButton(QStringLiteral("FileName + 001～999"), GroupBox5), 12, 60);
+  raFileName2 = placeCaption(new QRadioButton(QStringLiteral("FileName + 001～999"), GroupBox5), 12, 60);
 
   btnPdfDelete = place(new QPushButton(QStringLiteral("Delete"), this), 329, 475, 75, 30);
   btnPdfClear = place(new QPushButton(QStringLiteral("Clear"), this), 475, 475, 75, 30);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QScrollBar>
+#include <QTabWidget>
 
 namespace kx {
 
@@ -33,7 +34,29 @@ class PauseWhileHidden : public QObject {
  private:
   QMovie* movie_;
 };
+
+class FitWhenShown : public QObject {
+ public:
+  explicit FitWhenShown(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      static_cast<QWidget*>(watched)->adjustSize();
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
 }  // namespace
+
+void fitWhenShown(QWidget* w) { new FitWhenShown(w); }
+
+void addTabs(QTabWidget* tabs, std::initializer_list<std::pair<QWidget*, QString>> pages) {
+  const int first = tabs->count();
+  for (const auto& page : pages) tabs->addTab(page.first, QString());
+  int index = first;
+  for (const auto& page : pages) tabs->setTabText(index++, page.second);
+}
 
 void playWhileVisible(QLabel* label, QMovie* movie) {
   // Owned by the movie: a movie that replaces it brings its own.

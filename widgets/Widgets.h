@@ -6,7 +6,11 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <initializer_list>
+#include <utility>
+
 class QMovie;
+class QTabWidget;
 class QWidget;
 
 namespace kx {
@@ -32,6 +36,12 @@ class ReportList : public QTreeWidget {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
+// Sizes the control to its contents when it first shows.
+void fitWhenShown(QWidget* w);
+// Adds pages to a tab widget with their captions measured only when the tab bar shows (adding
+// a tab lays out the bar at once with the captions it has); placeCaption says why.
+void addTabs(QTabWidget* tabs, std::initializer_list<std::pair<QWidget*, QString>> pages);
+
 // Places a control at left,top with the given size (a size of 0 keeps the control's own).
 template <typename W>
 W* place(W* w, int x, int y, int width = 0, int height = 0) {
@@ -41,6 +51,16 @@ W* place(W* w, int x, int y, int width = 0, int height = 0) {
     if (height == 0) height = w->height();
   }
   w->setGeometry(x, y, width, height);
+  return w;
+}
+
+// Places a control with a caption at left,top and sizes it to its caption when it first
+// shows: a built-in caption that the language file replaces before then is never measured,
+// nor its font loaded (a Japanese one would load a CJK font into every window).
+template <typename W>
+W* placeCaption(W* w, int x, int y) {
+  w->move(x, y);
+  fitWhenShown(w);
   return w;
 }
 

@@ -11,6 +11,7 @@
 
 #include "config/HelpTab.h"
 #include "gui/WindowHarness.h"
+#include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
 
 using kxt::Window;
@@ -129,16 +130,23 @@ TEST(Texts, TheHelpPageIsMadeWhenTheHelpTabIsFirstOpened) {
   EXPECT_EQ(f.findChildren<QWebEngineView*>().size(), 1);
 }
 
-// Without its module (a folder that lost the file, a machine without the browser engine) the
-// help tab says why in the user's language, and the rest of the window works as before.
+// Without its module (a folder that lost the file, a broken copy, a machine without the
+// browser engine) the help tab says why in the user's language, and the window works on.
 TEST(Texts, AHelpModuleThatCannotBeLoadedIsExplainedInTheTab) {
   const struct {
     const char* language;
+    const char* module;  // the file's bytes; null: no file
     const char* text;
-  } cases[] = {{"ENU", "The help page cannot be shown: "}, {"JPN", "ヘルプを表示できません："}};
+    const char* reason;
+  } cases[] = {
+      {"ENU", nullptr, "The help page cannot be shown: ", ": No such file or directory"},
+      {"JPN", nullptr, "ヘルプを表示できません：", ": No such file or directory"},
+      {"ENU", "not a library", "The help page cannot be shown: ", "Cannot load library"},
+  };
   for (const auto& c : cases) {
     Window w(true, QString::fromUtf8(c.language));
     w.platform.helpModule = w.folder.programDir() + QStringLiteral("libkorvex-help.so");
+    if (c.module) kxt::writeFile(w.platform.helpModule, c.module);
     TForm4& f = w.start();
     f.PageControl1->setCurrentIndex(3);
     EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
@@ -146,12 +154,43 @@ TEST(Texts, AHelpModuleThatCannotBeLoadedIsExplainedInTheTab) {
     EXPECT_TRUE(f.TabSheet5->helpMissing->isVisible());
     const QString text = f.TabSheet5->helpMissing->text();
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("libkorvex-help.so"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(w.platform.helpModule)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
     EXPECT_TRUE(w.dialogs.messages.isEmpty());
     // Opening the tab again does not try again or stack a second text.
     f.PageControl1->setCurrentIndex(0);
     f.PageControl1->setCurrentIndex(3);
     EXPECT_EQ(f.TabSheet5->findChildren<QLabel*>().size(), 1);
     EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+  }
+}
+
+// Controls that size themselves to their captions fit the caption they show, whether the
+// language file replaced the built-in one (measured only then) or left it.
+TEST(Texts, CaptionsFitTheTextTheyShow) {
+  for (const bool shippedTexts : {true, false}) {
+    Window w(shippedTexts);
+    if (!shippedTexts) w.folder.writeConfig(QStringLiteral("Korvex_Language_eng.cfg"), "CV_title=Korvex\n");
+    TForm4& f = w.start();
+    const struct {
+      int tab;
+      QWidget* control;
+    } fitted[] = {
+        {0, f.TabSheet1->raFFMSame},         {0, f.TabSheet1->lblDAndD},
+        {1, f.TabSheet2->raFileName1},       {1, f.TabSheet2->raFileName2},
+        {2, f.TabSheet6->lblTitle01},        {2, f.TabSheet6->lblTitle04},
+        {2, f.TabSheet6->raContent},         {2, f.TabSheet6->raMyContent},
+        {2, f.TabSheet6->lblDescriptiont01}, {2, f.TabSheet6->lblDescriptiont02},
+    };
+    for (const auto& c : fitted) {
+      f.PageControl1->setCurrentIndex(c.tab);
+      ASSERT_TRUE(c.control->isVisible());
+      EXPECT_EQ(c.control->size(), c.control->sizeHint()) << c.control->metaObject()->className() << " "
+                                                          << c.control->property("text").toString().toStdString();
+    }
+    EXPECT_EQ(f.TabSheet1->raFFMSame->text(),
+              shippedTexts ? QStringLiteral("Same folder as the source file") : QStringLiteral("元ファイルと同じ場所"));
+    EXPECT_EQ(f.TabSheet6->lblTitle04->text(), shippedTexts ? QStringLiteral("4. Where the converted files go")
+                                                            : QStringLiteral("4.変換ファイルの出力先選択"));
   }
 }
