@@ -134,15 +134,14 @@ void MediaTab::buildControls() {
 
   lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
-  lblDAndD->setStyleSheet(QStringLiteral("color: blue;"));
+  kx::setTextColour(lblDAndD, QPalette::WindowText, Qt::blue);
   placeCaption(lblDAndD, 22, 489);
 
   btnFFMDelete = place(new QPushButton(QStringLiteral("Delete"), this), 176, 518, 75, 30);
   btnFFMClear = place(new QPushButton(QStringLiteral("Clear"), this), 341, 518, 75, 30);
   btnFFMChange = place(new QPushButton(QStringLiteral("Change"), this), 667, 490, 150, 60);
   btnFFMChange->setFont(kx::pixelFont(24, true));
-  btnFFMChange->setStyleSheet(
-      QStringLiteral("QPushButton { color: #e8c000; } QPushButton:disabled { color: #b8b8b8; }"));
+  kx::setTextColour(btnFFMChange, QPalette::ButtonText, QColor(0xe8, 0xc0, 0x00), QColor(0xb8, 0xb8, 0xb8));
 
   Image1 = place(new QLabel(this), 690, 357, 112, 112);
   Image1->setScaledContents(true);
@@ -219,11 +218,7 @@ void MediaTab::showInitialTexts() {
 }
 
 void MediaTab::setWaitingListColour(bool typeChosen) {
-  const QColor colour = typeChosen ? QColor(Qt::white) : kx::color3DLight();
-  QPalette p = ListView2->palette();
-  p.setColor(QPalette::Base, colour);
-  ListView2->setPalette(p);
-  ListView2->setStyleSheet(kx::listViewStyleSheet(colour));
+  kx::setListBackground(ListView2, typeChosen ? QColor(Qt::white) : kx::color3DLight());
 }
 
 void MediaTab::clearWaitingList() {

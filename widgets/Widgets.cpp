@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QMovie>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 namespace kx {
@@ -78,14 +80,25 @@ QFont pixelFont(int pixels, bool bold) {
   return f;
 }
 
-QString listViewStyleSheet(const QColor& background) {
-  QString sheet = QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d4d4d4; border-bottom: 1px solid #d4d4d4; }"
-      "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }");
-  if (background.isValid())
-    sheet += QStringLiteral("QTreeView { background-color: ") + background.name() + QStringLiteral("; }");
-  return sheet;
-}
+namespace {
+// The grid of a report-style list: a line right of and below every cell.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QRect r = option.rect;
+    painter->save();
+    painter->setPen(QColor(0xd4, 0xd4, 0xd4));
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);
+  }
+};
+}  // namespace
 
 QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
   auto* view = new ReportList(parent);
@@ -97,7 +110,12 @@ QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& col
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->header()->setStretchLastSection(false);
   view->header()->setSectionsMovable(false);
-  view->setStyleSheet(listViewStyleSheet());
+  view->setItemDelegate(new GridDelegate(view));
+  // The chosen row keeps its colours when the list is not the focus.
+  QPalette p = view->palette();
+  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+  view->setPalette(p);
   QStringList captions;
   for (const auto& c : columns) captions << c.first;
   view->setHeaderLabels(captions);
@@ -108,6 +126,20 @@ QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& col
       view->setColumnWidth(i, columns[i].second);
   }
   return view;
+}
+
+void setListBackground(QTreeWidget* list, const QColor& colour) {
+  QPalette p = list->palette();
+  p.setColor(QPalette::Base, colour);
+  list->setPalette(p);
+}
+
+void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour, const QColor& disabled) {
+  QPalette p = control->palette();
+  p.setColor(QPalette::Active, role, colour);
+  p.setColor(QPalette::Inactive, role, colour);
+  if (disabled.isValid()) p.setColor(QPalette::Disabled, role, disabled);
+  control->setPalette(p);
 }
 
 QColor color3DLight() { return QColor(227, 227, 227); }

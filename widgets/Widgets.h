@@ -73,11 +73,16 @@ void setLabelText(QLabel* label, const QString& text);
 // A font of the window's family at this pixel height.
 QFont pixelFont(int pixels, bool bold = false);
 
-// The style of the report-style lists; a valid background colours the list's area. A list
-// with a style sheet paints from it, so its colour is set here and not in its palette.
-QString listViewStyleSheet(const QColor& background = QColor());
 // A report-style list with grid lines and whole-row selection; a width of 0 hides a column.
+// Drawn through the palette and an item delegate, never a style sheet: the first style sheet
+// of a window puts every widget through a slower style, and makes the start slower.
 QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns);
+// Colours the area of a list made by makeListView.
+void setListBackground(QTreeWidget* list, const QColor& colour);
+// Sets the colour of a control's text; the disabled control keeps the style's colour unless
+// one is given.
+void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour,
+                   const QColor& disabled = QColor());
 // The colours of the waiting list.
 QColor color3DLight();
 
