@@ -6,11 +6,16 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace kx {
 
@@ -36,8 +41,6 @@ QList<QByteArray> statFields(const QString& pid) {
   return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
 }
 
-bool isZombie(const QString& pid) { return statFields(pid).value(0) == "Z"; }
-
 // True while a process other than a zombie belongs to the group. The leader's exit status
 // is left for QProcess to collect.
 bool groupHasLiveMember(pid_t pgid) {
@@ -50,29 +53,53 @@ bool groupHasLiveMember(pid_t pgid) {
 
 }  // namespace
 
+// The whole of a small /proc file through plain calls; empty when it cannot be read.
+QByteArray readProcFile(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1024];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  return n > 0 ? QByteArray(buffer, n) : QByteArray();
+}
+
+// Runs at every start (the single-copy rule), over every process of the machine: one
+// readlink tells most processes apart, and only the few that match are looked at further.
 int countUserProcessesNamed(const QString& name) {
   const uid_t me = ::getuid();
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
   int count = 0;
-  for (const QString& pid : processIds()) {
-    const QString dir = QStringLiteral("/proc/") + pid;
-    struct stat st {};
-    if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || st.st_uid != me) continue;
-    if (isZombie(pid)) continue;
-    QString exe = QFile::symLinkTarget(dir + QStringLiteral("/exe"));
+  while (const dirent* entry = ::readdir(proc)) {
+    const char* pid = entry->d_name;
+    if (*pid < '1' || *pid > '9' || std::strspn(pid, "0123456789") != std::strlen(pid)) continue;
+    char path[300];  // /proc/, a name of up to 255 bytes, /comm
+    std::snprintf(path, sizeof path, "/proc/%s/exe", pid);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(path, target, sizeof target - 1);
     QString exeName;
-    if (!exe.isEmpty()) {
-      if (exe.endsWith(QLatin1String(" (deleted)"))) exe.chop(10);
-      exeName = QFileInfo(exe).fileName();
-    } else {
-      exeName = QString::fromLocal8Bit(readSmallFile(dir + QStringLiteral("/comm"))).trimmed();
-      // comm holds at most 15 bytes of the name.
-      if (sameExecutableName(exeName, name.left(15))) {
-        ++count;
-        continue;
-      }
+    if (n > 0) {
+      QByteArray exe(target, n);
+      if (exe.endsWith(" (deleted)")) exe.chop(10);
+      exeName = QFile::decodeName(exe.mid(exe.lastIndexOf('/') + 1));
+      if (!sameExecutableName(exeName, name)) continue;
     }
-    if (sameExecutableName(exeName, name)) ++count;
+    std::snprintf(path, sizeof path, "/proc/%s", pid);
+    struct stat st {};
+    if (::stat(path, &st) != 0 || st.st_uid != me) continue;
+    if (n <= 0) {
+      // comm holds at most 15 bytes of the name.
+      std::snprintf(path, sizeof path, "/proc/%s/comm", pid);
+      exeName = QString::fromLocal8Bit(readProcFile(path)).trimmed();
+      if (!sameExecutableName(exeName, name.left(15))) continue;
+    }
+    std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
+    const QByteArray stat = readProcFile(path);
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || stat.mid(close + 2, 1) == "Z") continue;
+    ++count;
   }
+  ::closedir(proc);
   return count;
 }
 
