@@ -81,25 +81,34 @@ CatalogueRead readParameterData(const QString& path, const QString& contentType,
                                        QLatin1String("description"),  QLatin1String("comment")};
   const QString fileType = lumatoFileType.toLower();
   QSet<QString> seenCategories;
+  QSet<QString> seenTypes;  // the category values as written, each looked at once
 
   auto close = [&](ConversionEntry& e) {
-    const QString type = trimText(e.Conv_Type);
     if (r.allCategories) {
-      if (!type.isEmpty()) {
-        const qsizetype before = seenCategories.size();
-        seenCategories.insert(foldedName(type));
-        if (seenCategories.size() > before) r.categories << type;
+      if (!seenTypes.contains(e.Conv_Type)) {
+        seenTypes.insert(e.Conv_Type);
+        const QString type = trimText(e.Conv_Type);
+        if (!type.isEmpty()) {
+          const qsizetype before = seenCategories.size();
+          seenCategories.insert(foldedName(type));
+          if (seenCategories.size() > before) r.categories << type;
+        }
       }
       if (fileType.isEmpty() || ToDBC(e.Input_Format).toLower().contains(fileType)) r.rows.push_back(std::move(e));
-    } else if (type.compare(contentType, Qt::CaseInsensitive) == 0) {
+    } else if (trimView(e.Conv_Type).compare(contentType, Qt::CaseInsensitive) == 0) {
       r.rows.push_back(std::move(e));
     }
   };
 
+  // At most one entry per "[": the rows never move while the file is read.
+  r.rows.reserve(size_t(bytes.count('[')));
   ConversionEntry e;
+  // A value that repeats the entry before's (the same program, formats, texts) shares its text.
+  ConversionEntry previous;
   forEachLine(bytes, [&](QStringView line) {
     if (trimView(line).startsWith(QLatin1Char('['))) {
-      if (!trimText(e.Title).isEmpty()) {
+      if (!trimView(e.Title).isEmpty()) {
+        previous = e;
         close(e);
         e = ConversionEntry();
       }
@@ -107,7 +116,10 @@ CatalogueRead readParameterData(const QString& path, const QString& contentType,
       return;
     }
     const int key = matchAsciiKey(line, keys, int(std::size(keys)));
-    if (key >= 0) *fieldOf(e, key) = line.mid(keys[key].size() + 1).toString();
+    if (key < 0) return;
+    const QStringView value = line.mid(keys[key].size() + 1);
+    const QString& before = *fieldOf(previous, key);
+    *fieldOf(e, key) = value == before ? before : value.toString();
   });
   close(e);
   return r;

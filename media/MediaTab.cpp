@@ -1,5 +1,7 @@
 #include "media/MediaTab.h"
 
+#include <iterator>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -171,15 +173,14 @@ void MediaTab::clearTypeList() {
 }
 
 void MediaTab::readParameterData(const QString& contentType) {
-  const kx::CatalogueRead r =
-      kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
+  kx::CatalogueRead r = kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
   if (!r.ok) dialogs_.message(window(), r.error);
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   // The rows join the list in one insertion: the view lays itself out once, not per row.
   QList<QTreeWidgetItem*> items;
   items.reserve(qsizetype(r.rows.size()));
   for (const kx::ConversionEntry& e : r.rows) items << new TypeListRow(e);
-  entries_.insert(entries_.end(), r.rows.begin(), r.rows.end());
+  entries_.insert(entries_.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
   ListView1->addTopLevelItems(items);
   if (r.exists && r.ok && r.allCategories) {
     const QSignalBlocker block(ComboBox1);

@@ -196,3 +196,23 @@ TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
     EXPECT_EQ(QDir(outDir).entryList(QDir::Files), QStringList({extractFileName(target)})) << e.MENU.toStdString();
   }
 }
+
+// A value repeated from the entry before is kept as written; a key an entry lacks stays empty
+// even when the entry before had it.
+TEST(Catalogue, RepeatedAndMissingValuesStayPerEntry) {
+  const CatalogueRead r = read(
+      "[A]\nCONV_TYPE=Video\nExe=FFMPeg.exe\nParameter=-i \"%1\" \"%2.mp4\"\n"
+      "[B]\nCONV_TYPE=Video\nParameter=-i \"%1\" \"%2.mp4\"\n"
+      "[C]\nCONV_TYPE= video \nExe=FFMPeg.exe\nParameter=-i \"%1\" \"%2.webm\"\n"
+      "[D]\nCONV_TYPE=Audio\nExe=ffmpeg.exe\n",
+      QStringLiteral("ALL"));
+  ASSERT_EQ(r.rows.size(), 4u);
+  const QString exe[] = {"FFMPeg.exe", "", "FFMPeg.exe", "ffmpeg.exe"};
+  const QString parameter[] = {"-i \"%1\" \"%2.mp4\"", "-i \"%1\" \"%2.mp4\"", "-i \"%1\" \"%2.webm\"", ""};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(r.rows[i].AppExe, exe[i]) << i;
+    EXPECT_EQ(r.rows[i].Parameter, parameter[i]) << i;
+  }
+  EXPECT_EQ(r.rows[2].Conv_Type, QStringLiteral(" video "));
+  EXPECT_EQ(r.categories, QStringList({"Video", "Audio"}));
+}
