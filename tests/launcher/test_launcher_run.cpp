@@ -166,8 +166,9 @@ TEST(ShellOpen, BareProgramNamesAreFoundOnThePath) {
     else
       EXPECT_TRUE(host.errors.isEmpty()) << c.config;
   }
-  EXPECT_TRUE(kxt::waitUntil([&] { return !kxt::readAll(marker).isEmpty(); }, 5000));
-  EXPECT_EQ(kxt::readAll(marker), QByteArray("[a][b c]"));
+  // The started program writes its arguments one at a time.
+  EXPECT_TRUE(kxt::waitUntil([&] { return kxt::readAll(marker) == QByteArray("[a][b c]"); }, 5000))
+      << kxt::readAll(marker).toStdString();
   EXPECT_EQ(resolveOpenTarget(QStringLiteral("true")), QStandardPaths::findExecutable(QStringLiteral("true")));
   EXPECT_EQ(resolveOpenTarget(QStringLiteral("./true")), QStringLiteral("./true"));
   EXPECT_EQ(resolveOpenTarget(QStringLiteral("https://example.org")), QStringLiteral("https://example.org"));
