@@ -11,7 +11,8 @@ namespace {
 bool glIntegrationSetHere = false;
 QtMessageHandler previousHandler = nullptr;
 
-// The one warning that follows: the context it speaks of is the browser engine's unused one.
+// The one warning that follows: the context it speaks of is the shared one, unused until the
+// help module's browser engine starts.
 void withoutContextWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(QLatin1String("Cannot create platform OpenGL context"))) return;
   previousHandler(type, context, message);
@@ -24,7 +25,7 @@ void prepareApplication() {
   // The browser engine, loaded later with the help module, asks for this before the
   // application object exists; loaded with the program it would set it itself.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // The browser engine still makes an OpenGL context as the application object is created,
+  // With shared contexts the application object makes an OpenGL context as it is created,
   // needed or not: under X11 that loads the OpenGL driver (without a graphics card, Mesa's
   // software rasteriser with LLVM), a third of the start time and of the memory. With no GL
   // integration that context is simply not made; a user's own choice stands.
