@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/ShowRequests.h"
@@ -68,8 +69,14 @@ void TForm4::buildWindow() {
   TabSheet1 = new MediaTab(st, platform, dialogs, nullptr);
   TabSheet2 = new PdfTab(st, platform, dialogs, nullptr);
   TabSheet6 = new PackagingTab(st, platform, dialogs, nullptr);
-  connect(mScramble, &QAction::triggered, TabSheet6, [this] { TabSheet6->mScrambleClick(); });
-  connect(mDismara, &QAction::triggered, TabSheet6, [this] { TabSheet6->mDismaraClick(); });
+  connect(mScramble, &QAction::triggered, TabSheet6, [this] {
+    finishTabs();
+    TabSheet6->mScrambleClick();
+  });
+  connect(mDismara, &QAction::triggered, TabSheet6, [this] {
+    finishTabs();
+    TabSheet6->mDismaraClick();
+  });
   connect(TabSheet6, &PackagingTab::closeRequested, this, [this] {
     hide();
     close();
@@ -131,8 +138,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
 
   st.pdfList.clear();
   st.iTabIndex = 0;
-  TabSheet2->lblTotalProgress->clear();
-  TabSheet2->lblPageProgress->clear();
 
   const QString tmpLanguage = platform.languageName();
   const kx::LanguagePaths paths = kx::chooseLanguagePaths(tmpLanguage, st.programDir);
@@ -140,6 +145,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   st.GlobalInf = std::make_unique<TGlobalInfo>();
   if (QFileInfo::exists(paths.sLanguagePath)) {
     const kx::ReadResult r = kx::getLangeFile(paths.sLanguagePath, *st.GlobalInf);
+    textsRead_ = r.ok;
     if (r.ok)
       setLableInfo();
     else
@@ -153,7 +159,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   TabSheet1->showInitialTexts();
 
   TabSheet1->showWaitingAtStart();
-  TabSheet6->LoadGifScramble();
   {
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(0);
@@ -162,6 +167,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
   if (!startPdf.isEmpty()) {
+    finishTabs();
     TabSheet2->addPdf(startPdf);
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(1);
@@ -179,8 +185,30 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   connect(showRequests_, &kx::ShowRequestServer::showRequested, this, [this] { bringToFront(); });
   // A click on the notice at the end of a run brings the window to the front too.
   connect(&platform.desktopSignals(), &kx::DesktopSignals::noticeActivated, this, [this] { bringToFront(); });
-  showRequests_->listen(platform.showRequestSocket());
   started_ = true;
+  // The rest waits for the first turn of the event loop, when the window is on the screen.
+  QTimer::singleShot(0, this, [this] {
+    finishTabs();
+    showRequests_->listen(platform.showRequestSocket());
+  });
+}
+
+void TForm4::finishTabs() {
+  if (TabSheet2->built() && TabSheet6->built()) return;
+  // Controls made on a page that is on the screen would stay hidden until it is shown again.
+  const auto buildHidden = [](auto* page) {
+    const bool visible = page->isVisible();
+    if (visible) page->hide();
+    page->build();
+    if (visible) page->show();
+  };
+  buildHidden(TabSheet2);
+  buildHidden(TabSheet6);
+  TabSheet2->lblTotalProgress->clear();
+  TabSheet2->lblPageProgress->clear();
+  if (textsRead_) setLableInfo(TextsFor::LaterTabs);
+  TabSheet6->LoadGifScramble();
+  if (settingsRead_) TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));
 }
 
 void TForm4::bringToFront() {
@@ -202,10 +230,13 @@ void TForm4::settingsStepAtStart() {
     dialogs.message(this, r.error);
     return;
   }
-  TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));
+  // They go onto the packaging tab when it is built.
+  settingsRead_ = true;
+  if (TabSheet6->built()) TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));
 }
 
 bool TForm4::setSave() {
+  finishTabs();
   const kx::SaveResult r = kx::saveSettings(st.programDir, st.userConfigDir, TabSheet6->controls());
   if (!r.ok) {
     dialogs.message(this, r.error);
@@ -237,6 +268,7 @@ void TForm4::closeEvent(QCloseEvent* event) {
 void TForm4::mExitClick() { close(); }
 
 void TForm4::PageControl1Change(int index) {
+  finishTabs();
   st.iTabIndex = index;
   if (index == 2) {
     st.bSetSaveFlg = 0;
@@ -270,6 +302,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths) {
+  finishTabs();
   kx::sortDroppedPaths(paths);
   QList<QByteArray> all;
   for (const QString& path : paths) all << QFile::encodeName(path);

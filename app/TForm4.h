@@ -57,7 +57,13 @@ class TForm4 : public QMainWindow {
   void FormClose();
   void PageControl1Change(int index);
   void mExitClick();
-  void setLableInfo();
+  // The language file's texts on the window; LaterTabs: only on the PDF and packaging tabs,
+  // which are built after the window shows.
+  enum class TextsFor { Window, LaterTabs };
+  void setLableInfo(TextsFor part = TextsFor::Window);
+  // Builds the PDF and packaging tabs with their texts, animation and settings, once. The first
+  // turn of the event loop does it; anything that needs those tabs earlier calls it first.
+  void finishTabs();
   // The drop handler: the paths of one drop, routed by iTabIndex. Paths whose names are
   // not valid text come as bytes in `unusablePaths`; the files they stand for are named
   // in a message instead of being added.
@@ -77,6 +83,8 @@ class TForm4 : public QMainWindow {
   bool setSave();
 
   bool started_ = false;
+  bool textsRead_ = false;
+  bool settingsRead_ = false;
   bool closed_ = false;
   kx::ShowRequestServer* showRequests_ = nullptr;
 };

@@ -52,6 +52,13 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
       platform_(platform),
       dialogs_(dialogs),
       report_(state, platform.desktopSignals(), *this) {
+  Timer2 = new QTimer(this);
+  Timer2->setInterval(1000);
+  connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+}
+
+void PackagingTab::build() {
+  if (built()) return;
   const QFont font13 = kx::pixelFont(13);
   lblTitle01 = new QLabel(QStringLiteral("1.特定のUSBメモリで再生できるコンテンツを作成します。"), this);
   btnUsbTypeCheck = place(new QPushButton(QStringLiteral("再生するUSBメモリの認識"), this), 70, 44, 233, 25);
@@ -63,8 +70,8 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
   PageControl3 = place(new QTabWidget(this), 70, 103, 571, 130);
   pageFileSource = new QWidget;
   pageLogOutput = new QWidget;
-  kx::addTabs(PageControl3,
-              {{pageFileSource, QStringLiteral("    元ファイル    ")}, {pageLogOutput, QStringLiteral("    変換履歴    ")}});
+  kx::addTabs(PageControl3, {{pageFileSource, QStringLiteral("    元ファイル    ")},
+                             {pageLogOutput, QStringLiteral("    変換履歴    ")}});
   mInputFiles = place(new QPlainTextEdit(pageFileSource), 0, 0, 500, 96);
   lblAddInputFile = place(linkLabel(QStringLiteral("+ "), pageFileSource, false), 512, 8);
   lblClearInputFile = place(linkLabel(QStringLiteral("Clear"), pageFileSource, true), 512, 40);
@@ -119,8 +126,6 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
   placeCaption(lblDescriptiont02, 56, 522);
 
   userSetPalette_ = ediUserSet->palette();
-  Timer2 = new QTimer(this);
-  Timer2->setInterval(1000);
 
   // Every change of the box counts: a click, the keyboard, or the settings at start.
   connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });
@@ -132,7 +137,6 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
   connect(lblAddOutputFolder, &kx::ClickLabel::clicked, this, [this] { lblAddOutputFolderClick(); });
   connect(lblScrambleLogOutput, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogOutputClick(); });
   connect(lblScrambleLogClear, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogClearClick(); });
-  connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
 
 void PackagingTab::chkAutoDetectionClick() {

@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "widgets/DesktopRunReport.h"
 #include "config/SettingsFile.h"
+#include "widgets/DesktopRunReport.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,7 +28,10 @@ class Platform;
 class PackagingTab : public QWidget {
   Q_OBJECT
  public:
+  // The controls are made by build(): the window builds this tab after it has shown.
   PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
+  void build();
+  bool built() const { return lblTitle01 != nullptr; }
 
   QLabel* lblTitle01 = nullptr;
   QPushButton* btnUsbTypeCheck = nullptr;

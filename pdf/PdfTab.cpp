@@ -71,6 +71,14 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
       platform_(platform),
       dialogs_(dialogs),
       report_(state, platform.desktopSignals(), *this) {
+  renderProcesses = QThread::idealThreadCount();
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+void PdfTab::build() {
+  if (built()) return;
   GroupBox1 = place(new QGroupBox(QStringLiteral("Type"), this), 26, 19, 384, 65);
   raPdfPng = place(new QRadioButton(QStringLiteral("Png"), GroupBox1), 24, 28);
   raPdfJpg = place(new QRadioButton(QStringLiteral("Jpeg"), GroupBox1), 150, 28);
@@ -107,10 +115,6 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
 
-  renderProcesses = QThread::idealThreadCount();
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
   connect(btnPdfClear, &QPushButton::clicked, this, [this] { btnPdfClearClick(); });
@@ -121,7 +125,6 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfUserPathClick();
   });
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 }
 
 void PdfTab::addPdf(const QString& path) {

@@ -25,7 +25,10 @@ class Platform;
 class PdfTab : public QWidget {
   Q_OBJECT
  public:
+  // The controls are made by build(): the window builds this tab after it has shown.
   PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
+  void build();
+  bool built() const { return GroupBox1 != nullptr; }
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* raPdfPng = nullptr;

@@ -39,7 +39,11 @@ struct Window {
     if (show && form->started()) {
       form->show();
       form->activateWindow();
+      // Waiting lets the event loop turn, which builds the later tabs.
       EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    } else if (form->started()) {
+      // A window never shown builds them as its first turn of the event loop would.
+      form->finishTabs();
     }
     return *form;
   }

@@ -105,6 +105,21 @@ TEST(Window, LeavingThePackagingTabSavesOnce) {
                                            "untouched\r\n"));
 }
 
+// The packaging tab is built after the window shows; a close that comes first still saves the
+// settings that were read, not the controls' built-in state.
+TEST(Window, AWindowClosedBeforeItsLaterTabsWereBuiltKeepsTheSettings) {
+  Window w(false);
+  w.folder.writeConfig(QStringLiteral("KorvexSet.cfg"),
+                       "Usb_Key_Protection_Flg=OFF\nSavePath_Type=3\nSavePath_Value=/out\n");
+  w.form = std::make_unique<TForm4>(w.platform, w.dialogs, QList<QByteArray>());
+  EXPECT_FALSE(w.form->TabSheet6->built());
+  w.form->close();
+  EXPECT_TRUE(w.platform.exited);
+  EXPECT_EQ(kxt::readAll(w.folder.configDir() + QStringLiteral("KorvexSet.cfg")),
+            QByteArray("\xEF\xBB\xBF"
+                       "Usb_Key_Protection_Flg=OFF\r\nSavePath_Type=3\r\nSavePath_Value=/out\r\n"));
+}
+
 TEST(Window, NoSettingsFileIsEverCreated) {
   Window w;
   w.folder.removeConfig(QStringLiteral("KorvexSet.cfg"));
