@@ -189,7 +189,8 @@ bool FindProcess(const QString& aFileName) { return countUserProcessesNamed(aFil
 
 void NoBlockDelay(uint32_t milliseconds) {
   QEventLoop loop;
-  QTimer::singleShot(std::chrono::milliseconds(milliseconds), &loop, &QEventLoop::quit);
+  // Precise: from two seconds on a default timer may end the pause a twentieth early or late.
+  QTimer::singleShot(std::chrono::milliseconds(milliseconds), Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
