@@ -147,6 +147,7 @@ void MediaTab::buildControls() {
 
   Image1 = place(new QLabel(this), 690, 357, 112, 112);
   Image1->setScaledContents(true);
+  kx::fillLikeItsTabPage(Image1);
   ProgressBar1 = place(new QProgressBar(this), 512, 528, 76, 17);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);

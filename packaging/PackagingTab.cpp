@@ -114,6 +114,7 @@ void PackagingTab::build() {
   btnDismara = place(new QPushButton(QStringLiteral("Exit && Dismara"), this), 662, 435, 137, 47);
   Image2 = place(new QLabel(this), 683, 126, 101, 101);
   Image2->setScaledContents(true);
+  kx::fillLikeItsTabPage(Image2);
   Image2->hide();
   lblMessage = place(new QLabel(this), 781, 252);
   lblMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

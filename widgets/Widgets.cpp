@@ -6,8 +6,12 @@
 #include <QMovie>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionTabWidgetFrame>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+
+#include <functional>
+#include <utility>
 
 namespace kx {
 
@@ -37,21 +41,57 @@ class PauseWhileHidden : public QObject {
   QMovie* movie_;
 };
 
-class FitWhenShown : public QObject {
+// Runs a step once, when the widget first shows.
+class WhenShown : public QObject {
  public:
-  explicit FitWhenShown(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  WhenShown(QWidget* widget, std::function<void()> step) : QObject(widget), step_(std::move(step)) {
+    widget->installEventFilter(this);
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
-      static_cast<QWidget*>(watched)->adjustSize();
       watched->removeEventFilter(this);
+      step_();
       deleteLater();
     }
     return false;
   }
+
+ private:
+  std::function<void()> step_;
 };
+
+// The colour the nearest tab widget's style fills its pages with: the middle of a small pane
+// drawn as the style draws it (a style that fills nothing leaves the window's colour).
+QColor tabPageColour(const QWidget* inside) {
+  const QTabWidget* tabs = nullptr;
+  for (const QWidget* w = inside->parentWidget(); w && !tabs; w = w->parentWidget())
+    tabs = qobject_cast<const QTabWidget*>(w);
+  const QColor window = (tabs ? tabs : inside)->palette().color(QPalette::Window);
+  if (!tabs) return window;
+  QStyleOptionTabWidgetFrame pane;
+  pane.initFrom(tabs);
+  pane.rect = QRect(0, 0, 32, 32);
+  QImage image(pane.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(window);
+  QPainter painter(&image);
+  tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &pane, &painter, tabs);
+  painter.end();
+  return image.pixelColor(16, 16);
+}
 }  // namespace
 
-void fitWhenShown(QWidget* w) { new FitWhenShown(w); }
+void fitWhenShown(QWidget* w) {
+  new WhenShown(w, [w] { w->adjustSize(); });
+}
+
+void fillLikeItsTabPage(QWidget* w) {
+  new WhenShown(w, [w] {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, tabPageColour(w));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+  });
+}
 
 void addTabs(QTabWidget* tabs, std::initializer_list<std::pair<QWidget*, QString>> pages) {
   const int first = tabs->count();

@@ -64,6 +64,11 @@ W* placeCaption(W* w, int x, int y) {
   return w;
 }
 
+// Fills the widget, when it first shows, with the colour its tab page is drawn in. An animation
+// on a transparent background then repaints itself alone, not the tab frame and window behind
+// it at every frame.
+void fillLikeItsTabPage(QWidget* w);
+
 // Plays the label's animation only while the label can be seen: on another tab, minimised or
 // hidden between runs it is paused, so it decodes and repaints nothing.
 void playWhileVisible(QLabel* label, QMovie* movie);
@@ -81,8 +86,7 @@ QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& col
 void setListBackground(QTreeWidget* list, const QColor& colour);
 // Sets the colour of a control's text; the disabled control keeps the style's colour unless
 // one is given.
-void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour,
-                   const QColor& disabled = QColor());
+void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour, const QColor& disabled = QColor());
 // The colours of the waiting list.
 QColor color3DLight();
 

@@ -370,6 +370,22 @@ TEST(Window, ALargeCatalogueFillsTheTypeListInOneInsertion) {
 
 // An animation plays only while it can be seen: on another tab, or hidden between packaging
 // runs, it decodes and repaints nothing.
+// An animation fills its square with the colour of the page around it: no box shows where
+// its pictures are transparent, on either tab that has one.
+TEST(Window, StatusAnimationsShowNoBoxOnTheirPage) {
+  Window w;
+  TForm4& f = w.start();
+  for (auto [tab, picture] : {std::pair<int, QLabel*>{0, f.TabSheet1->Image1}, {2, f.TabSheet6->Image2}}) {
+    f.PageControl1->setCurrentIndex(tab);
+    picture->show();
+    const QImage shot = f.grab().toImage();
+    // The top left corner of each picture is transparent; the page is just left of it.
+    const QPoint corner = picture->mapTo(&f, QPoint(2, 2));
+    EXPECT_TRUE(picture->autoFillBackground()) << tab;
+    EXPECT_EQ(shot.pixelColor(corner), shot.pixelColor(corner - QPoint(6, 0))) << tab;
+  }
+}
+
 TEST(Window, StatusAnimationsPlayOnlyWhileTheyCanBeSeen) {
   Window w;
   TForm4& f = w.start();
