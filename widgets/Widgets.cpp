@@ -66,8 +66,8 @@ QColor tabPageColour(const QWidget* inside) {
   const QTabWidget* tabs = nullptr;
   for (const QWidget* w = inside->parentWidget(); w && !tabs; w = w->parentWidget())
     tabs = qobject_cast<const QTabWidget*>(w);
-  const QColor window = (tabs ? tabs : inside)->palette().color(QPalette::Window);
-  if (!tabs) return window;
+  if (!tabs) return inside->palette().color(QPalette::Window);
+  const QColor window = tabs->palette().color(QPalette::Window);
   QStyleOptionTabWidgetFrame pane;
   pane.initFrom(tabs);
   pane.rect = QRect(0, 0, 32, 32);
