@@ -136,7 +136,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   setAcceptDrops(true);
   qApp->installEventFilter(this);
 
-  st.pdfList.clear();
   st.iTabIndex = 0;
 
   const QString tmpLanguage = platform.languageName();
@@ -152,8 +151,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
       dialogs.message(this, r.error);
   }
 
-  st.SuffixList.clear();
-  st.FFMList.clear();
   TabSheet1->readParameterData(QStringLiteral("ALL"));
   TabSheet1->readCommentData(st.sCommandPath);
   TabSheet1->showInitialTexts();
@@ -164,7 +161,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
     PageControl1->setCurrentIndex(0);
   }
   TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
-  st.FScramble.clear();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
   if (!startPdf.isEmpty()) {
     finishTabs();
@@ -175,7 +171,6 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   }
   if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
-  st.LExe.clear();
   settingsStepAtStart();
 
   const QRect screen =
@@ -220,9 +215,6 @@ void TForm4::bringToFront() {
 }
 
 void TForm4::settingsStepAtStart() {
-  st.Encryption_name_extensionList.clear();
-  st.Encryption_body_extensionList.clear();
-  st.Stream_extensionList.clear();
   const QString path = kx::settingsFileToRead(st.programDir, st.userConfigDir);
   if (!QFileInfo::exists(path)) return;
   const kx::ReadResult r = kx::getConvSetInfo(path, *st.GlobalInf);
@@ -250,12 +242,12 @@ void TForm4::FormClose() {
   if (closed_) return;
   closed_ = true;
   setSave();
-  kx::KillTask(QStringLiteral("FFMPeg.exe"));
-  TabSheet1->removePartialOutput();
-  kx::KillTask(QStringLiteral("pdftocairo.exe"));
-  TabSheet2->closeRun();
-  hide();
+  // Runs that end now tell the desktop nothing more.
   st.closing = true;
+  // FFmpeg and pdftocairo end with Korvex; a packaging tool finishes the file it writes.
+  TabSheet1->abortRun();
+  TabSheet2->abortRun();
+  hide();
   platform.desktopSignals().programEnding();
   platform.exitNow(0);
 }
@@ -309,48 +301,18 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
   all << unusablePaths;
   // The files of the drop that the tab would take but whose names cannot be used.
   QStringList unusable;
-  auto reportUnusable = [&] {
-    if (!unusable.isEmpty()) dialogs.message(this, kx::unusableNamesMessage(unusable));
-  };
   switch (st.iTabIndex) {
-    case 0: {
-      if (TabSheet1->ListView1->selectedItems().isEmpty()) {
-        dialogs.message(this, QStringLiteral("Select the item you want to transform"));
-        return;
-      }
-      if (st.SuffixList.isEmpty()) {
-        dialogs.message(this, QStringLiteral("Selected the item Input_Format Error"));
-        return;
-      }
-      for (const QByteArray& path : all) {
-        const kx::DroppedFiles listed = kx::listDroppedPath(path);
-        for (const QString& file : listed.files)
-          if (kx::acceptedForMedia(file, st.SuffixList)) TabSheet1->addToWaitingList(file, true);
-        for (const QString& shown : listed.unusable)
-          if (kx::acceptedForMedia(shown, st.SuffixList)) unusable << shown;
-      }
-      reportUnusable();
+    case 0:
+      unusable = TabSheet1->takeDrop(all);
       break;
-    }
     case 1:
-      for (const QByteArray& path : all) {
-        const kx::DroppedFiles listed = kx::listDroppedPath(path);
-        for (const QString& file : listed.files)
-          if (kx::acceptedAsPdf(file)) TabSheet2->addPdf(file);
-        for (const QString& shown : listed.unusable)
-          if (kx::acceptedAsPdf(shown)) unusable << shown;
-      }
-      reportUnusable();
+      unusable = TabSheet2->takeDrop(all);
       break;
     case 2:
-      for (const QString& path : paths) {
-        if (QFileInfo(path).isFile()) TabSheet6->offerInputFile(path);
-      }
-      for (const QByteArray& path : unusablePaths)
-        if (kx::isFileBytes(path)) unusable << kx::shownBytes(path);
-      reportUnusable();
+      unusable = TabSheet6->takeDrop(paths, unusablePaths);
       break;
     default:
       break;
   }
+  if (!unusable.isEmpty()) dialogs.message(this, kx::unusableNamesMessage(unusable));
 }

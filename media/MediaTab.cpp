@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,16 +22,12 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
-#include <cerrno>
-#include <filesystem>
-
 #include "media/ConversionCommand.h"
-#include "media/ConversionOutput.h"
+#include "media/MediaRun.h"
 #include "media/TypeListRow.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/ProcessRunner.h"
-#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
@@ -45,13 +40,6 @@ using kx::place;
 using kx::placeCaption;
 
 namespace {
-const QString kWaiting = QStringLiteral("Waiting...");
-const QString kRunning = QStringLiteral("Running...");
-const QString kFinished = QStringLiteral("Finished");
-const QString kSkip = QStringLiteral("Skip");
-// Each waiting-list row carries an id of its own, so a run finds its row again whatever
-// happened to the list meanwhile.
-constexpr int kRowIdRole = Qt::UserRole + 1;
 // The lines of a text that may hold line breaks; a final line break adds no empty line.
 QStringList linesOf(QString text) {
   text.remove(QLatin1Char('\r'));
@@ -65,16 +53,6 @@ QString toolTipText(const QString& text) {
   return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-// Creates the folder with any missing parents; false with the path and the system's
-// reason.
-bool makeFolder(const QString& folder, QString* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
-  if (QFileInfo(folder).isDir()) return true;
-  *error = kx::fileFailure(folder, ec ? QString::fromLocal8Bit(ec.message().c_str()) : qt_error_string(ENOTDIR));
-  return false;
-}
-
 }  // namespace
 
 MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
@@ -82,8 +60,23 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      report_(state, platform.desktopSignals(), *this) {
+      engine_(std::chrono::milliseconds(2000)),
+      report_(state, platform.desktopSignals(), *this, engine_) {
   buildControls();
+  connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
+    QTreeWidgetItem* row = ListView2->topLevelItem(index);
+    if (!row) return;
+    ListView2->setCurrentItem(row);
+    ListView2->scrollToItem(row);
+  });
+  connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id, const QString& startLine) {
+    logInsertFirst(startLine);
+    if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
+  });
+  connect(&engine_, &kx::RunEngine::fileOutput, this,
+          [this](quint64, const QString& text) { Q_EMIT consoleOutput(text); });
+  connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::onFileEnded);
+  connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::onRunEnded);
 }
 
 void MediaTab::buildControls() {
@@ -225,7 +218,7 @@ void MediaTab::setWaitingListColour(bool typeChosen) {
 
 void MediaTab::clearWaitingList() {
   ListView2->clear();
-  st_.FFMList.clear();
+  engine_.clear();
 }
 
 void MediaTab::ComboBox1Change() {
@@ -234,12 +227,12 @@ void MediaTab::ComboBox1Change() {
   const QString category = ComboBox1->currentText();
   clearTypeList();
   clearWaitingList();
-  st_.SuffixList.clear();
+  SuffixList.clear();
   readParameterData(category);
   readCommentData(st_.sCommandPath);
   showInitialTexts();
   LoadGifOne();
-  st_.FGIFState = QStringLiteral("0");
+  FGIFState = QStringLiteral("0");
   setWaitingListColour(false);
 }
 
@@ -252,8 +245,8 @@ void MediaTab::ListView1Change() {
   if (index < 0 || size_t(index) >= entries_.size()) return;
   const kx::ConversionEntry& e = entries_[size_t(index)];
   selected = e;
-  st_.SuffixList = kx::suffixList(e.Input_Format);
-  st_.LExe = e.AppExe;
+  SuffixList = kx::suffixList(e.Input_Format);
+  LExe = e.AppExe;
 
   QStringList lines;
   for (const QString& piece : e.Description.split(QLatin1Char('|')))
@@ -265,7 +258,7 @@ void MediaTab::ListView1Change() {
   mComment->setPlainText(lines.join(QLatin1Char('\n')));
 
   if (st_.lumatoFileType.isEmpty()) clearWaitingList();
-  if (st_.FGIFState == QLatin1String("3")) LoadGifOne();
+  if (FGIFState == QLatin1String("3")) LoadGifOne();
   setWaitingListColour(true);
 }
 
@@ -286,10 +279,10 @@ void MediaTab::PageControl2Change(int index) { lblDAndD->setVisible(index == 0);
 
 void MediaTab::addToWaitingList(const QString& path, bool dropped) {
   const int number = ListView2->topLevelItemCount() + 1;
-  auto* row = new QTreeWidgetItem(ListView2, {QString::number(number), kx::visibleName(path), kWaiting});
-  row->setData(0, kRowIdRole, ++lastRowId_);
-  st_.FFMList << path;
-  if (dropped && st_.FGIFState == QLatin1String("3")) LoadGifOne();
+  new QTreeWidgetItem(ListView2,
+                      {QString::number(number), kx::visibleName(path), kx::rowStateText(kx::RowState::Waiting)});
+  engine_.add(path);
+  if (dropped && FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
 void MediaTab::btnFFMDeleteClick() {
@@ -297,7 +290,7 @@ void MediaTab::btnFFMDeleteClick() {
   if (row && row->isSelected()) {
     const int index = ListView2->indexOfTopLevelItem(row);
     delete row;
-    if (index >= 0 && index < st_.FFMList.size()) st_.FFMList.removeAt(index);
+    engine_.removeAt(index);
     if (!st_.lumatoFile.isEmpty() && index == 0) {
       st_.lumatoFile.clear();
       st_.lumatoFileType.clear();
@@ -362,55 +355,85 @@ bool MediaTab::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void MediaTab::setRunControlsEnabled(bool enabled) {
+  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
+                     static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
+    w->setEnabled(enabled);
+}
+
 void MediaTab::btnFFMChangeClick() {
-  if (st_.LExe.isEmpty()) {
+  if (engine_.running()) return;
+  if (LExe.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Select Convert Type."));
     return;
   }
   const QString ffmpegDir =
       st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
-  const QString exePath = kx::findConversionTool(ffmpegDir, st_.LExe);
+  const QString exePath = kx::findConversionTool(ffmpegDir, LExe);
   if (exePath.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
     return;
   }
-  if (st_.FFMList.isEmpty()) return;
+  if (engine_.count() == 0) return;
 
-  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
-                     static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
-    w->setEnabled(false);
+  setRunControlsEnabled(false);
   Image1->show();
   LoadGifTwo();
-  st_.FGIFState = QStringLiteral("2");
-  report_.begin();
+  FGIFState = QStringLiteral("2");
+  // The template and the output choice are read as the run comes to each file; the
+  // executable stays the one found now.
+  auto run = std::make_unique<kx::MediaRun>([this, exePath] {
+    return kx::MediaFileSettings{exePath, selected.Parameter, raFFMSame->isChecked(),
+                                 kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
+                                 st_.strCurrentPath};
+  });
+  connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
+  engine_.start(std::move(run));
+}
 
-  // The count is read again before every file, so files dropped during the run join it.
-  bool anySkipped = false;
-  for (int position = 0; position < st_.FFMList.size() && !st_.closing; ++position) {
-    QTreeWidgetItem* row = ListView2->topLevelItem(position);
-    if (!row) break;
-    ListView2->setCurrentItem(row);
-    ListView2->scrollToItem(row);
-    if (row->text(2) != kWaiting) continue;
-    report_.fileStarts(rowsInState(ListView2, kWaiting) - 1);
-    const bool converted = convertRow(position, exePath);
-    if (st_.closing) break;
-    anySkipped |= !converted;
-    report_.fileEnded(converted);
-    QCoreApplication::processEvents();
-    kx::NoBlockDelay(2000);
+void MediaTab::followJob(kx::MediaJob* job) {
+  connect(job, &kx::MediaJob::fileLabel, this, [this](const QString& text) { kx::setLabelText(lblFN, text); });
+  connect(job, &kx::MediaJob::sizeLabel, this, [this](const QString& text) { kx::setLabelText(lblSize, text); });
+  connect(job, &kx::MediaJob::conversionStarts, this, [this] {
+    ProgressBar1->show();
+    kx::setLabelText(lblPer, QStringLiteral("0%"));
+    ProgressBar1->setValue(0);
+    Q_EMIT consoleCleared();
+  });
+  connect(job, &kx::MediaJob::consoleProgress, this, [this](const kx::DurationAndTime& s) {
+    if (s.iDuration == 0) return;
+    ProgressBar1->setValue(kx::progressPosition(s));
+    kx::setLabelText(lblPer, kx::progressLabel(s));
+  });
+}
+
+QTreeWidgetItem* MediaTab::rowWithId(quint64 id) const {
+  const int index = engine_.indexOf(id);
+  return index < 0 ? nullptr : ListView2->topLevelItem(index);
+}
+
+void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
+  if (end.ok) {
+    ProgressBar1->setValue(100);
+    kx::setLabelText(lblPer, QStringLiteral("100.00%"));
   }
+  logReplaceFirst(end.logLine, end.reason);
+  // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
+  // A failed row carries its reason as its tooltip.
+  QTreeWidgetItem* row = rowWithId(id);
+  if (!row) return;
+  row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
+  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, toolTipText(end.reason));
+}
 
-  report_.end();
+void MediaTab::onRunEnded() {
   // The end shows whether every file of this run converted.
-  if (anySkipped)
+  if (engine_.failedCount() > 0)
     LoadGifThreeFailures();
   else
     LoadGifThree();
-  st_.FGIFState = QStringLiteral("3");
-  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
-                     static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
-    w->setEnabled(true);
+  FGIFState = QStringLiteral("3");
+  setRunControlsEnabled(true);
   kx::setLabelText(lblFN, QStringLiteral("[ ") + kx::trimText(selected.MENU) + QStringLiteral(" ]") +
                               QStringLiteral(" Convert Over."));
   lblSize->clear();
@@ -418,126 +441,26 @@ void MediaTab::btnFFMChangeClick() {
   ProgressBar1->hide();
 }
 
-QTreeWidgetItem* MediaTab::waitingRowWithId(quint64 id) const {
-  for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = ListView2->topLevelItem(i);
-    if (row->data(0, kRowIdRole).toULongLong() == id) return row;
+void MediaTab::abortRun() { engine_.abort(); }
+
+QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
+  QStringList unusable;
+  if (ListView1->selectedItems().isEmpty()) {
+    dialogs_.message(window(), QStringLiteral("Select the item you want to transform"));
+    return unusable;
   }
-  return nullptr;
-}
-
-bool MediaTab::convertRow(int position, const QString& exePath) {
-  const quint64 rowId = ListView2->topLevelItem(position)->data(0, kRowIdRole).toULongLong();
-  // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
-  // A failed row carries its reason as its tooltip.
-  auto setState = [&](const QString& state, const QString& reason) {
-    QTreeWidgetItem* row = waitingRowWithId(rowId);
-    if (!row) return;
-    row->setText(2, state);
-    for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, toolTipText(reason));
-  };
-  // Paths are made absolute so the output lands beside the source and no name can pass
-  // for an option.
-  const QString source = QFileInfo(st_.FFMList.at(position)).absoluteFilePath();
-  const QString fileName = kx::extractFileName(source);
-  const QString bare = kx::bareName(fileName);
-  const QString folder =
-      kx::outputFolder(source, raFFMSame->isChecked(),
-                       kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()), st_.strCurrentPath);
-  const QString base = kx::outputBase(folder, bare);
-  // The output is read from the argument list FFmpeg gets, so every name below is the one
-  // FFmpeg writes, whatever quotes or blanks the file name holds.
-  const kx::ConversionCall call = kx::conversionCall(selected.Parameter, source, base);
-  const kx::ConversionOutput& output = call.output;
-  const bool single = output.kind == kx::OutputKind::File;
-  const QString target = single ? output.path : QString();
-
-  // Names are shown with their control characters visible, so a log entry stays one line.
-  const QString shownName = kx::visibleName(fileName);
-  kx::setLabelText(lblFN, QStringLiteral("[ ") + QString::number(position + 1) + QStringLiteral(" / ") +
-                              QString::number(st_.FFMList.size()) + QStringLiteral(" ] : ") + shownName);
-  logInsertFirst(QStringLiteral("Changing...    ") + shownName);
-  setState(kRunning, {});
-  const QString failed = QStringLiteral("NG    ") + shownName;
-  auto skip = [&](const QString& reason) {
-    logReplaceFirst(failed, reason);
-    setState(kSkip, reason);
-    return false;
-  };
-
-  qint64 size = 0;
-  QString error;
-  if (!kx::GetFileLength(source, &size, &error)) return skip(error);
-  kx::setLabelText(lblSize, kx::sizeLabel(size));
-  if (!makeFolder(folder, &error)) return skip(error);
-
-  // A single output file is written under a name that shows it is incomplete; only a
-  // complete output takes the target's name, so a failure or a kill never leaves a file
-  // that passes for a finished one, and an existing target is replaced only by a complete
-  // new one. Outputs Korvex cannot name (a sequence, an option after the output, no output
-  // file) are left to FFmpeg and judged by its exit code.
-  QStringList arguments = call.arguments;
-  const QString partial = single ? kx::partialOutputPath(target) : QString();
-  if (single) arguments[output.argument] = partial;
-  const QString sourceReal = QFileInfo(source).canonicalFilePath();
-  const QString isSource = QStringLiteral("This is the source file itself");
-  if (single && QFileInfo::exists(target)) {
-    // Never delete or overwrite the source itself: it may be the user's only copy.
-    if (QFileInfo(target).canonicalFilePath() == sourceReal) return skip(kx::fileFailure(target, isSource));
-    const QString busy = kx::fileInUseReason(target);
-    if (!busy.isEmpty()) return skip(kx::fileFailure(target, busy));
+  if (SuffixList.isEmpty()) {
+    dialogs_.message(window(), QStringLiteral("Selected the item Input_Format Error"));
+    return unusable;
   }
-  if (single && QFileInfo::exists(partial)) {
-    // What a killed run left behind under our own partial name goes.
-    if (QFileInfo(partial).canonicalFilePath() == sourceReal) return skip(kx::fileFailure(partial, isSource));
-    QFile leftover(partial);
-    if (!leftover.remove()) return skip(kx::fileFailure(partial, leftover.errorString()));
+  for (const QByteArray& path : paths) {
+    const kx::DroppedFiles listed = kx::listDroppedPath(path);
+    for (const QString& file : listed.files)
+      if (kx::acceptedForMedia(file, SuffixList)) addToWaitingList(file, true);
+    for (const QString& shown : listed.unusable)
+      if (kx::acceptedForMedia(shown, SuffixList)) unusable << shown;
   }
-  const QStringList stampsBefore =
-      output.kind == kx::OutputKind::Sequence ? kx::sequenceStamps(output.path) : QStringList();
-
-  ProgressBar1->show();
-  kx::setLabelText(lblPer, QStringLiteral("0%"));
-  ProgressBar1->setValue(0);
-  kx::DurationAndTime progress;
-  Q_EMIT consoleCleared();
-  QString console;
-  partialOutput_ = partial;
-  const int code = kx::RunDosCommand1(exePath, arguments, progress,
-                                      [this, &console](const QString& chunk, const kx::DurationAndTime& s) {
-                                        if (s.iDuration != 0) {
-                                          ProgressBar1->setValue(kx::progressPosition(s));
-                                          kx::setLabelText(lblPer, kx::progressLabel(s));
-                                        }
-                                        report_.update(kx::mediaFraction(s), rowsInState(ListView2, kWaiting));
-                                        Q_EMIT consoleOutput(chunk);
-                                        console += chunk;
-                                      });
-  // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
-  // files on disk have the last word.
-  kx::ConversionVerdict verdict =
-      kx::judgeConversion(output, code, console, {source, partial, output.path, base}, partial, stampsBefore);
-  if (st_.closing) verdict = {false, QStringLiteral("Korvex was closed during the conversion")};
-  if (verdict.ok && single && !kx::promotePartialOutput(partial, target, &error))
-    verdict = {false, kx::fileFailure(target, error)};
-  partialOutput_.clear();
-  if (!verdict.ok) {
-    if (single) QFile::remove(partial);
-    return skip(verdict.reason);
-  }
-  ProgressBar1->setValue(100);
-  kx::setLabelText(lblPer, QStringLiteral("100.00%"));
-  // Only a name FFmpeg was given follows the arrow; without one the log names the source.
-  const QString written = output.kind == kx::OutputKind::Unknown
-                              ? QString()
-                              : QStringLiteral(" → ") + kx::visibleName(kx::extractFileName(output.path));
-  logReplaceFirst(QStringLiteral("OK    ") + shownName + written, {});
-  setState(kFinished, {});
-  return true;
-}
-
-void MediaTab::removePartialOutput() {
-  if (!partialOutput_.isEmpty()) QFile::remove(partialOutput_);
+  return unusable;
 }
 
 void MediaTab::LoadGifOne() {
@@ -559,5 +482,5 @@ void MediaTab::LoadGifThreeFailures() {
 
 void MediaTab::showWaitingAtStart() {
   LoadGifOne();
-  st_.FGIFState = QStringLiteral("0");
+  FGIFState = QStringLiteral("0");
 }

@@ -3,8 +3,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "widgets/DesktopRunReport.h"
 #include "media/Catalogue.h"
+#include "util/RunEngine.h"
+#include "widgets/DesktopRunReport.h"
 
 class QComboBox;
 class QGroupBox;
@@ -21,6 +22,7 @@ class QTreeWidgetItem;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
+class MediaJob;
 class Dialogs;
 class Platform;
 }  // namespace kx
@@ -58,6 +60,16 @@ class MediaTab : public QWidget {
 
   // The chosen conversion type (the L values).
   kx::ConversionEntry selected;
+  // The tab's last animation ("0" waiting, "2" running, "3" finished), set by state changes.
+  QString FGIFState = QStringLiteral("0");
+  QString LExe;
+  // The accepted extensions of the chosen type.
+  QStringList SuffixList;
+
+  // The waiting list's files and its run.
+  const kx::RunEngine& engine() const { return engine_; }
+  QStringList FFMList() const { return engine_.paths(); }
+  bool running() const { return engine_.running(); }
 
   // Catalogue and comment file into the type list; the caller empties the list first.
   void readParameterData(const QString& contentType);
@@ -76,9 +88,13 @@ class MediaTab : public QWidget {
   void addToWaitingList(const QString& path, bool dropped);
   void btnFFMDeleteClick();
   void btnFFMClearClick();
+  // Starts the run over the waiting list; it goes on from the event loop.
   void btnFFMChangeClick();
-  // Closing: the output of a conversion that was cut off goes, so nothing incomplete stays.
-  void removePartialOutput();
+  // The files of a drop on this tab, after the type checks; the names among them that are
+  // not valid text come as `unusable` and are returned when this tab would take them.
+  QStringList takeDrop(const QList<QByteArray>& paths);
+  // Closing: FFmpeg ends and the output of a conversion that was cut off goes.
+  void abortRun();
   // The reason a failed log entry carries, for the line at that point of the log's view;
   // empty for other lines.
   QString logReasonAt(const QPoint& viewportPos) const;
@@ -105,19 +121,20 @@ class MediaTab : public QWidget {
  private:
   void buildControls();
   void clearWaitingList();
-  // Converts one waiting row; true when it ended "Finished".
-  bool convertRow(int position, const QString& exePath);
+  void setRunControlsEnabled(bool enabled);
+  void followJob(kx::MediaJob* job);
+  void onFileEnded(quint64 id, const kx::JobEnd& end);
+  void onRunEnded();
   void logInsertFirst(const QString& line);
   // Replaces the newest log line; a failure's reason goes with it as its tooltip.
   void logReplaceFirst(const QString& line, const QString& reason);
-  QTreeWidgetItem* waitingRowWithId(quint64 id) const;
+  QTreeWidgetItem* rowWithId(quint64 id) const;
 
   KorvexState& st_;
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
-  quint64 lastRowId_ = 0;
-  QString partialOutput_;  // the incomplete output while FFmpeg writes it
+  kx::RunEngine engine_;
   DesktopRunReport report_;
 };

@@ -17,13 +17,14 @@
 #include "packaging/LogFile.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/MediumTool.h"
-#include "packaging/OutputName.h"
+#include "packaging/PackagingJob.h"
 #include "packaging/ScrambleCommand.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/GifLoader.h"
@@ -51,7 +52,11 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      report_(state, platform.desktopSignals(), *this) {
+      engine_(std::chrono::milliseconds(0)),
+      report_(state, platform.desktopSignals(), *this, engine_) {
+  connect(&engine_, &kx::RunEngine::fileEnded, this,
+          [this](quint64, const kx::JobEnd& end) { writeLogLine(end.logLine); });
+  connect(&engine_, &kx::RunEngine::runEnded, this, &PackagingTab::onRunEnded);
   Timer2 = new QTimer(this);
   Timer2->setInterval(1000);
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
@@ -147,9 +152,9 @@ void PackagingTab::chkAutoDetectionClick() {
 }
 
 void PackagingTab::applySettings(const kx::PackagingSettings& s) {
-  st_.Encryption_name_extensionList = s.nameExtensions;
-  st_.Encryption_body_extensionList = s.bodyExtensions;
-  st_.Stream_extensionList = s.streamExtensions;
+  Encryption_name_extensionList = s.nameExtensions;
+  Encryption_body_extensionList = s.bodyExtensions;
+  Stream_extensionList = s.streamExtensions;
   chkAutoDetection->setChecked(s.autoDetection);
   chkTVStream->setEnabled(s.tvStreamEnabled);
   chkTVStream->setChecked(s.tvStreamChecked);
@@ -181,7 +186,7 @@ void PackagingTab::addInputFile(const QString& path) {
 }
 
 void PackagingTab::offerInputFile(const QString& path) {
-  switch (kx::offerForPackaging(path, st_.Encryption_name_extensionList)) {
+  switch (kx::offerForPackaging(path, Encryption_name_extensionList)) {
     case kx::PackagingOffer::Accept:
       addInputFile(path);
       break;
@@ -298,7 +303,7 @@ void PackagingTab::setMessage(const QString& text) {
 }
 
 void PackagingTab::btnScrambleStartClick() {
-  if (running_) return;
+  if (engine_.running()) return;
   if (raUserSet->isChecked() && !userFolderReady()) return;
   if (kx::blankIgnoringLineBreaks(memoText(mInputFiles))) {
     mInputFiles->clear();
@@ -310,14 +315,14 @@ void PackagingTab::btnScrambleStartClick() {
   }
   if (kx::blankIgnoringLineBreaks(memoText(mScrnmbleLog))) mScrnmbleLog->clear();
 
-  st_.FScramble.clear();
+  FScramble.clear();
   const QString drive = getUsbDriver();
   if (!drive.isEmpty()) {
     // The output-name prediction needs the medium key: recognise the medium first if no key is known.
     if (st_.GlobalInf->GetUsbInfo_Key().isEmpty()) recogniseMedium(drive);
-    st_.FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
+    FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
   }
-  if (st_.FScramble.isEmpty()) {
+  if (FScramble.isEmpty()) {
     dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
     return;
   }
@@ -345,52 +350,46 @@ void PackagingTab::btnScrambleStartClick() {
                                    : raContent->isChecked()   ? ediContent->text()
                                    : raMyContent->isChecked() ? ediMyContent->text()
                                                               : QString();
-  const kx::ToolInvocation tool = kx::toolInvocation(st_.FScramble);
-
-  running_ = true;
+  kx::PackagingRunSettings settings;
+  settings.tool = kx::toolInvocation(FScramble);
+  settings.withFolder = withFolder;
+  settings.folder = folder;
+  settings.predictionFolder = predictionFolder;
+  settings.key = st_.GlobalInf->GetUsbInfo_Key();
+  settings.nameExtensions = Encryption_name_extensionList;
+  settings.bodyExtensions = Encryption_body_extensionList;
+  settings.streamExtensions = Stream_extensionList;
+  settings.failedText = st_.GlobalInf->GetKorvex_Msg03();
+  settings.tooLongText = st_.GlobalInf->GetKorvex_Msg07();
+  settings.missingText = st_.GlobalInf->GetKorvex_Msg11();
+  const kx::PackagingChoice choice{[this] { return chkAutoDetection->isChecked(); },
+                                   [this] { return chkTVStream->isChecked(); }};
+  // The number of lines is taken now; each line is read when the run comes to it.
   const int n = int(inputPaths().size());
+  engine_.clear();
+  for (int i = 0; i < n; ++i) engine_.add(QString());
   if (n > 0) Image2->show();
-  report_.begin();
-  for (int i = 0; i < n && !st_.closing; ++i) {
-    const QString path = inputPaths().value(i);
-    if (kx::trimText(path).isEmpty()) continue;
-    report_.fileStarts(n - i - 1);
-    // Every line that names something is accounted for in the log, also when it is not packaged.
-    if (!kx::namesExistingFile(path)) {
-      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg11(), kx::visibleName(path)));
-      report_.fileEnded(false);
-      continue;
-    }
-    const QString f = QFileInfo(path).fileName();
-    // The log and the label show the name on one line; the tool gets the real path.
-    const QString shown = kx::visibleName(f);
-    if (kx::getSaveFileNameLength(f, predictionFolder, st_.GlobalInf->GetUsbInfo_Key()) >= kx::kOutputPathLimit) {
-      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg07(), shown));
-      report_.fileEnded(false);
-      continue;
-    }
-    const kx::ScrambleSwitches sw = kx::decideSwitches(f, chkAutoDetection->isChecked(), chkTVStream->isChecked(),
-                                                       st_.Encryption_name_extensionList,
-                                                       st_.Encryption_body_extensionList, st_.Stream_extensionList);
-    setMessage(QStringLiteral("(%1 / %2) ").arg(i + 1).arg(n) + shown);
-    const int code =
-        tool.startable
-            ? kx::runHidden(tool.program, tool.arguments + kx::scrambleArguments(withFolder, folder, sw, path), true,
-                            nullptr, kx::ToolLife::FinishesOnItsOwn)
-            : -1;
-    if (kx::toolPackaged(code))
-      writeLogLine(kx::packagedLogLine(chkAutoDetection->isChecked(), shown));
-    else
-      writeLogLine(kx::errorLogLine(st_.GlobalInf->GetKorvex_Msg03(), shown));
-    report_.fileEnded(kx::toolPackaged(code));
-  }
+  auto run = std::make_unique<kx::PackagingRun>(settings, choice, [this](int i) { return inputPaths().value(i); });
+  connect(run.get(), &kx::PackagingRun::jobMade, this,
+          [this](kx::PackagingJob* job) { connect(job, &kx::PackagingJob::message, this, &PackagingTab::setMessage); });
+  engine_.start(std::move(run));
+}
+
+void PackagingTab::onRunEnded() {
   PageControl3->setCurrentIndex(1);
   mInputFiles->clear();
   shownPaths_.clear();
   setMessage(QString());
   Image2->hide();
-  running_ = false;
-  report_.end();
+}
+
+QStringList PackagingTab::takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) {
+  for (const QString& path : paths)
+    if (QFileInfo(path).isFile()) offerInputFile(path);
+  QStringList shown;
+  for (const QByteArray& path : unusable)
+    if (kx::isFileBytes(path)) shown << kx::shownBytes(path);
+  return shown;
 }
 
 void PackagingTab::lblAddInputFileClick() {
@@ -435,20 +434,19 @@ void PackagingTab::lblScrambleLogClearClick() { mScrnmbleLog->clear(); }
 
 void PackagingTab::startMediumTool(const QString& path) {
   const kx::ToolInvocation tool = kx::toolInvocation(path);
-  uint32_t pid = 0;
-  if (tool.startable) kx::runHidden(tool.program, tool.arguments, false, &pid);
-  if (pid == 0) dialogs_.message(this, path + QStringLiteral("\r\nThis program cannot be started."));
+  if (!tool.startable || !kx::runHiddenDetached(tool.program, tool.arguments))
+    dialogs_.message(this, path + QStringLiteral("\r\nThis program cannot be started."));
 }
 
 void PackagingTab::mScrambleClick() {
   const QString drive = getUsbDriver();
-  st_.FScramble.clear();
-  if (!drive.isEmpty()) st_.FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
-  if (st_.FScramble.isEmpty() || !QFileInfo::exists(st_.FScramble)) {
+  FScramble.clear();
+  if (!drive.isEmpty()) FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
+  if (FScramble.isEmpty() || !QFileInfo::exists(FScramble)) {
     dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
     return;
   }
-  startMediumTool(st_.FScramble);
+  startMediumTool(FScramble);
 }
 
 void PackagingTab::mDismaraClick() {
@@ -457,7 +455,7 @@ void PackagingTab::mDismaraClick() {
   if (!tool.isEmpty() && QFileInfo::exists(tool)) {
     // Korvex closes right after: a tool that cannot start gets no message.
     const kx::ToolInvocation inv = kx::toolInvocation(tool);
-    if (inv.startable) kx::runHidden(inv.program, inv.arguments, false, nullptr);
+    if (inv.startable) kx::runHiddenDetached(inv.program, inv.arguments);
   }
   Q_EMIT closeRequested();
 }

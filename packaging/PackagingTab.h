@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "config/SettingsFile.h"
+#include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
 class QCheckBox;
@@ -66,10 +67,22 @@ class PackagingTab : public QWidget {
   QLabel* lblDescriptiont02 = nullptr;
   QTimer* Timer2 = nullptr;
 
+  // The full path of the packaging tool found by the last search.
+  QString FScramble;
+  // The settings' extension lists.
+  QStringList Encryption_name_extensionList;
+  QStringList Encryption_body_extensionList;
+  QStringList Stream_extensionList;
+  const kx::RunEngine& engine() const { return engine_; }
+  bool running() const { return engine_.running(); }
+
   // The settings read at start put on the controls.
   void applySettings(const kx::PackagingSettings& s);
   // The controls as the settings writer sees them.
   kx::PackagingControls controls() const;
+  // The files of a drop on this tab; `unusable`: paths that are not valid text, named back
+  // when they are files.
+  QStringList takeDrop(const QStringList& paths, const QList<QByteArray>& unusable);
   // Appends one accepted path as a line of the input list.
   void addInputFile(const QString& path);
   // A path offered to the input list: ".-" names are skipped, unlisted extensions get a message.
@@ -110,13 +123,14 @@ class PackagingTab : public QWidget {
   void writeLogLine(const QString& line);
   void setMessage(const QString& text);
   void startMediumTool(const QString& path);
+  void onRunEnded();
 
   KorvexState& st_;
   kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   QPalette userSetPalette_;
   int messageRight_ = 0;
-  bool running_ = false;
+  kx::RunEngine engine_;
   // Paths whose line breaks the memo cannot hold: the line as shown, and the real path.
   QHash<QString, QString> shownPaths_;
   DesktopRunReport report_;

@@ -1,9 +1,5 @@
 #include "pdf/PdfTab.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -14,23 +10,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
-#include "pdf/PageCheck.h"
-#include "pdf/PageMover.h"
-#include "pdf/PdfRules.h"
+#include "pdf/PdfRun.h"
+#include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/FileUtils.h"
-#include "util/ProcessRunner.h"
-#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
-#include "util/platform/FileMove.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KorvexState.h"
@@ -40,15 +29,6 @@ using kx::place;
 using kx::placeCaption;
 
 namespace {
-const QString kWaiting = QStringLiteral("Waiting...");
-const QString kRunning = QStringLiteral("Running...");
-const QString kFinished = QStringLiteral("Finished");
-const QString kSkip = QStringLiteral("Skip");
-
-QString systemReason(const QString& path) {
-  return path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
-}
-
 QString pageCounterReason(QPdfDocument::Error error) {
   switch (error) {
     case QPdfDocument::Error::FileNotFound:
@@ -70,11 +50,23 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      report_(state, platform.desktopSignals(), *this) {
+      engine_(std::chrono::milliseconds(1000)),
+      report_(state, platform.desktopSignals(), *this, engine_) {
   renderProcesses = QThread::idealThreadCount();
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
+    if (!pdfListView) return;
+    QTreeWidgetItem* row = pdfListView->topLevelItem(index);
+    if (!row) return;
+    pdfListView->setCurrentItem(row);
+    pdfListView->scrollToItem(row);
+  });
+  connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
+    const int index = engine_.indexOf(id);
+    if (QTreeWidgetItem* row = index < 0 ? nullptr : pdfListView->topLevelItem(index))
+      row->setText(2, kx::rowStateText(kx::RowState::Running));
+  });
+  connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
+  connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
 }
 
 void PdfTab::build() {
@@ -122,6 +114,7 @@ void PdfTab::build() {
   connect(raPdfSameDirectory, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfSameDirectoryClick();
   });
+  connect(raFileName1, &QRadioButton::toggled, this, [this](bool on) { withPdfName_->store(!on); });
   connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfUserPathClick();
   });
@@ -130,8 +123,9 @@ void PdfTab::build() {
 void PdfTab::addPdf(const QString& path) {
   const int number = pdfListView->topLevelItemCount() + 1;
   // Shown on one line; pdfList keeps the real path.
-  new QTreeWidgetItem(pdfListView, {QString::number(number), kx::visibleName(path), QStringLiteral("Waiting...")});
-  st_.pdfList << path;
+  new QTreeWidgetItem(pdfListView,
+                      {QString::number(number), kx::visibleName(path), kx::rowStateText(kx::RowState::Waiting)});
+  engine_.add(path);
 }
 
 void PdfTab::btnPdfDeleteClick() {
@@ -139,13 +133,13 @@ void PdfTab::btnPdfDeleteClick() {
   if (!row || !row->isSelected()) return;
   const int index = pdfListView->indexOfTopLevelItem(row);
   delete row;
-  if (index >= 0 && index < st_.pdfList.size()) st_.pdfList.removeAt(index);
+  engine_.removeAt(index);
 }
 
 void PdfTab::btnPdfClearClick() {
   if (pdfListView->topLevelItemCount() == 0) return;
   pdfListView->clear();
-  st_.pdfList.clear();
+  engine_.clear();
   lblTotalProgress->clear();
   lblPageProgress->clear();
 }
@@ -164,14 +158,6 @@ void PdfTab::raPdfUserPathClick() {
     ediPdfToPngUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent"));
 }
 
-void PdfTab::Timer1Timer() {
-  if (sTagFolder.isEmpty() || !QFileInfo(sTagFolder).isDir()) return;
-  int count = 0;
-  for (QDirIterator it(sTagFolder, QDir::Files | QDir::Hidden); it.hasNext(); it.next()) ++count;
-  kx::setLabelText(lblPageProgress, kx::pageCountText(count, iPageCount));
-  report_.update(kx::pageFraction(count, iPageCount), rowsInState(pdfListView, kWaiting));
-}
-
 void PdfTab::setRunButtonsEnabled(bool enabled) {
   btnPdfDelete->setEnabled(enabled);
   btnPdfClear->setEnabled(enabled);
@@ -186,27 +172,49 @@ QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
   return kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
 }
 
+kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) {
+  if (!tab_.FCtrl) tab_.FCtrl = new QPdfDocument(&tab_);
+  QPdfDocument* doc = tab_.FCtrl;
+  doc->load(pdfPath);
+  Count c;
+  if (doc->status() == QPdfDocument::Status::Ready)
+    c.pages = doc->pageCount();
+  else
+    c.error = pageCounterReason(doc->error());
+  doc->close();
+  return c;
+}
+
+bool PdfTab::DocumentPageReader::decodes(const QString& imagePath) const {
+  QImageReader reader(imagePath);
+  QImage image;
+  return reader.read(&image) && !image.isNull();
+}
+
 void PdfTab::btnPdfChangeClick() {
-  if (running_) return;
+  if (engine_.running()) return;
   const QString tool = kx::findPdfTool(st_.configDir());
   if (tool.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("PDF Convert Component Is Not Found"));
     return;
   }
   // Type and resolution are fixed for the whole run.
-  const kx::PdfImageType type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
-  kx::PdfResolution dpi = 0;
+  kx::PdfRenderSettings render;
+  render.tool = tool;
+  render.processes = renderProcesses;
+  render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
+  render.dpi = 0;
   if (!raPdfNone->isChecked()) {
     if (raPdf72->isChecked())
-      dpi = 72;
+      render.dpi = 72;
     else if (raPdf150->isChecked())
-      dpi = 150;
+      render.dpi = 150;
     else if (raPdf300->isChecked())
-      dpi = 300;
+      render.dpi = 300;
     else if (raPdf600->isChecked())
-      dpi = 600;
+      render.dpi = 600;
   }
-  if (st_.pdfList.isEmpty()) {
+  if (engine_.count() == 0) {
     dialogs_.message(window(), QStringLiteral("Please Add files (Drag & Drop Files Or Folder)"));
     return;
   }
@@ -218,167 +226,54 @@ void PdfTab::btnPdfChangeClick() {
       return;
     }
   }
-
-  const kx::PdfWorkPaths work = kx::pdfWorkPaths(st_.strCurrentPath);
+  withPdfName_->store(!raFileName1->isChecked());
+  kx::PdfOutputChoice choice{[this, userFolder] { return outputUserFolder(userFolder); }, withPdfName_};
+  auto run = std::make_unique<kx::PdfRun>(st_.strCurrentPath, render, choice, counter_);
   QString error;
-  const kx::FolderLock::Result locked = lock_.lock(work.workFolder, &error);
-  if (locked == kx::FolderLock::Result::Failed) {
+  if (!run->lockWorkFolder(&error)) {
     dialogs_.message(window(), error);
     return;
   }
-  running_ = true;
-  workFolder_ = work.workFolder;
+  connect(run.get(), &kx::PdfRun::jobMade, this, &PdfTab::followJob);
   setRunButtonsEnabled(false);
-  const RenderSettings render{type, dpi};
-  report_.begin();
-
-  bool stopped = false;
-  // The size is read again before every file, so PDFs dropped during the run join it.
-  for (int i = 0; i < st_.pdfList.size() && !st_.closing; ++i) {
-    QTreeWidgetItem* row = pdfListView->topLevelItem(i);
-    if (!row) break;
-    pdfListView->setCurrentItem(row);
-    pdfListView->scrollToItem(row);
-    if (row->text(2) != kWaiting) continue;
-    row->setText(2, kRunning);
-    report_.fileStarts(rowsInState(pdfListView, kWaiting));
-    // Another copy of Korvex works in the folder, or a program still holds the last copy.
-    if (locked == kx::FolderLock::Result::HeldByOther || kx::IsFileInUse(work.copy)) {
-      const QString inUse = QStringLiteral("PDFToImageTmp.pdf is InUsing!");
-      dialogs_.message(window(), inUse);
-      row->setText(2, kSkip);
-      for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, inUse);
-      report_.fileEnded(false);
-      stopped = true;
-      break;
-    }
-    const FileOutcome outcome = convertFile(i, tool, render, userFolder);
-    if (outcome == FileOutcome::Closing) break;
-    report_.fileEnded(outcome == FileOutcome::Finished);
-    QFile::remove(work.copy);
-    kx::DelDirAll(work.pageFolder);
-    QCoreApplication::processEvents();
-    kx::NoBlockDelay(1000);
-  }
-  running_ = false;
-  // Closing has removed the working folder already and the process is ending.
-  if (st_.closing) return;
-
-  // The folder of another copy of Korvex is never touched, and a run that was stopped
-  // leaves the copy to the program that holds it.
-  if (locked == kx::FolderLock::Result::Locked && !stopped) kx::DelDirAll(work.workFolder);
-  lock_.unlock();
-  Timer1->stop();
-  setRunButtonsEnabled(true);
-  if (!stopped) {
-    kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
-    lblPageProgress->clear();
-  }
-  report_.end();
+  engine_.start(std::move(run));
 }
 
-PdfTab::FileOutcome PdfTab::convertFile(int index, const QString& tool, const RenderSettings& render,
-                                        const QString& userFolderAtStart) {
-  QTreeWidgetItem* row = pdfListView->topLevelItem(index);
-  auto setState = [&](const QString& state) {
-    if (pdfListView->topLevelItem(index) == row) row->setText(2, state);
-  };
-  const kx::PdfWorkPaths work = kx::pdfWorkPaths(st_.strCurrentPath);
-  const QString pdf = QFileInfo(st_.pdfList.at(index)).absoluteFilePath();
+void PdfTab::followJob(kx::PdfJob* job) {
+  connect(job, &kx::PdfJob::totalLabel, this,
+          [this](const QString& text) { kx::setLabelText(lblTotalProgress, text); });
+  connect(job, &kx::PdfJob::pageLabel, this, [this](const QString& text) { kx::setLabelText(lblPageProgress, text); });
+}
+
+void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
+  // The working copy is held: the run ends here and says why.
+  if (end.endsRun) dialogs_.message(window(), end.reason);
+  const int index = engine_.indexOf(id);
+  QTreeWidgetItem* row = index < 0 ? nullptr : pdfListView->topLevelItem(index);
+  if (!row) return;
+  row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
   // A row that ends in "Skip" says why when the pointer rests on it.
-  auto skip = [&](const QString& reason) {
-    setState(kSkip);
-    if (pdfListView->topLevelItem(index) == row)
-      for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, reason);
-    lblPageProgress->clear();
-    return FileOutcome::Skip;
-  };
-
-  QFile oldCopy(work.copy);
-  if (oldCopy.exists() && !oldCopy.remove()) return skip(work.copy + QLatin1Char('\n') + oldCopy.errorString());
-  QString error;
-  bool copied = false;
-  // Onto a slow stick a long PDF takes a while to copy; the window stays live meanwhile.
-  kx::runWhileLive([&] { copied = kx::copyFileNoReplace(pdf, work.copy, &error); });
-  if (st_.closing) return FileOutcome::Closing;
-  if (!copied) return skip(error);
-  if (QFileInfo::exists(work.pageFolder)) kx::DelDirAll(work.pageFolder);
-  errno = 0;
-  if (!QDir().mkpath(work.pageFolder)) return skip(systemReason(work.pageFolder));
-
-  // A PDF the counter cannot open (damaged, protected by a password) is passed over.
-  if (!FCtrl) FCtrl = new QPdfDocument(this);
-  FCtrl->load(work.copy);
-  const bool opened = FCtrl->status() == QPdfDocument::Status::Ready;
-  iPageCount = opened ? FCtrl->pageCount() : 0;
-  const QPdfDocument::Error counterError = FCtrl->error();
-  FCtrl->close();
-  if (!opened) return skip(pdf + QLatin1Char('\n') + pageCounterReason(counterError));
-  if (iPageCount <= 0) return skip(pdf + QStringLiteral("\nNo pages"));
-
-  sTagFolder = work.pageFolder;
-  kx::setLabelText(lblTotalProgress, kx::totalProgressText(index, int(st_.pdfList.size()), pdf));
-  Timer1->start();
-  // Page ranges render side by side, one renderer per usable core, into the same page folder.
-  std::vector<kx::ToolRun> runs;
-  for (const QStringList& arguments :
-       kx::renderArgumentLists(render.type, render.dpi, work.copy, work.outputRoot, iPageCount, renderProcesses))
-    runs.push_back({tool, arguments, -1, {}});
-  std::vector<kx::RendererErrors> errors(runs.size());
-  kx::runHiddenTogether(runs, [&errors](int i, const QByteArray& bytes) { errors[size_t(i)].add(bytes); });
-  if (st_.closing) return FileOutcome::Closing;
-  // A renderer may exit with 0 after it failed to write a page: its error output counts too.
-  for (size_t i = 0; i < runs.size(); ++i) {
-    errors[i].finish();
-    if (runs[i].exitCode == 0 && !errors[i].writeFailed()) continue;
-    if (runs[i].exitCode == -1) return skip(tool + QLatin1Char('\n') + runs[i].startError);
-    if (!errors[i].lastLine().isEmpty()) return skip(errors[i].lastLine());
-    return skip(QStringLiteral("exit code ") + QString::number(runs[i].exitCode));
-  }
-  // Every page must be there and whole before any of them is delivered. The look at every
-  // page grows with the PDF, so the window stays live meanwhile.
-  QString pagesProblem;
-  kx::runWhileLive([&] {
-    pagesProblem = kx::renderedPagesProblem(work.pageFolder, iPageCount, [](const QString& path) {
-      QImageReader reader(path);
-      QImage image;
-      return reader.read(&image) && !image.isNull();
-    });
-  });
-  if (st_.closing) return FileOutcome::Closing;
-  if (!pagesProblem.isEmpty()) return skip(pagesProblem);
-
-  kx::setLabelText(lblPageProgress, kx::pageCountText(iPageCount, iPageCount));
-  lblPageProgress->repaint();
-  Timer1->stop();
-  kx::setLabelText(lblTotalProgress, QStringLiteral("Processing..."));
-
-  const QString base = kx::pdfBaseName(kx::extractFileName(pdf));
-  const QString wanted = kx::wantedOutputFolder(pdf, outputUserFolder(userFolderAtStart), base);
-  const kx::PageMoveResult moved = kx::MoveTheFile(
-      work.pageFolder, wanted, base, [this] { return !raFileName1->isChecked(); },
-      [this](int k, int n) {
-        kx::setLabelText(lblPageProgress, QString::number(k) + QStringLiteral(" / ") + QString::number(n));
-        QCoreApplication::processEvents();
-      });
-  kx::NoBlockDelay(1000);
-  if (st_.closing) return FileOutcome::Closing;
-  lblTotalProgress->clear();
-  // Finished is a promise: every page of the PDF, checked whole above, reached the output folder
-  // under its own name.
-  if (!moved.ok()) return skip(moved.error);
-  setState(kFinished);
-  lblPageProgress->clear();
-  return FileOutcome::Finished;
+  if (!end.ok)
+    for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, end.reason);
 }
 
-void PdfTab::closeRun() {
-  if (!running_ || !lock_.locked()) return;
-  Timer1->stop();
-  // The renderer may take a moment to let go of a page file it was writing.
-  for (int attempt = 0; attempt < 20 && QFileInfo::exists(workFolder_); ++attempt) {
-    QDir(workFolder_).removeRecursively();
-    if (QFileInfo::exists(workFolder_)) QThread::msleep(25);
+void PdfTab::onRunEnded(bool endedEarly) {
+  setRunButtonsEnabled(true);
+  if (endedEarly) return;
+  kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
+  lblPageProgress->clear();
+}
+
+void PdfTab::abortRun() { engine_.abort(); }
+
+QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) {
+  QStringList unusable;
+  for (const QByteArray& path : paths) {
+    const kx::DroppedFiles listed = kx::listDroppedPath(path);
+    for (const QString& file : listed.files)
+      if (kx::acceptedAsPdf(file)) addPdf(file);
+    for (const QString& shown : listed.unusable)
+      if (kx::acceptedAsPdf(shown)) unusable << shown;
   }
-  lock_.unlock();
+  return unusable;
 }

@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
+#include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
-#include "util/platform/FolderLock.h"
+#include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
 class QGroupBox;
 class QPdfDocument;
-class QTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +21,7 @@ class QTreeWidgetItem;
 struct KorvexState;
 namespace kx {
 class Dialogs;
+class PdfJob;
 class Platform;
 }  // namespace kx
 
@@ -53,14 +57,10 @@ class PdfTab : public QWidget {
   QPushButton* btnPdfChange = nullptr;
   QLabel* lblTotalProgress = nullptr;
   QLabel* lblPageProgress = nullptr;
-  // Page progress while a render runs.
-  QTimer* Timer1 = nullptr;
   // The page counter, a hidden document made when the first PDF is counted: the PDF library
   // starts only in sessions that render PDFs.
   QPdfDocument* FCtrl = nullptr;
 
-  int iPageCount = 0;
-  QString sTagFolder;
   // How many renderers share a PDF, each with its own range of pages: the usable cores.
   int renderProcesses = 1;
 
@@ -73,30 +73,40 @@ class PdfTab : public QWidget {
   void btnPdfBrowse2Click();
   void raPdfSameDirectoryClick();
   void raPdfUserPathClick();
-  void Timer1Timer();
+  // The PDFs of a drop on this tab; returns the names that are not valid text among the PDFs.
+  QStringList takeDrop(const QList<QByteArray>& paths);
 
-  bool running() const { return running_; }
-  // The window is closing in the middle of a run: the renderer has been ended already, so
-  // the working folder of this run goes now (the process ends right after).
-  void closeRun();
+  // The PDF list's files and its run.
+  const kx::RunEngine& engine() const { return engine_; }
+  QStringList pdfList() const { return engine_.paths(); }
+  bool running() const { return engine_.running(); }
+  // The window is closing in the middle of a run: the renderers end and the working folder
+  // of this run goes now (the process ends right after).
+  void abortRun();
 
  private:
-  enum class FileOutcome { Finished, Skip, Closing };
-  // Fixed for the whole run.
-  struct RenderSettings {
-    kx::PdfImageType type;
-    kx::PdfResolution dpi;
+  // Counts pages with the hidden document FCtrl; decodes pages with Qt's image readers.
+  class DocumentPageReader : public kx::PageReader {
+   public:
+    explicit DocumentPageReader(PdfTab& tab) : tab_(tab) {}
+    Count count(const QString& pdfPath) override;
+    bool decodes(const QString& imagePath) const override;
+
+   private:
+    PdfTab& tab_;
   };
-  FileOutcome convertFile(int index, const QString& tool, const RenderSettings& render,
-                          const QString& userFolderAtStart);
   QString outputUserFolder(const QString& userFolderAtStart) const;
   void setRunButtonsEnabled(bool enabled);
+  void followJob(kx::PdfJob* job);
+  void onFileEnded(quint64 id, const kx::JobEnd& end);
+  void onRunEnded(bool endedEarly);
 
   KorvexState& st_;
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
-  bool running_ = false;
-  kx::FolderLock lock_;
-  QString workFolder_;
+  kx::RunEngine engine_;
+  DocumentPageReader counter_{*this};
+  // The naming choice, read by the page moves beside the window.
+  std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);
   DesktopRunReport report_;
 };

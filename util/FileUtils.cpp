@@ -1,6 +1,5 @@
 #include "util/FileUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +17,6 @@ const QDir::Filters kAllEntries = QDir::AllEntries | QDir::Hidden | QDir::System
 bool DelDirAll(const QString& aDir) {
   QDir dir(aDir);
   for (const QFileInfo& e : dir.entryInfoList(kAllEntries, QDir::NoSort)) {
-    QCoreApplication::processEvents();
     if (e.isDir() && !e.isSymLink())
       DelDirAll(e.absoluteFilePath());
     else

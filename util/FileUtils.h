@@ -6,7 +6,7 @@
 
 namespace kx {
 
-// Removes a folder tree, depth first, handling the window's events before each entry.
+// Removes a folder tree, depth first.
 // What cannot be deleted stays, silently. Always true.
 bool DelDirAll(const QString& aDir);
 

@@ -1,17 +1,25 @@
 #include "widgets/DesktopRunReport.h"
 
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QWidget>
 
-#include "widgets/KorvexState.h"
+#include "util/RunEngine.h"
 #include "util/RunNotice.h"
 #include "util/platform/DesktopSignals.h"
+#include "widgets/KorvexState.h"
 
-DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab)
+DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab,
+                                   const kx::RunEngine& engine)
     : st_(state), desktop_(desktop), tab_(tab) {
   held_.setSingleShot(true);
   held_.callOnTimeout([this] { send(); });
+  const kx::RunEngine* e = &engine;
+  QObject::connect(e, &kx::RunEngine::runStarted, &held_, [this] { begin(); });
+  QObject::connect(e, &kx::RunEngine::fileStarted, &held_, [this, e] { fileStarts(e->waiting()); });
+  QObject::connect(e, &kx::RunEngine::fileProgress, &held_,
+                   [this, e](quint64, double fraction) { update(fraction, e->waiting()); });
+  QObject::connect(e, &kx::RunEngine::fileEnded, &held_, [this](quint64, const kx::JobEnd& end) { fileEnded(end.ok); });
+  QObject::connect(e, &kx::RunEngine::runEnded, &held_, [this] { end(); });
 }
 
 void DesktopRunReport::begin() {
@@ -79,10 +87,4 @@ void DesktopRunReport::end() {
       kx::runEndNotice(tabCaption(), finished_, failed_, texts ? texts->GetCV_Notice_Title() : QString(),
                        texts ? texts->GetCV_Notice_Body() : QString());
   desktop_.notify(notice.summary, notice.body);
-}
-
-int rowsInState(const QTreeWidget* list, const QString& state) {
-  int n = 0;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) n += list->topLevelItem(i)->text(2) == state;
-  return n;
 }

@@ -5,20 +5,24 @@
 
 #include "util/RunProgress.h"
 
-class QTreeWidget;
 class QWidget;
 struct KorvexState;
 namespace kx {
 class DesktopSignals;
-}
+class RunEngine;
+}  // namespace kx
 
 // What a tab's run tells the desktop: its progress on the dock or task bar entry while it
 // works, and at its end a notice with the tab's name and counts when the window is not the
-// active one. Once the window closes it tells nothing more.
+// active one. Once the window closes it tells nothing more. It follows the tab's run engine.
 class DesktopRunReport {
  public:
-  DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab);
+  DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab, const kx::RunEngine& engine);
 
+  int finished() const { return finished_; }
+  int failed() const { return failed_; }
+
+ private:
   // A run begins: the counts start at zero.
   void begin();
   // A file is taken up; `waiting` files come after it.
@@ -30,10 +34,6 @@ class DesktopRunReport {
   // The run ended: the entry is cleared, and the notice sent unless the window is active.
   void end();
 
-  int finished() const { return finished_; }
-  int failed() const { return failed_; }
-
- private:
   // Offers the state to the throttle; a held state goes when the timer fires.
   void send();
   QString tabCaption() const;
@@ -50,6 +50,3 @@ class DesktopRunReport {
   bool running_ = false;
   double fraction_ = 0;
 };
-
-// The rows of a work list whose state (third column) is `state`.
-int rowsInState(const QTreeWidget* list, const QString& state);

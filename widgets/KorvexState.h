@@ -6,7 +6,7 @@
 
 #include "config/GlobalInfo.h"
 
-// The program-wide values shared by the main window and its tabs.
+// The program-wide values shared by the main window and its tabs; each tab keeps its own.
 struct KorvexState {
   QString lumatoFile;      // the file passed on the command line
   QString lumatoFileType;  // its extension, dot included
@@ -17,17 +17,8 @@ struct KorvexState {
   QString sCommandPath;  // the comment and description file of the user's language
   QString InitDescription;
   QString InitComment;
-  QString FGIFState = QStringLiteral("0");  // the media tab's last animation; the media tab alone sets it
-  QString LExe;
-  QString FScramble;
   int iTabIndex = 0;
   int bSetSaveFlg = -1;
-  QStringList pdfList;
-  QStringList SuffixList;
-  QStringList FFMList;
-  QStringList Encryption_name_extensionList;
-  QStringList Encryption_body_extensionList;
-  QStringList Stream_extensionList;
   std::unique_ptr<TGlobalInfo> GlobalInf;
   bool closing = false;  // set once FormClose ran; runs stop at the next file
 

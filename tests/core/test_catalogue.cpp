@@ -188,8 +188,7 @@ TEST(Catalogue, EveryShippedConversionRunsWithTheInstalledFFmpeg) {
     const ConversionCall call = conversionCall(e.Parameter, source, base);
     EXPECT_EQ(call.output.kind, OutputKind::File) << e.MENU.toStdString();
     const QString target = call.output.path;
-    DurationAndTime progress;
-    EXPECT_EQ(RunDosCommand1(findConversionTool(folder.configDir(), e.AppExe), call.arguments, progress, {}), 0)
+    EXPECT_EQ(kxt::runTool(findConversionTool(folder.configDir(), e.AppExe), call.arguments).exitCode, 0)
         << e.MENU.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 0) << e.MENU.toStdString() << " " << target.toStdString();
     // Exactly the one file that the log names, nothing numbered beside it.

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
-#include "util/ProcessRunner.h"
+#include "util/ConsoleChunks.h"
 #include "util/ProgressParser.h"
+#include "util/ToolProcess.h"
 
 using namespace kx;
 
@@ -57,14 +58,25 @@ TEST(Progress, ReadsTheRealFFmpegOutputThroughTheCapturedRunner) {
   DurationAndTime s;
   int maxTime = 0;
   QByteArray transcript;
+  ConsoleChunker chunker;
+  auto take = [&](const QByteArrayList& chunks) {
+    for (const QByteArray& chunk : chunks) {
+      transcript += chunk;
+      GetDurationAndTime(normaliseLineEnds(QString::fromLocal8Bit(chunk)), s);
+      maxTime = qMax(maxTime, s.iTime);
+    }
+  };
   // -re reads at the clip's own speed, so progress lines come while it runs.
-  const int code = RunDosCommand1(QStringLiteral("ffmpeg"),
-                                  {QStringLiteral("-re"), QStringLiteral("-i"), clip, QStringLiteral("-f"),
-                                   QStringLiteral("null"), QStringLiteral("-")},
-                                  s, [&](const QString& chunk, const DurationAndTime& now) {
-                                    transcript += chunk.toUtf8();
-                                    maxTime = qMax(maxTime, now.iTime);
-                                  });
+  ToolProcess ffmpeg;
+  int code = -5;
+  QObject::connect(&ffmpeg, &ToolProcess::output, [&](const QByteArray& bytes) { take(chunker.feed(bytes)); });
+  QObject::connect(&ffmpeg, &ToolProcess::finished, [&](int c) { code = c; });
+  ffmpeg.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-re"), QStringLiteral("-i"), clip, QStringLiteral("-f"), QStringLiteral("null"),
+                QStringLiteral("-")},
+               ToolProcess::Capture::AllOutput);
+  ASSERT_TRUE(kxt::waitUntil([&] { return code != -5; }, 60000));
+  take(chunker.flush());
   EXPECT_EQ(code, 0);
   EXPECT_EQ(s.iDuration, 300) << transcript.constData();
   EXPECT_GT(maxTime, 150) << transcript.constData();

@@ -18,6 +18,7 @@
 
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
+#include "support/RunWait.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestSupport.h"
 

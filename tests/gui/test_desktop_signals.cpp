@@ -247,7 +247,7 @@ TEST(DesktopSignals, MediaRunShowsRisingProgressAndOneNoticeWhenTheWindowIsNotAc
   w.drop(f.TabSheet1->ListView2->viewport(), {first, broken, last});
   OtherWindow elsewhere(&f);
 
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Finished"}));  // dropped in name order
   ASSERT_TRUE(kxt::waitUntil([&] { return desktop.cleared() && desktop.notices.size() == 1; }, 20000));
 
@@ -297,7 +297,7 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   // While the user looks at the window, the entry shows the run and no notice comes.
   w.drop(tab->pdfListView->viewport(), {pdf(QStringLiteral("Seen.pdf"), 2)});
   ASSERT_TRUE(kxt::waitUntil([&] { return f.isActiveWindow(); }, 10000));
-  tab->btnPdfChangeClick();
+  kxt::runToEnd(*tab);
   EXPECT_EQ(states(), QStringList({"Finished"}));
   ASSERT_TRUE(kxt::waitUntil([&] { return desktop.cleared(); }, 20000));
   expectRisingProgressEndingCleared(desktop.updates, 0);
@@ -307,7 +307,7 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   kxt::writeFile(bad, "%PDF-1.4 not really");
   w.drop(tab->pdfListView->viewport(), {pdf(QStringLiteral("Three.pdf"), 3), bad, pdf(QStringLiteral("Two.pdf"), 2)});
   OtherWindow elsewhere(&f);
-  tab->btnPdfChangeClick();
+  kxt::runToEnd(*tab);
   EXPECT_EQ(states(), QStringList({"Finished", "Skip", "Finished", "Finished"}));  // dropped in name order
   // The window's signals leave in order: a notice of the first run would come before this one.
   ASSERT_TRUE(kxt::waitUntil([&] { return desktop.cleared() && !desktop.notices.isEmpty(); }, 20000));
@@ -331,7 +331,7 @@ TEST(DesktopSignals, PackagingRunCountsWhatTheToolPackagedAndWhatFailed) {
   f.PageControl1->setCurrentIndex(2);
   for (const char* name : {"a.mp4", "b.pdf", "c.mp4"}) w.tab().addInputFile(w.input(QString::fromLatin1(name)));
   OtherWindow elsewhere(&f);
-  w.tab().btnScrambleStartClick();
+  kxt::runToEnd(w.tab());
   ASSERT_EQ(w.calls().size(), 3);
   ASSERT_TRUE(kxt::waitUntil([&] { return desktop.cleared() && !desktop.notices.isEmpty(); }, 20000));
   // The tool gives no progress of its own: the share moves from file to file.
@@ -364,7 +364,7 @@ TEST(DesktopSignals, ClosingTheWindowMidRunClearsTheEntryWithoutANotice) {
     f.close();
   });
   probe.start(20);
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_TRUE(w.platform.exited);
   ASSERT_TRUE(kxt::waitUntil([&] { return desktop.cleared(); }, 20000));
   // A notice sent now comes after anything the closed window sent: it is the only one.
@@ -403,7 +403,7 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
     w.chooseType(w.typeRow(QStringLiteral("3")));
     w.drop(f.TabSheet1->ListView2->viewport(), {clip, broken});
     OtherWindow elsewhere(&f);
-    f.TabSheet1->btnFFMChangeClick();
+    kxt::runToEnd(*f.TabSheet1);
 
     EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished"}));
     EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),
@@ -411,7 +411,7 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
     EXPECT_TRUE(QFileInfo(w.folder.root() + QStringLiteral("in/clip.mp3")).size() > 0);
     EXPECT_TRUE(w.dialogs.messages.isEmpty());
     EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled());
-    EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+    EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
     if (withBus) {
       // The dock still shows the run; the notice simply goes nowhere.
       ASSERT_TRUE(kxt::waitUntil([&] { return desktop->cleared(); }, 20000));

@@ -41,29 +41,29 @@ TEST(Drops, MediaTabNeedsAChosenTypeWithSuffixes) {
   QWidget* list = w.form->TabSheet1->ListView2->viewport();
   w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")});
   EXPECT_EQ(w.dialogs.messages, QStringList({"Select the item you want to transform"}));
-  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
+  EXPECT_TRUE(w.form->TabSheet1->FFMList().isEmpty());
 
   w.chooseType(w.typeRow(QStringLiteral("2")));
-  ASSERT_EQ(w.form->st.LExe, QStringLiteral("FFMPeg.exe"));
+  ASSERT_EQ(w.form->TabSheet1->LExe, QStringLiteral("FFMPeg.exe"));
   w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4")});
   EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("Selected the item Input_Format Error"));
   EXPECT_EQ(w.dialogs.messages.size(), 2);
-  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
+  EXPECT_TRUE(w.form->TabSheet1->FFMList().isEmpty());
 }
 
 TEST(Drops, MediaTabSortsFiltersAndListsFoldersOneLevelDeep) {
   DropWindow w;
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  EXPECT_EQ(w.form->st.SuffixList, QStringList({".mp4", ".mov"}));
+  EXPECT_EQ(w.form->TabSheet1->SuffixList, QStringList({".mp4", ".mov"}));
   w.drop(w.form->TabSheet1->ListView2->viewport(),
          {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
-  EXPECT_EQ(w.form->st.FFMList, QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));
+  EXPECT_EQ(w.form->TabSheet1->FFMList(), QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));
   EXPECT_EQ(w.waitingRows(0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
 
   w.form->TabSheet1->btnFFMClearClick();
   w.drop(w.form->TabSheet1->ListView2->viewport(), {w.p("in")});
-  QStringList got = w.form->st.FFMList;
+  QStringList got = w.form->TabSheet1->FFMList();
   got.sort();
   EXPECT_EQ(got, QStringList({w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/c.MOV")}));
   EXPECT_EQ(w.dialogs.messages, QStringList());
@@ -74,14 +74,14 @@ TEST(Drops, PdfTabAddsNumberedRows) {
   w.form->PageControl1->setCurrentIndex(1);
   PdfTab* t = w.form->TabSheet2;
   w.drop(t->pdfListView->viewport(), {w.p("pdf/B.pdf"), w.p("pdf/a.pdf"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")});
-  EXPECT_EQ(w.form->st.pdfList, QStringList({w.p("pdf/a.pdf"), w.p("pdf/a.pdf"), w.p("pdf/B.pdf")}));
+  EXPECT_EQ(w.form->TabSheet2->pdfList(), QStringList({w.p("pdf/a.pdf"), w.p("pdf/a.pdf"), w.p("pdf/B.pdf")}));
   ASSERT_EQ(t->pdfListView->topLevelItemCount(), 3);
   EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(0), QStringLiteral("3"));
   EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(2), QStringLiteral("Waiting..."));
   w.drop(t->pdfListView->viewport(), {w.p("pdf")});
-  EXPECT_EQ(w.form->st.pdfList.size(), 6);  // a, B and Report.PDF; nothing from sub/
-  EXPECT_FALSE(w.form->st.pdfList.contains(w.p("pdf/sub/deep.pdf")));
-  EXPECT_TRUE(w.form->st.pdfList.contains(w.p("pdf/Report.PDF")));
+  EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 6);  // a, B and Report.PDF; nothing from sub/
+  EXPECT_FALSE(w.form->TabSheet2->pdfList().contains(w.p("pdf/sub/deep.pdf")));
+  EXPECT_TRUE(w.form->TabSheet2->pdfList().contains(w.p("pdf/Report.PDF")));
 }
 
 TEST(Drops, PackagingTabOffersFilesOnly) {
@@ -100,8 +100,8 @@ TEST(Drops, HelpTabTakesNothing) {
   DropWindow w;
   w.form->PageControl1->setCurrentIndex(3);
   w.drop(w.form->TabSheet5, {w.p("in/a.mp4"), w.p("pdf/a.pdf")});
-  EXPECT_TRUE(w.form->st.FFMList.isEmpty());
-  EXPECT_TRUE(w.form->st.pdfList.isEmpty());
+  EXPECT_TRUE(w.form->TabSheet1->FFMList().isEmpty());
+  EXPECT_TRUE(w.form->TabSheet2->pdfList().isEmpty());
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 }
 
@@ -115,7 +115,7 @@ TEST(Drops, NamesThatAreNotValidTextAreNamedInAMessage) {
     ASSERT_TRUE(kxt::writeRawFile(in + '/' + name, "x")) << name.constData();
 
   w.dropBytes(w.form->TabSheet1->ListView2->viewport(), {in + "/bad\xff.mp4", in + "/ok.mp4", in + "/folder"});
-  EXPECT_EQ(w.form->st.FFMList, QStringList({w.p("raw/folder/fine.mp4"), w.p("raw/ok.mp4")}));
+  EXPECT_EQ(w.form->TabSheet1->FFMList(), QStringList({w.p("raw/folder/fine.mp4"), w.p("raw/ok.mp4")}));
   // One message names every file the tab would have taken; the .txt file is not one of them.
   EXPECT_EQ(w.dialogs.messages,
             QStringList({kx::unusableNamesMessage({w.p("raw/folder/inner\\xE9.mp4"), w.p("raw/bad\\xFF.mp4")})}));
@@ -135,7 +135,7 @@ TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
   ASSERT_TRUE(f.started());
   EXPECT_EQ(w.dialogs.messages, QStringList({kx::unusableNamesMessage({w.folder.root() + "clip\\xFF.mp4"})}));
   EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
-  EXPECT_TRUE(f.st.FFMList.isEmpty());
+  EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
   EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), 0);  // the whole catalogue, as without a file
 }

@@ -84,15 +84,15 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   const int row = w.typeRow(QStringLiteral("7"));  // Video -> MP3
   ASSERT_GE(row, 0);
   w.chooseType(row);
-  ASSERT_EQ(f.st.FFMList, QStringList({clip}));  // the start file stays queued
+  ASSERT_EQ(f.TabSheet1->FFMList(), QStringList({clip}));  // the start file stays queued
 
   bool sawRunning = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    sawRunning |= !f.TabSheet1->btnFFMChange->isEnabled() && f.st.FGIFState == QLatin1String("2");
+    sawRunning |= !f.TabSheet1->btnFFMChange->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
   });
   probe.start(20);
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
 
   const QString target = w.folder.root() + QStringLiteral("videos/my clip.mp3");
   EXPECT_NEAR(probeDuration(target), 2.0, 0.2);
@@ -100,14 +100,14 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
   EXPECT_TRUE(sawRunning);
   EXPECT_EQ(f.TabSheet1->lblPer->text(), QStringLiteral(""));
-  EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
   EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled() && f.TabSheet1->ComboBox1->isEnabled());
   EXPECT_TRUE(f.TabSheet1->ProgressBar1->isHidden());
   EXPECT_EQ(f.TabSheet1->lblFN->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over."));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 
   // A second click converts nothing again.
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
 }
 
@@ -131,10 +131,10 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
   w.drop(f.TabSheet1->ListView2->viewport(), {broken, good, vanished, held});
-  ASSERT_EQ(f.st.FFMList.size(), 4);
+  ASSERT_EQ(f.TabSheet1->FFMList().size(), 4);
   QFile::remove(vanished);
   QTest::qWait(300);  // the holder has the target open by now
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   holder.kill();
   holder.waitForFinished();
 
@@ -164,7 +164,7 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   // A file failed: the end shows it.
   EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(),
             w.folder.configDir() + QStringLiteral("Korvex_status_Failures.gif"));
-  EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
 }
 
 TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
@@ -191,11 +191,11 @@ TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
     if (file != good) kxt::writeFile(file, "not a video");
     if (!r.withFailuresAnimation) w.folder.removeConfig(QStringLiteral("Korvex_status_Failures.gif"));
     w.drop(f.TabSheet1->ListView2->viewport(), {file});
-    f.TabSheet1->btnFFMChangeClick();
+    kxt::runToEnd(*f.TabSheet1);
     ASSERT_NE(f.TabSheet1->Image1->movie(), nullptr);
     EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(), w.folder.configDir() + QString::fromUtf8(r.animation))
         << r.file;
-    EXPECT_EQ(f.st.FGIFState, QStringLiteral("3"));
+    EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
   }
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip", "Skip"}));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());  // the shipped animation reads as a GIF
@@ -216,7 +216,7 @@ TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
   w.drop(f.TabSheet1->ListView2->viewport(), sources);
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
   QStringList log;
   QStringList files;
@@ -270,7 +270,7 @@ TEST(MediaRun, OutputsThatAreNotOneKnownFileAreJudgedByFFmpeg) {
   for (const auto& c : cases) {
     w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
     w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-    f.TabSheet1->btnFFMChangeClick();
+    kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
     EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
     const QString reason = *c.reason ? w.folder.root() + QString::fromUtf8(c.reason) : QString();
@@ -295,7 +295,7 @@ TEST(MediaRun, TheSourceItselfIsNeverOverwritten) {
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("2")));
   w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip"}));
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("NG    clip.mp4"));
   EXPECT_EQ(kxt::readAll(clip), before);
@@ -322,7 +322,7 @@ TEST(MediaRun, FileDroppedDuringTheRunJoinsItAndOutputGoesToTheUsersFolder) {
     // The label is written right after the bar.
     QTimer::singleShot(0, [&, i = labels.size() - 1] { labels[i] = f.TabSheet1->lblPer->text(); });
   });
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
   // The bar moved while FFmpeg worked, with the label beside it.
   const qsizetype middle =
@@ -348,7 +348,7 @@ TEST(MediaRun, ClosingDuringARunLeavesNoFFmpegBehind) {
     during = ffmpegChildren();
     f.close();
   });
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(during, 1);
   EXPECT_TRUE(w.platform.exited);
   EXPECT_EQ(ffmpegChildren(), 0);
@@ -358,22 +358,22 @@ TEST(MediaRun, ClosingDuringARunLeavesNoFFmpegBehind) {
 TEST(MediaRun, IdleChoicesAndMessages) {
   Window w;
   TForm4& f = w.start();
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.dialogs.messages, QStringList({"Select Convert Type."}));
 
   w.chooseType(0);
   const QString clip = w.folder.path(QStringLiteral("a.mp4"));
   kxt::writeFile(clip, "x");
   w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-  ASSERT_EQ(f.st.FFMList.size(), 1);
+  ASSERT_EQ(f.TabSheet1->FFMList().size(), 1);
   // Choosing a category while idle empties the waiting list.
   f.TabSheet1->ComboBox1->setCurrentIndex(1);
   f.TabSheet1->ComboBox1Change();
-  EXPECT_TRUE(f.st.FFMList.isEmpty());
+  EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
-  EXPECT_TRUE(f.st.SuffixList.isEmpty());  // refilling the type list chooses nothing
-  EXPECT_FALSE(f.st.LExe.isEmpty());       // the last choice stays until the next one
-  EXPECT_EQ(f.st.FGIFState, QStringLiteral("0"));
+  EXPECT_TRUE(f.TabSheet1->SuffixList.isEmpty());  // refilling the type list chooses nothing
+  EXPECT_FALSE(f.TabSheet1->LExe.isEmpty());       // the last choice stays until the next one
+  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
 
   // No tool anywhere: the run refuses to start.
   w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
@@ -381,7 +381,7 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   f.TabSheet1->ComboBox1->setCurrentIndex(0);
   f.TabSheet1->ComboBox1Change();
   w.chooseType(0);
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
 }
 
@@ -393,12 +393,12 @@ TEST(MediaRun, ANameWithControlCharactersStaysOneLineInTheListAndTheLog) {
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
   w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-  ASSERT_EQ(f.st.FFMList, QStringList({clip}));
+  ASSERT_EQ(f.TabSheet1->FFMList(), QStringList({clip}));
   EXPECT_EQ(w.waitingRows(1), QStringList({w.folder.root() + QStringLiteral("in/line␊break␉.wav")}));
   QString labelDuringRun;
   QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged,
                    [&] { labelDuringRun = f.TabSheet1->lblFN->text(); });
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    line␊break␉.wav → line␊break␉.mp3"));
   EXPECT_EQ(f.TabSheet1->mLog->document()->blockCount(), 1);
@@ -428,7 +428,7 @@ TEST(MediaRun, TypedOutputFoldersAreTakenFromTheHomeFolder) {
   for (const auto& c : cases) {
     f.TabSheet1->ediFFMUserPath->setText(QString::fromUtf8(c.typed));
     w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-    f.TabSheet1->btnFFMChangeClick();
+    kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2).value(row++), QStringLiteral("Finished")) << c.typed;
     EXPECT_GT(probeDuration(c.folder + QStringLiteral("/tone.mp3")), 0.5) << c.typed;
   }
@@ -461,13 +461,13 @@ TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
       sameAddress = f.TabSheet1->ListView2->topLevelItem(0) == running;
     }
   });
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   ASSERT_TRUE(changed);
   RecordProperty("reusedAddress", sameAddress ? 1 : 0);
-  EXPECT_EQ(f.st.FFMList, QStringList({later}));
+  EXPECT_EQ(f.TabSheet1->FFMList(), QStringList({later}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting..."}));
   EXPECT_FALSE(QFileInfo::exists(w.folder.root() + QStringLiteral("in/later.mp3")));
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("in/later.mp3")), 0.5);
 }

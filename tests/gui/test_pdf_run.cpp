@@ -23,6 +23,13 @@
 
 namespace {
 
+// No page count goes on after the run: the label stays as it is.
+bool pageLabelStaysStill(PdfTab& tab) {
+  const QString before = tab.lblPageProgress->text();
+  QTest::qWait(300);
+  return !tab.running() && tab.lblPageProgress->text() == before;
+}
+
 // Processes whose parent is this test process, running pdftocairo, zombies left out.
 int pdftocairoChildren() {
   int n = 0;
@@ -128,7 +135,7 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
     if (t.startsWith(QLatin1Char('[')) && !totals.contains(t)) totals << t;
   });
   probe.start(5);
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   probe.stop();
 
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished"}));
@@ -142,7 +149,7 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
   EXPECT_TRUE(w.buttonsEnabled());
   EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
   EXPECT_TRUE(w.tab->lblPageProgress->text().isEmpty());
-  EXPECT_FALSE(w.tab->Timer1->isActive());
+  EXPECT_TRUE(pageLabelStaysStill(*w.tab));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 }
@@ -160,7 +167,7 @@ TEST(PdfRun, JpegWithPdfNameAndDefaultResolution) {
   w.tab->raPdfJpg->setChecked(true);
   w.tab->raPdfNone->setChecked(true);
   w.tab->raFileName2->setChecked(true);
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
 
   EXPECT_EQ(w.states(), QStringList({"Finished"}));
   const QString work = w.workFolder();
@@ -174,14 +181,14 @@ TEST(PdfRun, LaterRunsNeverOverwriteEarlierOutput) {
   PdfWindow w;
   const QString report = w.pdf(QStringLiteral("Report.pdf"), 2);
   w.dropPdfs({report});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   const QByteArray first = treeDigest(docs + QStringLiteral("Report"));
   ASSERT_EQ(filesIn(docs + QStringLiteral("Report")).size(), 2);
 
   w.dropPdfs({report});
   w.dropPdfs({report});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished"}));
   EXPECT_EQ(treeDigest(docs + QStringLiteral("Report")), first);
   EXPECT_EQ(filesIn(docs + QStringLiteral("Report_1")), QStringList({"001.png", "002.png"}));
@@ -203,7 +210,7 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   const QString good2 = w.pdf(QStringLiteral("d-good.pdf"), 1);
   w.dropPdfs({good1, damaged, locked, gone, good2});
   QFile::remove(gone);  // gone since it was dropped
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
 
   EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
   // A skipped row says why (a drop lists its files by name).
@@ -220,7 +227,7 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   // A row that ended in "Skip" is not tried again.
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
 }
 
@@ -233,7 +240,7 @@ TEST(PdfRun, OddNamesReachTheirOwnFolders) {
   w.tab->raPdfUserPath->setChecked(true);
   EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), out);  // a folder in the edit stays
   w.dropPdfs({odd, pdfs});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished"}));
   EXPECT_EQ(filesIn(out + QStringLiteral("/-Ann's \"Bericht\" Größe")), QStringList({"001.png"}));
   EXPECT_EQ(filesIn(out + QStringLiteral("/xs")), QStringList({"001.png"}));
@@ -258,7 +265,7 @@ TEST(PdfRun, DropAndDestinationChangesDuringARun) {
     w.tab->btnPdfBrowse2Click();
   });
   probe.start(2);
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   ASSERT_TRUE(done);
   EXPECT_EQ(statesSeen, QStringList({"Running...", "Waiting..."}));
   EXPECT_TRUE(w.tab->raPdfUserPath->isChecked());
@@ -289,7 +296,7 @@ TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
     toolGone = kxt::waitUntil([] { return pdftocairoChildren() == 0; }, 20000);
   });
   probe.start(5);
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   ASSERT_TRUE(closed);
   EXPECT_TRUE(w.platform.exited);
   EXPECT_TRUE(folderGone);
@@ -310,11 +317,11 @@ TEST(PdfRun, WorkingFolderLockedByAnotherCopy) {
   ASSERT_EQ(holder.readLine().trimmed(), QByteArray("locked"));
 
   w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1), w.pdf(QStringLiteral("Two.pdf"), 1)});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.dialogs.messages, QStringList({"PDFToImageTmp.pdf is InUsing!"}));
   EXPECT_EQ(w.states(), QStringList({"Skip", "Waiting..."}));
   EXPECT_TRUE(w.buttonsEnabled());
-  EXPECT_FALSE(w.tab->Timer1->isActive());
+  EXPECT_TRUE(pageLabelStaysStill(*w.tab));
   EXPECT_EQ(kxt::readAll(work + QStringLiteral("/PDFToImageTmp/PDFToImageTmp-1.png")),
             QByteArray("the other copy's page"));
   EXPECT_EQ(kxt::readAll(work + QStringLiteral("/PDFToImageTmp.pdf")), QByteArray("the other copy's PDF"));
@@ -322,7 +329,7 @@ TEST(PdfRun, WorkingFolderLockedByAnotherCopy) {
   // A holder killed outright leaves no lock: the next run goes through.
   ::kill(pid_t(holder.processId()), SIGKILL);
   ASSERT_TRUE(holder.waitForFinished(30000));
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Skip", "Finished"}));
   EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("docs/Two")), QStringList({"001.png"}));
   EXPECT_FALSE(QFileInfo::exists(work));
@@ -337,7 +344,7 @@ TEST(PdfRun, CopyHeldOpenByAnotherProgram) {
   reader.start(QStringLiteral("sleep"), {QStringLiteral("600")});
   ASSERT_TRUE(reader.waitForStarted());
   w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   reader.kill();
   reader.waitForFinished();
   EXPECT_EQ(w.dialogs.messages, QStringList({"PDFToImageTmp.pdf is InUsing!"}));
@@ -348,13 +355,13 @@ TEST(PdfRun, CopyHeldOpenByAnotherProgram) {
 
 TEST(PdfRun, MessagesBeforeARun) {
   PdfWindow w;
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.dialogs.messages, QStringList({"Please Add files (Drag & Drop Files Or Folder)"}));
 
   w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
   w.tab->raPdfUserPath->setChecked(true);
   w.tab->ediPdfToPngUserPath->setText(QStringLiteral("  "));
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.dialogs.messages.size(), 1);  // blank user folder: focus, no message
   EXPECT_TRUE(w.tab->ediPdfToPngUserPath->hasFocus());
   EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
@@ -362,7 +369,7 @@ TEST(PdfRun, MessagesBeforeARun) {
 
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", w.folder.root().toLocal8Bit());
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   qputenv("PATH", path);
   EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("PDF Convert Component Is Not Found"));
   EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
@@ -377,14 +384,14 @@ TEST(PdfRun, ListOperations) {
   w.tab->pdfListView->setCurrentItem(w.tab->pdfListView->topLevelItem(1));
   w.tab->btnPdfDeleteClick();
   EXPECT_EQ(w.ids(), QStringList({"1", "3"}));
-  EXPECT_EQ(w.form->st.pdfList.size(), 2);
+  EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 2);
   w.dropPdfs({a});
   EXPECT_EQ(w.ids(), QStringList({"1", "3", "3"}));  // IDs may repeat
 
   w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
   w.tab->btnPdfClearClick();
   EXPECT_EQ(w.tab->pdfListView->topLevelItemCount(), 0);
-  EXPECT_TRUE(w.form->st.pdfList.isEmpty());
+  EXPECT_TRUE(w.form->TabSheet2->pdfList().isEmpty());
   EXPECT_TRUE(w.tab->lblTotalProgress->text().isEmpty());
   w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
   w.tab->btnPdfClearClick();  // nothing to clear: the labels stay
@@ -452,13 +459,13 @@ TEST(PdfRun, PageRangesGiveTheSameFilesAsOneRenderer) {
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   w.tab->renderProcesses = 1;
   w.dropPdfs({twelve});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   ASSERT_EQ(filesIn(docs + QStringLiteral("Twelve")), numbered(12, QString(), QStringLiteral(".png")));
   const QByteArray one = treeDigest(docs + QStringLiteral("Twelve"));
   for (int processes : {2, 5, 12, 40}) {
     w.tab->renderProcesses = processes;
     w.dropPdfs({twelve});
-    w.tab->btnPdfChangeClick();
+    kxt::runToEnd(*w.tab);
   }
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished", "Finished", "Finished"}));
   for (const char* copy : {"Twelve_1", "Twelve_2", "Twelve_3", "Twelve_4"})
@@ -475,7 +482,7 @@ TEST(PdfRun, EachRangeRendererGetsItsPagesAndTheSameSwitches) {
   w.tab->renderProcesses = 3;
   w.tab->raPdfJpg->setChecked(true);
   w.dropPdfs({w.pdf(QStringLiteral("Seven.pdf"), 7)});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished"}));
   QList<QStringList> lists;
   for (const QString& call : filesIn(calls))
@@ -529,7 +536,7 @@ TEST(PdfRun, OnlyEveryPageWholeIsFinished) {
     w.tab->renderProcesses = c.processes;
     w.tab->btnPdfClearClick();
     w.dropPdfs({report});
-    w.tab->btnPdfChangeClick();
+    kxt::runToEnd(*w.tab);
     EXPECT_EQ(w.states(), QStringList({QString::fromLatin1(c.state)})) << c.what;
     EXPECT_EQ(w.tips(), QStringList({c.tip})) << c.what;
     if (QString::fromLatin1(c.state) == QStringLiteral("Skip"))
@@ -550,7 +557,7 @@ TEST(PdfRun, PageNamesTooLongLeaveNoFolderBehind) {
   w.tab->raFileName2->setChecked(true);
   w.dropPdfs({pdf});
   w.dropPdfs({good});
-  w.tab->btnPdfChangeClick();
+  kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Skip", "Finished"}));
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   // The partial folder's name is cut to fit.

@@ -42,7 +42,7 @@ TEST(Window, StartsWithItsBuiltInTextsWhenNothingIsConfigured) {
   EXPECT_TRUE(f.TabSheet2->lblTotalProgress->text().isEmpty());
   EXPECT_TRUE(f.TabSheet1->ProgressBar1->isHidden());
   EXPECT_EQ(f.st.PDFiumDllDir, w.folder.programDir() + QStringLiteral("ConvertConfig"));
-  EXPECT_EQ(f.st.FGIFState, QStringLiteral("0"));
+  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
   EXPECT_TRUE(f.TabSheet1->Image1->movie() == nullptr);  // no animation files: nothing shown
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
   EXPECT_TRUE(f.TabSheet6->chkAutoDetection->isChecked());
@@ -58,7 +58,7 @@ TEST(Window, StartFileIsQueuedAndSkipsTheSingleInstanceRule) {
   EXPECT_EQ(w.waitingRows(0), QStringList({"1"}));
   EXPECT_EQ(w.waitingRows(1), QStringList({"/movies/clip.mp4"}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting..."}));
-  EXPECT_EQ(f.st.FFMList, QStringList({"/movies/clip.mp4"}));
+  EXPECT_EQ(f.TabSheet1->FFMList(), QStringList({"/movies/clip.mp4"}));
   EXPECT_EQ(f.TabSheet1->ListView2->palette().color(QPalette::Base), QColor(Qt::white));
   // The start file narrows the type list, and no category is selected.
   EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), -1);
@@ -142,7 +142,7 @@ TEST(Window, SettingsAreAppliedToThePackagingTab) {
   EXPECT_FALSE(f.TabSheet6->chkTVStream->isChecked());
   EXPECT_TRUE(f.TabSheet6->raUserSet->isChecked());
   EXPECT_EQ(f.TabSheet6->ediUserSet->text(), QStringLiteral(" /out "));
-  EXPECT_EQ(f.st.Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
+  EXPECT_EQ(f.TabSheet6->Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
 }
 
 TEST(Window, WaitingListColourFollowsTheChoices) {
@@ -260,14 +260,14 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   ASSERT_TRUE(f.started());
   EXPECT_EQ(f.PageControl1->currentIndex(), 1);
   EXPECT_EQ(f.st.iTabIndex, 1);
-  EXPECT_EQ(f.st.pdfList, QStringList({pdf}));
+  EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf}));
   QTreeWidget* pdfs = f.TabSheet2->pdfListView;
   ASSERT_EQ(pdfs->topLevelItemCount(), 1);
   EXPECT_EQ(pdfs->topLevelItem(0)->text(0), QStringLiteral("1"));
   EXPECT_EQ(pdfs->topLevelItem(0)->text(1), pdf);
   EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Waiting..."));
   // The media tab starts as without a file.
-  EXPECT_TRUE(f.st.FFMList.isEmpty());
+  EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
   EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
   EXPECT_EQ(f.TabSheet1->ListView1->topLevelItemCount(), allTypes);
@@ -277,9 +277,9 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   const QString more = w.folder.path(QStringLiteral("docs/more.pdf"));
   ASSERT_TRUE(kxt::makePdf(more, 1));
   w.drop(pdfs->viewport(), {more});
-  EXPECT_EQ(f.st.pdfList, QStringList({pdf, more}));
+  EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf, more}));
   f.TabSheet2->raPdf72->setChecked(true);
-  f.TabSheet2->btnPdfChangeClick();
+  kxt::runToEnd(*f.TabSheet2);
   EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Finished"));
   EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/Report")).entryList(QDir::Files, QDir::Name),
             QStringList({"001.png", "002.png"}));

@@ -4,6 +4,7 @@
 // The window starts with SOURCE as its start file, chooses the conversion type CONV_ID and
 // converts. Exits 0 after the run, 2 when the type is not offered.
 #include <QApplication>
+#include <QEventLoop>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
+#include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -36,6 +38,12 @@ int main(int argc, char** argv) {
     types->setCurrentItem(types->topLevelItem(i));
     form.TabSheet1->ListView1Change();
     form.TabSheet1->btnFFMChangeClick();
+    {
+      // The run goes on from the event loop; this program ends with it.
+      QEventLoop loop;
+      QObject::connect(&form.TabSheet1->engine(), &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
+      if (form.TabSheet1->running()) loop.exec();
+    }
     return 0;
   }
   return 2;

@@ -4,6 +4,7 @@
 //   packaging_run_child PROGRAM_DIR DRIVE_ROOT STICK CLOSE_WHEN INPUT...
 // Closing ends the process with exit code 0; a run that ends without it exits 3.
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTimer>
@@ -11,9 +12,10 @@
 #include <cstdio>
 
 #include "ChildPlatform.h"
-#include "widgets/Dialogs.h"
 #include "app/TForm4.h"
 #include "packaging/PackagingTab.h"
+#include "util/RunEngine.h"
+#include "widgets/Dialogs.h"
 
 namespace {
 
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
   });
   watch.start(20);
   tab->btnScrambleStartClick();
+  {
+    // The run goes on from the event loop; this program ends with it.
+    QEventLoop loop;
+    QObject::connect(&tab->engine(), &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
+    if (tab->running()) loop.exec();
+  }
   std::fprintf(stderr, "the run ended before the window closed\n");
   return 3;
 }

@@ -2,6 +2,7 @@
 // (unprivileged) user: pdf_run_child PROGRAM_DIR DRIVE_ROOT USER_FOLDER PDF...
 // Prints one "state <text>" line per row and one "message <text>" line per message box.
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
+#include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
   tab->raPdfUserPath->setChecked(true);
   form.WMDropFiles(args.mid(4));
   tab->btnPdfChangeClick();
+  {
+    // The run goes on from the event loop; this program ends with it.
+    QEventLoop loop;
+    QObject::connect(&tab->engine(), &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
+    if (tab->running()) loop.exec();
+  }
   for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
     std::printf("state %s\n", qPrintable(tab->pdfListView->topLevelItem(i)->text(2)));
   return 0;

@@ -47,7 +47,7 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   // No recognition yet: the run recognises the medium itself, so the standard folder is known.
   t.addInputFile(clip);
   t.addInputFile(doc);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   const QString content = w.stick + QStringLiteral("Content");
   EXPECT_EQ(t.ediContent->text(), content);
   EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
@@ -59,7 +59,7 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   t.raMyContent->setChecked(true);
   t.addInputFile(clip);
   t.addInputFile(doc);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 4);
   EXPECT_EQ(w.calls().at(2), expectedArgv(w, w.stick + QStringLiteral("MyContent"), "yes", "yes", "yes", clip));
   EXPECT_EQ(w.calls().at(3), expectedArgv(w, w.stick + QStringLiteral("MyContent"), "yes", "yes", "no", doc));
@@ -68,12 +68,12 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   t.chkAutoDetection->setChecked(false);
   t.addInputFile(clip);
   w.dialogs.yes = false;
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_EQ(w.dialogs.messages.last(),
             QStringLiteral("Automatic detection is off. Convert with the current settings?"));
   EXPECT_EQ(w.calls().size(), 4);
   w.dialogs.yes = true;
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 5);
   EXPECT_EQ(w.calls().at(4), expectedArgv(w, w.stick + QStringLiteral("MyContent"), "no", "no", "no", clip));
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] clip.mp4\r\n[Converted] doc.pdf\r\n[Converted] clip.mp4\r\n"
@@ -96,7 +96,7 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   // A line with a trailing blank and a missing file name no file: each says so in the log.
   const QString missing = w.folder.root() + QStringLiteral("in/missing.mp4");
   t.mInputFiles->setPlainText(a + u'\n' + a + QStringLiteral(" \n") + b + u'\n' + missing + u'\n' + c + u'\n');
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_EQ(w.calls().size(), 3);
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:") + kNotFound + QStringLiteral("] ") + a +
                          QStringLiteral(" \r\n[Error:") + kFailed + QStringLiteral("] b.mp4\r\n[Error:") + kNotFound +
@@ -106,7 +106,7 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   // A tool that is no program: the file is logged as failed and the run goes on.
   kxt::writeFile(w.stick + QStringLiteral("tools/Scramble"), "not a program");
   t.addInputFile(a);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_EQ(w.calls().size(), 3);
   EXPECT_TRUE(w.log().endsWith(QStringLiteral("\r\n[Error:") + kFailed + QStringLiteral("] a.mp4")));
 
@@ -118,7 +118,7 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   QScrollBar* bar = t.mScrnmbleLog->verticalScrollBar();
   bar->setValue(0);
   t.addInputFile(a);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   QApplication::processEvents();
   EXPECT_GT(bar->value(), 0);
   QTextCursor end(t.mScrnmbleLog->document());
@@ -149,7 +149,7 @@ TEST(PackagingRun, TheOutputPathLimitWithAsciiAndJapaneseNames) {
     t.ediUserSet->setText(folder);
     t.addInputFile(asciiPath);
     t.addInputFile(jpPath);
-    t.btnScrambleStartClick();
+    kxt::runToEnd(t);
   }
   ASSERT_EQ(w.calls().size(), 2);
   EXPECT_EQ(w.calls().at(0).value(2), QStringLiteral("-folder=") + out199);
@@ -170,7 +170,7 @@ TEST(PackagingRun, NamesReachTheToolAsOneUnchangedArgument) {
                           w.input(QStringLiteral("%1 percent %2.mp4")), w.input(QStringLiteral("new\nline.mp4"))};
   w.drop(t.mInputFiles->viewport(), paths);
   EXPECT_EQ(t.inputPaths().size(), 4);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 4);
   QStringList got;
   for (const QStringList& call : w.calls()) {
@@ -196,14 +196,14 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
   // Blank input list.
   t.mInputFiles->setPlainText(QStringLiteral(" \n \n"));
   t.PageControl3->setCurrentIndex(1);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_EQ(w.dialogs.messages, QStringList({"Please add the source files to convert first."}));
   EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
   EXPECT_EQ(t.PageControl3->currentIndex(), 0);
 
   // No medium.
   t.addInputFile(clip);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_EQ(
       w.dialogs.messages.last(),
       QStringLiteral("The packaging tool was not found on the playback USB memory. Please check the USB memory."));
@@ -213,14 +213,14 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
   w.dialogs.messages.clear();
   t.raUserSet->setChecked(true);
   t.ediUserSet->setText(QStringLiteral("  "));
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_TRUE(kxt::waitUntil([&] { return t.ediUserSet->hasFocus(); }, 5000));
   EXPECT_EQ(t.ediUserSet->palette().color(QPalette::Text), QApplication::palette(t.ediUserSet).color(QPalette::Text));
   t.mInputFiles->setFocus();
   const QString gone = QStringLiteral("/media/korvex-test-nobody/NO_STICK/Out");
   t.ediUserSet->setText(gone);
   t.ediUserSet->setCursorPosition(0);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_TRUE(kxt::waitUntil([&] { return t.ediUserSet->hasFocus(); }, 5000));
   EXPECT_EQ(t.ediUserSet->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(t.ediUserSet->cursorPosition(), gone.size());
@@ -229,7 +229,7 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
 
   // A drive that is there brings the normal colour back (and the run then misses the medium).
   t.ediUserSet->setText(w.folder.root() + QStringLiteral("out"));
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_NE(t.ediUserSet->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(w.dialogs.messages.size(), 1);
 }
@@ -265,7 +265,7 @@ TEST(PackagingRun, DuringARunTheTabStaysLiveAndASecondConvertIsIgnored) {
     t.lblScrambleLogClearClick();
     kxt::writeFile(go, "");
   });
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   EXPECT_TRUE(sawRun);
   EXPECT_EQ(w.calls().size(), 2);
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Converted] b.mp4"));
@@ -295,7 +295,7 @@ TEST(PackagingRun, EveryLineThatNamesSomethingIsAccountedForInTheLog) {
                             : QStringLiteral("[Error:") + kNotFound + QStringLiteral("] ") + c.line);
   }
   t.mInputFiles->setPlainText(text);
-  t.btnScrambleStartClick();
+  kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 1);
   EXPECT_EQ(w.calls().at(0).last(), clip);
   EXPECT_EQ(w.log().split(QStringLiteral("\r\n")), expected);
@@ -325,7 +325,7 @@ TEST(PackagingRun, AnEmptyMediumFolderIsRefusedBeforeTheRun) {
     QLineEdit* box = c.myContent ? t.ediMyContent : t.ediContent;
     (c.myContent ? t.raMyContent : t.raContent)->setChecked(true);
     t.addInputFile(w.input(QStringLiteral("clip.mp4")));
-    t.btnScrambleStartClick();
+    kxt::runToEnd(t);
     EXPECT_EQ(w.dialogs.messages, QStringList({kNoFolder})) << c.fields.size();
     EXPECT_TRUE(kxt::waitUntil([&] { return box->hasFocus(); }, 5000));
     EXPECT_TRUE(w.calls().isEmpty());

@@ -11,6 +11,7 @@
 #include "packaging/MediumInfo.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
+#include "util/ToolProcess.h"
 #include "util/platform/ProcessTable.h"
 
 using namespace kx;
@@ -40,7 +41,7 @@ TEST(PortablePlatform, MediumRootsJoinTheMountedVolumesSortedByPath) {
   EXPECT_FALSE(platform.isMountPoint(a));
 }
 
-// Qt sees no other process: only this one counts, and KillTask ends the tool it started.
+// Qt sees no other process: only this one counts, and a tool Korvex started is ended.
 TEST(PortablePlatform, OnlyOwnProcessesAreSeenAndEnded) {
   const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   EXPECT_EQ(countUserProcessesNamed(self), 1);
@@ -50,12 +51,9 @@ TEST(PortablePlatform, OnlyOwnProcessesAreSeenAndEnded) {
   const QString tool = folder.path(QStringLiteral("FFMPeg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), tool));
   QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
-  bool killed = false;
-  // Runs once the wait for the started tool has begun.
-  QTimer::singleShot(0, [&] { killed = KillTask(QStringLiteral("ffmpeg.EXE")); });
-  DurationAndTime s;
-  const int code = RunDosCommand1(tool, {QStringLiteral("30")}, s, {});
-  EXPECT_TRUE(killed);
-  EXPECT_NE(code, 0);
-  EXPECT_FALSE(KillTask(QStringLiteral("FFMPeg.exe")));  // nothing of ours runs now
+  ToolProcess started;
+  started.start(tool, {QStringLiteral("30")});
+  ASSERT_TRUE(started.running());
+  started.end();
+  EXPECT_FALSE(started.running());
 }

@@ -143,8 +143,8 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
   f.TabSheet1->raFFMMyContent->setChecked(true);
   f.TabSheet1->ediFFMUserPath->setText(stick);
   w.drop(f.TabSheet1->ListView2->viewport(), {a, b});
-  ASSERT_EQ(f.st.FFMList.size(), 2);
-  f.TabSheet1->btnFFMChangeClick();
+  ASSERT_EQ(f.TabSheet1->FFMList().size(), 2);
+  kxt::runToEnd(*f.TabSheet1);
 
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
   // FFmpeg did run into the full disk (the transcript holds the last file's console).
@@ -197,7 +197,7 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
     (c.jpeg ? tab->raPdfJpg : tab->raPdfPng)->setChecked(true);
     tab->btnPdfClearClick();
     w.drop(tab->pdfListView->viewport(), {pdf});
-    tab->btnPdfChangeClick();
+    kxt::runToEnd(*tab);
     const QStringList rows = pdfRows(tab);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|")) && rows.at(0).size() > 5)
@@ -212,7 +212,7 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   tab->raPdfPng->setChecked(true);
   tab->btnPdfClearClick();
   w.drop(tab->pdfListView->viewport(), {pdf});
-  tab->btnPdfChangeClick();
+  kxt::runToEnd(*tab);
   EXPECT_EQ(pdfRows(tab), QStringList({"Finished|"})) << pdfRows(tab).join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/p12")).entryList(QDir::Files).size(), 12);
 }
@@ -234,7 +234,7 @@ TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
   tab->raPdfUserPath->setChecked(true);
   ASSERT_TRUE(kxt::fillUp(stick));
   w.drop(tab->pdfListView->viewport(), {pdf});
-  tab->btnPdfChangeClick();
+  kxt::runToEnd(*tab);
   const QStringList rows = pdfRows(tab);
   ASSERT_EQ(rows.size(), 1);
   EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|") + stick + QStringLiteral("/Report.korvex-part")))

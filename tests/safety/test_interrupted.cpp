@@ -46,7 +46,7 @@ TEST(Interrupted, ClosingMidConversionLeavesNoFileUnderTheTargetsName) {
     }
   });
   watch.start(20);
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_TRUE(w.platform.exited);
   EXPECT_FALSE(targetSeenWhileWriting);
   EXPECT_FALSE(QFileInfo::exists(target));
@@ -82,7 +82,7 @@ TEST(Interrupted, KilledMidConversionLeavesNoFileUnderTheTargetsName) {
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
   w.drop(f.TabSheet1->ListView2->viewport(), {clip});
-  f.TabSheet1->btnFFMChangeClick();
+  kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_GT(QFileInfo(target).size(), 0);
   EXPECT_FALSE(QFileInfo::exists(partial));
@@ -132,7 +132,7 @@ TEST(ConversionResult, OnlyACompleteOutputCounts) {
     kxt::writeFile(target, "old target");
     w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
     w.drop(f.TabSheet1->ListView2->viewport(), {source});
-    f.TabSheet1->btnFFMChangeClick();
+    kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
     EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
     EXPECT_EQ(kxt::readAll(target), c.target) << c.convId;
@@ -188,7 +188,7 @@ TEST(Interrupted, KilledWhilePagesMoveLeavesNoFolderThatLooksComplete) {
   tab->ediPdfToPngUserPath->setText(out);
   tab->raPdfUserPath->setChecked(true);
   w.drop(tab->pdfListView->viewport(), {pdf});
-  tab->btnPdfChangeClick();
+  kxt::runToEnd(*tab);
   ASSERT_EQ(tab->pdfListView->topLevelItemCount(), 1);
   EXPECT_EQ(tab->pdfListView->topLevelItem(0)->text(2), QStringLiteral("Finished"));
   const QString next = left.contains(QStringLiteral("p100")) ? QStringLiteral("p100_1") : QStringLiteral("p100");

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
@@ -189,6 +190,26 @@ bool writeRawFile(const QByteArray& path, const QByteArray& bytes) {
   if (fd < 0) return false;
   const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
   return ::close(fd) == 0 && ok;
+}
+
+ToolResult runTool(const QString& program, const QStringList& arguments, kx::ToolProcess::Capture capture,
+                   const std::function<void(kx::ToolProcess&)>& started) {
+  ToolResult result;
+  kx::ToolProcess tool;
+  QEventLoop loop;
+  bool ended = false;
+  QObject::connect(&tool, &kx::ToolProcess::output, [&](const QByteArray& bytes) { result.output += bytes; });
+  QObject::connect(&tool, &kx::ToolProcess::finished, [&](int code) {
+    result.exitCode = code;
+    ended = true;
+    loop.quit();
+  });
+  tool.start(program, arguments, capture);
+  result.startError = tool.startError();
+  if (started && tool.running()) started(tool);
+  if (!ended && (tool.running() || result.exitCode == -1)) loop.exec();
+  if (!ended) result.exitCode = -2;  // ended by the caller: no end was reported
+  return result;
 }
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "util/ToolProcess.h"
 #include "util/platform/Platform.h"
 #include "util/platform/QuietDesktopSignals.h"
 
@@ -97,6 +98,16 @@ QByteArray readAll(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // Writes a file whose path is given as bytes (names that are not valid text); false on failure.
 bool writeRawFile(const QByteArray& path, const QByteArray& bytes);
+// A tool run as Korvex's runs start it (kx::ToolProcess), waited for: its exit code (-1 when
+// it did not start) and what it reported. `started` is called once it runs.
+struct ToolResult {
+  int exitCode = -1;
+  QByteArray output;
+  QString startError;
+};
+ToolResult runTool(const QString& program, const QStringList& arguments,
+                   kx::ToolProcess::Capture capture = kx::ToolProcess::Capture::AllOutput,
+                   const std::function<void(kx::ToolProcess&)>& started = {});
 // Runs the event loop until pred is true or the time is up; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Does act and waits up to waitMs for done, again until it holds or the attempts are used up:

@@ -8,6 +8,7 @@
 
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
+#include "util/ToolProcess.h"
 #include "util/platform/ProcessTable.h"
 
 using namespace kx;
@@ -51,7 +52,7 @@ TEST(Processes, FindProcessCountsCopiesByExecutableName) {
   EXPECT_FALSE(FindProcess(name));
 }
 
-TEST(Processes, KillTaskEndsOnlyOurToolsWithTheirChildren) {
+TEST(Processes, AnEndedToolGoesWithItsChildrenAndNothingElse) {
   kxt::ProgramFolder folder(false);
   const QString tool = copyExecutable(folder, QStringLiteral("/bin/sh"), QStringLiteral("FFMPeg"));
   const QString childPidFile = folder.path(QStringLiteral("child.pid"));
@@ -60,26 +61,16 @@ TEST(Processes, KillTaskEndsOnlyOurToolsWithTheirChildren) {
   foreign.start(tool, {QStringLiteral("-c"), QStringLiteral("sleep 30")});
   ASSERT_TRUE(foreign.waitForStarted());
 
-  // Killed once the tool has started its child and written the child's pid.
-  bool killed = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!kxt::readAll(childPidFile).endsWith('\n')) return;
-    poll.stop();
-    killed = KillTask(QStringLiteral("ffmpeg.EXE"));
-  });
-  poll.start(50);
-  DurationAndTime s;
-  const int code = RunDosCommand1(
-      tool, {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > '") + childPidFile + QStringLiteral("'; wait")},
-      s, {});
-  EXPECT_TRUE(killed);
-  EXPECT_NE(code, 0);
+  ToolProcess ours;
+  ours.start(tool, {QStringLiteral("-c"),
+                    QStringLiteral("sleep 30 & echo $! > '") + childPidFile + QStringLiteral("'; wait")});
+  ASSERT_TRUE(kxt::waitUntil([&] { return kxt::readAll(childPidFile).endsWith('\n'); }, 10000));
+  ours.end();
+  EXPECT_FALSE(ours.running());
   const qint64 child = kxt::readAll(childPidFile).trimmed().toLongLong();
   ASSERT_GT(child, 0);
   EXPECT_TRUE(kxt::waitUntil([&] { return gone(child); }, 3000));
   EXPECT_EQ(foreign.state(), QProcess::Running);
-  EXPECT_FALSE(KillTask(QStringLiteral("FFMPeg.exe")));  // nothing of ours runs now
   foreign.kill();
   foreign.waitForFinished();
 }

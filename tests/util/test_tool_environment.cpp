@@ -11,6 +11,7 @@
 #include "launcher/ShellOpen.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
+#include "util/ToolProcess.h"
 #include "util/platform/ToolEnvironment.h"
 
 using namespace kx;
@@ -104,11 +105,9 @@ TEST(ToolEnvironment, ProgramsStartedByKorvexAndTheLauncherDoNotSeeThePortableSt
   const QString detached = dir.filePath(QStringLiteral("detached"));
   const QString captured = dir.filePath(QStringLiteral("captured"));
   const QString opened = dir.filePath(QStringLiteral("opened"));
-  EXPECT_EQ(runHidden(tool, {waited}, true, nullptr), 0);
-  uint32_t pid = 0;
-  runHidden(tool, {detached}, false, &pid);
-  DurationAndTime state;
-  EXPECT_EQ(RunDosCommand1(tool, {captured}, state, {}), 0);
+  EXPECT_EQ(kxt::runTool(tool, {waited}, ToolProcess::Capture::None).exitCode, 0);
+  EXPECT_TRUE(runHiddenDetached(tool, {detached}));
+  EXPECT_EQ(kxt::runTool(tool, {captured}).exitCode, 0);
   EXPECT_GT(shellOpen(tool, QLatin1Char('"') + opened + QLatin1Char('"'), true), 32);
   ASSERT_TRUE(kxt::waitUntil([&] { return QFile::exists(detached) && QFile::exists(opened); }, 10000));
 

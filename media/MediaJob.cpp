@@ -1,0 +1,145 @@
+#include "media/MediaJob.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "media/ConversionCommand.h"
+#include "util/FileNames.h"
+#include "util/FileUtils.h"
+#include "util/RunProgress.h"
+#include "util/TextRules.h"
+
+namespace kx {
+
+namespace {
+
+// Creates the folder with any missing parents; false with the path and the system's reason.
+bool makeFolder(const QString& folder, QString* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
+  if (QFileInfo(folder).isDir()) return true;
+  *error = fileFailure(folder, ec ? QString::fromLocal8Bit(ec.message().c_str()) : qt_error_string(ENOTDIR));
+  return false;
+}
+
+}  // namespace
+
+MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count, QObject* parent)
+    : RunJob(parent),
+      // Paths are made absolute so the output lands beside the source and no name can pass
+      // for an option.
+      source_(QFileInfo(source).absoluteFilePath()),
+      settings_(settings),
+      position_(position),
+      count_(count),
+      // Names are shown with their control characters visible, so a log entry stays one line.
+      shownName_(visibleName(extractFileName(source_))) {
+  startLine = QStringLiteral("Changing...    ") + shownName_;
+  connect(&tool_, &ToolProcess::output, this, &MediaJob::takeOutput);
+  connect(&tool_, &ToolProcess::finished, this, &MediaJob::onToolFinished);
+}
+
+MediaJob::~MediaJob() = default;
+
+void MediaJob::fail(const QString& reason) {
+  done_ = true;
+  finishSoon({false, reason, QStringLiteral("NG    ") + shownName_, false});
+}
+
+void MediaJob::start() {
+  const QString folder = outputFolder(source_, settings_.sameAsSource, settings_.userFolder, settings_.driveRoot);
+  base_ = outputBase(folder, bareName(extractFileName(source_)));
+  // The output is read from the argument list FFmpeg gets, so every name below is the one
+  // FFmpeg writes, whatever quotes or blanks the file name holds.
+  call_ = conversionCall(settings_.parameterTemplate, source_, base_);
+  const ConversionOutput& output = call_.output;
+  const bool single = output.kind == OutputKind::File;
+  const QString target = single ? output.path : QString();
+
+  Q_EMIT fileLabel(QStringLiteral("[ ") + QString::number(position_ + 1) + QStringLiteral(" / ") +
+                   QString::number(count_) + QStringLiteral(" ] : ") + shownName_);
+  qint64 size = 0;
+  QString error;
+  if (!GetFileLength(source_, &size, &error)) return fail(error);
+  Q_EMIT sizeLabel(kx::sizeLabel(size));
+  if (!makeFolder(folder, &error)) return fail(error);
+
+  // A single output file is written under a name that shows it is incomplete; only a
+  // complete output takes the target's name, so a failure or a kill never leaves a file
+  // that passes for a finished one, and an existing target is replaced only by a complete
+  // new one. Outputs Korvex cannot name (a sequence, an option after the output, no output
+  // file) are left to FFmpeg and judged by its exit code.
+  QStringList arguments = call_.arguments;
+  partial_ = single ? partialOutputPath(target) : QString();
+  if (single) arguments[output.argument] = partial_;
+  const QString sourceReal = QFileInfo(source_).canonicalFilePath();
+  const QString isSource = QStringLiteral("This is the source file itself");
+  if (single && QFileInfo::exists(target)) {
+    // Never delete or overwrite the source itself: it may be the user's only copy.
+    if (QFileInfo(target).canonicalFilePath() == sourceReal) return fail(fileFailure(target, isSource));
+    const QString busy = fileInUseReason(target);
+    if (!busy.isEmpty()) return fail(fileFailure(target, busy));
+  }
+  if (single && QFileInfo::exists(partial_)) {
+    // What a killed run left behind under our own partial name goes.
+    if (QFileInfo(partial_).canonicalFilePath() == sourceReal) return fail(fileFailure(partial_, isSource));
+    QFile leftover(partial_);
+    if (!leftover.remove()) return fail(fileFailure(partial_, leftover.errorString()));
+  }
+  if (output.kind == OutputKind::Sequence) stampsBefore_ = sequenceStamps(output.path);
+
+  Q_EMIT conversionStarts();
+  tool_.start(settings_.exePath, arguments, ToolProcess::Capture::AllOutput);
+}
+
+void MediaJob::takeChunk(const QByteArray& bytes) {
+  const QString chunk = QString::fromLocal8Bit(bytes);
+  GetDurationAndTime(normaliseLineEnds(chunk), progress_);
+  console_ += chunk;
+  Q_EMIT consoleProgress(progress_);
+  Q_EMIT progress(mediaFraction(progress_));
+  Q_EMIT output(chunk);
+}
+
+void MediaJob::takeOutput(const QByteArray& bytes) {
+  for (const QByteArray& chunk : chunker_.feed(bytes)) takeChunk(chunk);
+}
+
+void MediaJob::onToolFinished(int exitCode) {
+  for (const QByteArray& chunk : chunker_.flush()) takeChunk(chunk);
+  done_ = true;
+  const ConversionOutput& output = call_.output;
+  const bool single = output.kind == OutputKind::File;
+  // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
+  // files on disk have the last word.
+  ConversionVerdict verdict = exitCode == -1
+                                  ? ConversionVerdict{false, fileFailure(settings_.exePath, tool_.startError())}
+                                  : judgeConversion(output, exitCode, console_, {source_, partial_, output.path, base_},
+                                                    partial_, stampsBefore_);
+  QString error;
+  if (verdict.ok && single && !promotePartialOutput(partial_, output.path, &error))
+    verdict = {false, fileFailure(output.path, error)};
+  if (!verdict.ok) {
+    if (single) QFile::remove(partial_);
+    Q_EMIT finished({false, verdict.reason, QStringLiteral("NG    ") + shownName_, false});
+    return;
+  }
+  // Only a name FFmpeg was given follows the arrow; without one the log names the source.
+  const QString written = output.kind == OutputKind::Unknown
+                              ? QString()
+                              : QStringLiteral(" → ") + visibleName(extractFileName(output.path));
+  Q_EMIT finished({true, {}, QStringLiteral("OK    ") + shownName_ + written, false});
+}
+
+JobEnd MediaJob::abort() {
+  done_ = true;
+  tool_.end();
+  // The output of a conversion that was cut off goes, so nothing incomplete stays.
+  if (!partial_.isEmpty()) QFile::remove(partial_);
+  return {false, closedReason(), QStringLiteral("NG    ") + shownName_, false};
+}
+
+}  // namespace kx

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "media/ConversionOutput.h"
+#include "util/ConsoleChunks.h"
+#include "util/ProgressParser.h"
+#include "util/RunJob.h"
+#include "util/ToolProcess.h"
+
+namespace kx {
+
+// What a media file is converted with, read when the run comes to it.
+struct MediaFileSettings {
+  QString exePath;            // the FFmpeg executable of the run
+  QString parameterTemplate;  // the chosen type's template
+  bool sameAsSource = true;   // the output beside the source, else in userFolder
+  QString userFolder;         // the typed output folder, absolute; blank for driveRoot + "MyContent"
+  QString driveRoot;          // strCurrentPath
+};
+
+// One media file: output folder, partial name, FFmpeg, the judgement of its output and the
+// partial output's promotion to the target's name.
+class MediaJob : public RunJob {
+  Q_OBJECT
+ public:
+  // position and count: the file's place in the waiting list, for its label.
+  MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count,
+           QObject* parent = nullptr);
+  ~MediaJob() override;
+  void start() override;
+  JobEnd abort() override;
+
+ Q_SIGNALS:
+  void fileLabel(const QString& text);  // "[ 2 / 5 ] : clip.mov"
+  void sizeLabel(const QString& text);  // "Size : 3 MB"
+  // FFmpeg is about to start: the progress and the console transcript begin anew.
+  void conversionStarts();
+  void consoleProgress(const kx::DurationAndTime& values);
+
+ private:
+  void fail(const QString& reason);
+  void takeOutput(const QByteArray& bytes);
+  void takeChunk(const QByteArray& bytes);
+  void onToolFinished(int exitCode);
+
+  QString source_;
+  MediaFileSettings settings_;
+  int position_;
+  int count_;
+  QString shownName_;
+  QString base_;
+  ConversionCall call_;
+  QString partial_;  // the incomplete output while FFmpeg writes it
+  QStringList stampsBefore_;
+  ToolProcess tool_;
+  ConsoleChunker chunker_;
+  DurationAndTime progress_;
+  QString console_;
+  bool done_ = false;
+};
+
+}  // namespace kx

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "packaging/MediumTool.h"
+#include "util/RunEngine.h"
+#include "util/ToolProcess.h"
+
+namespace kx {
+
+// What every file of a packaging run is handed over with, fixed when the run starts.
+struct PackagingRunSettings {
+  ToolInvocation tool;       // the packaging tool found on the medium
+  bool withFolder = false;   // an output choice is selected
+  QString folder;            // the output folder the tool gets
+  QString predictionFolder;  // the folder the output-name prediction counts with
+  QString key;               // the medium key
+  QStringList nameExtensions;
+  QStringList bodyExtensions;
+  QStringList streamExtensions;
+  // The log texts of the language file: tool failure, path too long, no such file.
+  QString failedText;
+  QString tooLongText;
+  QString missingText;
+};
+
+// The check boxes, read when a file is decided on and again when its log line is written.
+struct PackagingChoice {
+  std::function<bool()> autoDetection;
+  std::function<bool()> tvStream;
+};
+
+// One line of the input list: the checks, the switches, the packaging tool and its log line.
+class PackagingJob : public RunJob {
+  Q_OBJECT
+ public:
+  PackagingJob(const QString& path, int position, int count, const PackagingRunSettings& settings,
+               PackagingChoice choice, QObject* parent = nullptr);
+  void start() override;
+  JobEnd abort() override;
+
+ Q_SIGNALS:
+  void message(const QString& text);  // "(2 / 5) clip.mp4"
+
+ private:
+  void onToolFinished(int exitCode);
+
+  QString path_;
+  int position_;
+  int count_;
+  PackagingRunSettings settings_;
+  PackagingChoice choice_;
+  QString shownName_;
+  ToolProcess tool_;
+};
+
+// A run over the input list: the number of lines is taken at the start (the list holds that
+// many items), and each line is read when the run comes to it; a blank line is passed over.
+class PackagingRun : public QObject, public RunPlan {
+  Q_OBJECT
+ public:
+  PackagingRun(const PackagingRunSettings& settings, PackagingChoice choice, std::function<QString(int)> line)
+      : settings_(settings), choice_(std::move(choice)), line_(std::move(line)) {}
+  std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override;
+
+ Q_SIGNALS:
+  void jobMade(kx::PackagingJob* job);
+
+ private:
+  PackagingRunSettings settings_;
+  PackagingChoice choice_;
+  std::function<QString(int)> line_;
+};
+
+}  // namespace kx

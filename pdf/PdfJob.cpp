@@ -1,0 +1,200 @@
+#include "pdf/PdfJob.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include "pdf/PageReader.h"
+#include "util/FileNames.h"
+#include "util/FileUtils.h"
+#include "util/RunProgress.h"
+#include "util/TextRules.h"
+#include "util/platform/FileMove.h"
+
+namespace kx {
+
+namespace {
+
+QString systemReason(const QString& path) {
+  return path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+}  // namespace
+
+PdfJob::PdfJob(const QString& pdf, int position, int count, const PdfRenderSettings& render, PdfOutputChoice choice,
+               PageReader& counter, const PdfWorkPaths& work, bool workHeld, QObject* parent)
+    : RunJob(parent),
+      pdf_(QFileInfo(pdf).absoluteFilePath()),
+      position_(position),
+      count_(count),
+      render_(render),
+      choice_(std::move(choice)),
+      counter_(counter),
+      work_(work),
+      workHeld_(workHeld) {
+  pageTimer_.setInterval(100);
+  connect(&pageTimer_, &QTimer::timeout, this, &PdfJob::countPages);
+  settle_.setSingleShot(true);
+}
+
+PdfJob::~PdfJob() {
+  // A thread still at work (the window closed) is let finish: it only touches files.
+  if (worker_) worker_->wait();
+}
+
+void PdfJob::beside(std::function<void()> work, std::function<void()> then) {
+  worker_.reset(QThread::create(std::move(work)));
+  // Queued to this object's thread: the end comes here once the work is done.
+  connect(worker_.get(), &QThread::finished, this, [this, then = std::move(then)] {
+    worker_->wait();
+    worker_.reset();
+    if (!done_) then();
+  });
+  worker_->start();
+}
+
+void PdfJob::start() {
+  // Another copy of Korvex works in the folder, or a program still holds the last copy.
+  if (workHeld_ || IsFileInUse(work_.copy)) {
+    done_ = true;
+    finishSoon({false, QStringLiteral("PDFToImageTmp.pdf is InUsing!"), {}, true});
+    return;
+  }
+  QFile oldCopy(work_.copy);
+  if (oldCopy.exists() && !oldCopy.remove()) return fail(work_.copy + QLatin1Char('\n') + oldCopy.errorString());
+  auto copied = std::make_shared<bool>(false);
+  auto error = std::make_shared<QString>();
+  beside([pdf = pdf_, copy = work_.copy, copied, error] { *copied = copyFileNoReplace(pdf, copy, error.get()); },
+         [this, copied, error] { afterCopy(*copied, *error); });
+}
+
+void PdfJob::afterCopy(bool copied, const QString& error) {
+  if (!copied) return fail(error);
+  if (QFileInfo::exists(work_.pageFolder)) DelDirAll(work_.pageFolder);
+  errno = 0;
+  if (!QDir().mkpath(work_.pageFolder)) return fail(systemReason(work_.pageFolder));
+  // A PDF the counter cannot open (damaged, protected by a password) is passed over.
+  const PageReader::Count pages = counter_.count(work_.copy);
+  if (!pages.error.isEmpty()) return fail(pdf_ + QLatin1Char('\n') + pages.error);
+  if (pages.pages <= 0) return fail(pdf_ + QStringLiteral("\nNo pages"));
+  pageCount_ = pages.pages;
+  Q_EMIT totalLabel(totalProgressText(position_, count_, pdf_));
+  pageTimer_.start();
+  startRenderers();
+}
+
+void PdfJob::startRenderers() {
+  // Page ranges render side by side, one renderer per usable core, into the same page folder.
+  const QList<QStringList> lists =
+      renderArgumentLists(render_.type, render_.dpi, work_.copy, work_.outputRoot, pageCount_, render_.processes);
+  errors_.assign(size_t(lists.size()), {});
+  exitCodes_.assign(size_t(lists.size()), -1);
+  renderersLeft_ = size_t(lists.size());
+  for (qsizetype i = 0; i < lists.size(); ++i) {
+    const size_t index = size_t(i);
+    auto tool = std::make_unique<ToolProcess>();
+    connect(tool.get(), &ToolProcess::output, this,
+            [this, index](const QByteArray& bytes) { errors_[index].add(bytes); });
+    connect(tool.get(), &ToolProcess::finished, this, [this, index](int code) { onRendererFinished(index, code); });
+    renderers_.push_back(std::move(tool));
+  }
+  for (qsizetype i = 0; i < lists.size(); ++i)
+    renderers_[size_t(i)]->start(render_.tool, lists[i], ToolProcess::Capture::ErrorOutput);
+}
+
+void PdfJob::onRendererFinished(size_t index, int exitCode) {
+  exitCodes_[index] = exitCode;
+  if (--renderersLeft_ == 0 && !done_) afterRender();
+}
+
+void PdfJob::countPages() {
+  if (!QFileInfo(work_.pageFolder).isDir()) return;
+  int pages = 0;
+  for (QDirIterator it(work_.pageFolder, QDir::Files | QDir::Hidden); it.hasNext(); it.next()) ++pages;
+  Q_EMIT pageLabel(pageCountText(pages, pageCount_));
+  Q_EMIT progress(pageFraction(pages, pageCount_));
+}
+
+void PdfJob::afterRender() {
+  // A renderer may exit with 0 after it failed to write a page: its error output counts too.
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    errors_[i].finish();
+    if (exitCodes_[i] == 0 && !errors_[i].writeFailed()) continue;
+    if (exitCodes_[i] == -1) return fail(render_.tool + QLatin1Char('\n') + renderers_[i]->startError());
+    if (!errors_[i].lastLine().isEmpty()) return fail(errors_[i].lastLine());
+    return fail(QStringLiteral("exit code ") + QString::number(exitCodes_[i]));
+  }
+  // Every page must be there and whole before any of them is delivered.
+  auto problem = std::make_shared<QString>();
+  beside(
+      [this, folder = work_.pageFolder, pages = pageCount_, problem] {
+        *problem = renderedPagesProblem(folder, pages, [this](const QString& path) { return counter_.decodes(path); });
+      },
+      [this, problem] { afterCheck(*problem); });
+}
+
+void PdfJob::afterCheck(const QString& problem) {
+  if (!problem.isEmpty()) return fail(problem);
+  pageTimer_.stop();
+  Q_EMIT pageLabel(pageCountText(pageCount_, pageCount_));
+  Q_EMIT totalLabel(QStringLiteral("Processing..."));
+  const QString base = pdfBaseName(extractFileName(pdf_));
+  const QString wanted = wantedOutputFolder(pdf_, choice_.userFolder ? choice_.userFolder() : QString(), base);
+  auto moved = std::make_shared<PageMoveResult>();
+  beside(
+      [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, moved] {
+        *moved = MoveTheFile(
+            from, wanted, base, [naming] { return naming && naming->load(); },
+            [this](int k, int n) {
+              const QString text = QString::number(k) + QStringLiteral(" / ") + QString::number(n);
+              QMetaObject::invokeMethod(
+                  this, [this, text] { Q_EMIT pageLabel(text); }, Qt::QueuedConnection);
+            });
+      },
+      [this, moved] { afterMove(*moved); });
+}
+
+void PdfJob::afterMove(const PageMoveResult& moved) {
+  // The pages stay on show a moment before the next PDF.
+  settle_.callOnTimeout(this, [this, moved] {
+    Q_EMIT totalLabel(QString());
+    // Finished is a promise: every page of the PDF, checked whole above, reached the output
+    // folder under its own name.
+    if (!moved.ok()) return fail(moved.error);
+    Q_EMIT pageLabel(QString());
+    end({true, {}, {}, false});
+  });
+  settle_.start(1000);
+}
+
+void PdfJob::fail(const QString& reason) {
+  Q_EMIT pageLabel(QString());
+  end({false, reason, {}, false});
+}
+
+void PdfJob::cleanUp() {
+  pageTimer_.stop();
+  QFile::remove(work_.copy);
+  DelDirAll(work_.pageFolder);
+}
+
+void PdfJob::end(const JobEnd& e) {
+  done_ = true;
+  cleanUp();
+  finishSoon(e);
+}
+
+JobEnd PdfJob::abort() {
+  done_ = true;
+  pageTimer_.stop();
+  settle_.stop();
+  renderers_.clear();
+  return {false, closedReason(), {}, false};
+}
+
+}  // namespace kx

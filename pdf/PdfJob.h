@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pdf/PageCheck.h"
+#include "pdf/PageMover.h"
+#include "pdf/PdfRules.h"
+#include "util/RunJob.h"
+#include "util/ToolProcess.h"
+
+class QThread;
+
+namespace kx {
+
+class PageReader;
+
+// What every PDF of a run is rendered with.
+struct PdfRenderSettings {
+  QString tool;  // pdftocairo
+  PdfImageType type = PdfImageType::Png;
+  PdfResolution dpi = 300;
+  int processes = 1;  // renderers per PDF, each with its own range of pages
+};
+
+// What a PDF's job reads while it works; each is read when the job comes to it.
+struct PdfOutputChoice {
+  // The user folder the pages go under; empty for beside the PDF. Read once the pages are
+  // rendered.
+  std::function<QString()> userFolder;
+  // Whether page files carry the PDF's name, read for every page file as it is moved (the
+  // move runs beside the window, so the choice is kept where both can read it).
+  std::shared_ptr<std::atomic<bool>> withPdfName;
+};
+
+// One PDF: the working copy, the page count, the page ranges rendered side by side, the check
+// of every page, and the move of the pages into their own output folder.
+class PdfJob : public RunJob {
+  Q_OBJECT
+ public:
+  // workHeld: another copy of Korvex works in the working folder.
+  PdfJob(const QString& pdf, int position, int count, const PdfRenderSettings& render, PdfOutputChoice choice,
+         PageReader& counter, const PdfWorkPaths& work, bool workHeld, QObject* parent = nullptr);
+  ~PdfJob() override;
+  void start() override;
+  JobEnd abort() override;
+
+ Q_SIGNALS:
+  void totalLabel(const QString& text);  // "[ 2 / 5 ] : Report.pdf", "Processing...", ""
+  void pageLabel(const QString& text);   // "PageCount : 3 / 12", "7 / 12", ""
+
+ private:
+  // Runs work on a thread of its own, then `then` here: file work whose length grows with the
+  // files (a copy onto a slow stick, a look at every page of a long PDF).
+  void beside(std::function<void()> work, std::function<void()> then);
+  void afterCopy(bool copied, const QString& error);
+  void startRenderers();
+  void onRendererFinished(size_t index, int exitCode);
+  void afterRender();
+  void afterCheck(const QString& problem);
+  void afterMove(const PageMoveResult& moved);
+  void countPages();
+  void fail(const QString& reason);
+  void end(const JobEnd& end);
+  void cleanUp();
+
+  QString pdf_;
+  int position_;
+  int count_;
+  PdfRenderSettings render_;
+  PdfOutputChoice choice_;
+  PageReader& counter_;
+  PdfWorkPaths work_;
+  bool workHeld_;
+  int pageCount_ = 0;
+  std::unique_ptr<QThread> worker_;
+  std::vector<std::unique_ptr<ToolProcess>> renderers_;
+  std::vector<RendererErrors> errors_;
+  std::vector<int> exitCodes_;
+  size_t renderersLeft_ = 0;
+  QTimer pageTimer_;
+  QTimer settle_;
+  bool done_ = false;
+};
+
+}  // namespace kx

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "gui/WindowHarness.h"
+#include "pdf/PdfTab.h"
+
+using kxt::Window;
+
+namespace {
+
+// Live processes whose parent is this test process and whose command is `name`.
+int childrenNamed(const QByteArray& name) {
+  int n = 0;
+  const QString self = QString::number(::getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    const QByteArray stat = kxt::readAll(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || !stat.contains("(" + name + ")")) continue;
+    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+    if (f.size() > 1 && f[0] != "Z" && QString::fromLatin1(f[1]) == self) ++n;
+  }
+  return n;
+}
+
+// Watches one list of a run every 20 ms: when its tool stops running and when each row turns
+// "Running..." and "Finished", and whether the other tab's run was working at that moment.
+struct RowWatch {
+  RowWatch(QTreeWidget* list, QByteArray tool, std::function<bool()> otherRunning)
+      : list_(list), tool_(std::move(tool)), otherRunning_(std::move(otherRunning)) {}
+  void poll(qint64 now) {
+    const int tools = childrenNamed(tool_);
+    if (toolsBefore_ > 0 && tools == 0) toolEnded = now;
+    toolsBefore_ = tools;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+      const QString state = list_->topLevelItem(i)->text(2);
+      if (state == QLatin1String("Running...") && !started.contains(i)) started[i] = now;
+      if (state == QLatin1String("Finished") && !finished.contains(i)) {
+        finished[i] = now;
+        finishedAfterTool[i] = now - toolEnded;
+        otherWorking[i] = otherRunning_();
+      }
+    }
+  }
+  QTreeWidget* list_;
+  QByteArray tool_;
+  std::function<bool()> otherRunning_;
+  int toolsBefore_ = 0;
+  qint64 toolEnded = 0;
+  QMap<int, qint64> started, finished, finishedAfterTool;
+  QMap<int, bool> otherWorking;
+};
+
+struct TwoRuns {
+  TwoRuns() {
+    f = &w.start();
+    w.chooseType(w.typeRow(QStringLiteral("9")));  // audio -> MP3
+    f->finishTabs();
+    f->TabSheet2->raPdf150->setChecked(true);
+    media = std::make_unique<RowWatch>(f->TabSheet1->ListView2, "ffmpeg", [this] { return f->TabSheet2->running(); });
+    pdf =
+        std::make_unique<RowWatch>(f->TabSheet2->pdfListView, "pdftocairo", [this] { return f->TabSheet1->running(); });
+    clock.start();
+    QObject::connect(&probe, &QTimer::timeout, [this] {
+      media->poll(clock.elapsed());
+      pdf->poll(clock.elapsed());
+    });
+    probe.start(20);
+  }
+  void addClips(int n, double seconds) {
+    for (int i = 0; i < n; ++i) {
+      const QString clip = w.folder.path(QStringLiteral("in/clip%1.wav").arg(i));
+      ASSERT_TRUE(kxt::makeClip(clip, seconds, false));
+      f->TabSheet1->addToWaitingList(clip, true);
+    }
+  }
+  void addPdfs(int n, int pages) {
+    for (int i = 0; i < n; ++i) {
+      const QString pdf = w.folder.path(QStringLiteral("docs/doc%1.pdf").arg(i));
+      ASSERT_TRUE(kxt::makePdf(pdf, pages, 595, 842));
+      f->TabSheet2->addPdf(pdf);
+    }
+  }
+  bool bothOver(int timeoutMs) {
+    return kxt::waitUntil([&] { return !f->TabSheet1->running() && !f->TabSheet2->running(); }, timeoutMs);
+  }
+  Window w;
+  TForm4* f = nullptr;
+  std::unique_ptr<RowWatch> media, pdf;
+  QElapsedTimer clock;
+  QTimer probe;
+};
+
+}  // namespace
+
+// Either run goes on from the event loop: a file's row turns "Finished" as soon as its tool
+// has ended and its output is checked, and the next file follows after its pause, whatever the
+// other tab's run does meanwhile.
+TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
+  TwoRuns t;
+  t.addClips(2, 2);
+  t.addPdfs(4, 12);
+  // Read at their own speed, the clips take two seconds each.
+  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet1->btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") > 0; }, 30000));
+  t.f->TabSheet2->btnPdfChangeClick();
+  ASSERT_TRUE(t.bothOver(300000));
+
+  EXPECT_EQ(t.w.waitingRows(2), QStringList({"Finished", "Finished"}));
+  ASSERT_EQ(t.media->finished.size(), 2);
+  for (int row : {0, 1}) {
+    EXPECT_LT(t.media->finishedAfterTool.value(row), 1500) << row;
+    EXPECT_TRUE(t.media->otherWorking.value(row)) << row;
+  }
+  // The second clip waits for the first one's pause of two seconds, and no longer.
+  EXPECT_GE(t.media->started.value(1) - t.media->finished.value(0), 1900);
+  EXPECT_LT(t.media->started.value(1) - t.media->finished.value(0), 3500);
+  EXPECT_EQ(t.pdf->finished.size(), 4);
+}
+
+TEST(RunsTogether, AMediaRunStartedDuringAPdfRunHoldsNothingUp) {
+  TwoRuns t;
+  t.addPdfs(2, 30);
+  t.addClips(1, 20);
+  // The clip is read at its own speed: twenty seconds, longer than the whole PDF run.
+  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet2->btnPdfChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") > 0; }, 30000));
+  t.f->TabSheet1->btnFFMChangeClick();
+  ASSERT_TRUE(t.bothOver(300000));
+
+  ASSERT_EQ(t.pdf->finished.size(), 2);
+  for (int row : {0, 1}) {
+    // The pages are checked and moved, and stay on show a second, before the row turns.
+    EXPECT_LT(t.pdf->finishedAfterTool.value(row), 3000) << row;
+    EXPECT_TRUE(t.pdf->otherWorking.value(row)) << row;
+  }
+  EXPECT_GE(t.pdf->started.value(1) - t.pdf->finished.value(0), 900);
+  EXPECT_EQ(t.w.waitingRows(2), QStringList({"Finished"}));
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+#include "support/TestSupport.h"
+#include "util/RunEngine.h"
+
+using namespace kx;
+
+namespace {
+
+// A job that ends after `ms` with the outcome its path asks for: a path that starts with
+// "fail" fails, "stop" fails and ends the run.
+class StandInJob : public RunJob {
+ public:
+  StandInJob(QString path, int ms, QStringList& events) : path_(std::move(path)), ms_(ms), events_(events) {
+    startLine = QStringLiteral("working on ") + path_;
+  }
+  ~StandInJob() override { events_ << QStringLiteral("gone ") + path_; }
+  void start() override {
+    timer_.setSingleShot(true);
+    timer_.callOnTimeout(this, [this] {
+      Q_EMIT progress(1.0);
+      const bool stop = path_.startsWith(QLatin1String("stop"));
+      Q_EMIT finished({!stop && !path_.startsWith(QLatin1String("fail")), path_, QStringLiteral("log ") + path_, stop});
+    });
+    timer_.start(ms_);
+  }
+  JobEnd abort() override {
+    timer_.stop();
+    events_ << QStringLiteral("abort ") + path_;
+    return {false, QStringLiteral("closed"), {}, false};
+  }
+
+ private:
+  QString path_;
+  int ms_;
+  QStringList& events_;
+  QTimer timer_;
+};
+
+class StandInPlan : public RunPlan {
+ public:
+  StandInPlan(int ms, QStringList& events) : ms_(ms), events_(events) {}
+  std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override {
+    events_ << QStringLiteral("job %1 of %2: ").arg(position).arg(count) + item.path;
+    if (item.path == QLatin1String("blank")) return nullptr;
+    return std::make_unique<StandInJob>(item.path, ms_, events_);
+  }
+  void runEnds(bool early) override { events_ << (early ? QStringLiteral("ends early") : QStringLiteral("ends")); }
+  void abort() override { events_ << QStringLiteral("plan abort"); }
+
+ private:
+  int ms_;
+  QStringList& events_;
+};
+
+// Records what an engine reports, in order.
+struct Recorder {
+  explicit Recorder(RunEngine& e) {
+    QObject::connect(&e, &RunEngine::runStarted, [this] { events << QStringLiteral("run"); });
+    QObject::connect(&e, &RunEngine::fileStarted, [this, &e](quint64 id, const QString& line) {
+      events << QStringLiteral("start %1 (%2)").arg(e.indexOf(id)).arg(line);
+      starts[id].start();
+    });
+    QObject::connect(&e, &RunEngine::fileEnded, [this, &e](quint64 id, const JobEnd& end) {
+      events << QStringLiteral("end %1 %2").arg(e.indexOf(id)).arg(end.ok ? QStringLiteral("ok") : end.reason);
+      ended.start();
+    });
+    QObject::connect(&e, &RunEngine::runEnded, [this](bool early) {
+      events << (early ? QStringLiteral("over early") : QStringLiteral("over"));
+      over = true;
+    });
+  }
+  QStringList events;
+  std::map<quint64, QElapsedTimer> starts;
+  QElapsedTimer ended;
+  bool over = false;
+};
+
+QStringList states(const RunEngine& e) {
+  QStringList out;
+  for (int i = 0; i < e.count(); ++i) out << rowStateText(e.at(i).state);
+  return out;
+}
+
+QStringList only(const QStringList& events, const QString& prefix) {
+  QStringList out;
+  for (const QString& e : events)
+    if (e.startsWith(prefix)) out << e;
+  return out;
+}
+
+}  // namespace
+
+TEST(RunEngine, TakesTheWaitingFilesInOrderWithAPauseAfterEach) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(150));
+  Recorder r(engine);
+  for (const char* p : {"a", "fail b", "c"}) engine.add(QString::fromLatin1(p));
+  ASSERT_TRUE(engine.start(std::make_unique<StandInPlan>(10, jobEvents)));
+  EXPECT_TRUE(engine.running());
+  EXPECT_FALSE(engine.start(std::make_unique<StandInPlan>(10, jobEvents)));  // one run at a time
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "end 0 ok", "start 1 (working on fail b)",
+                                   "end 1 fail b", "start 2 (working on c)", "end 2 ok", "over"}));
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Skip", "Finished"}));
+  EXPECT_EQ(engine.at(1).reason, QStringLiteral("fail b"));
+  EXPECT_EQ(engine.finishedCount(), 2);
+  EXPECT_EQ(engine.failedCount(), 1);
+  EXPECT_EQ(only(jobEvents, QStringLiteral("ends")), QStringList({"ends"}));
+  // Every job is let go once it has ended.
+  EXPECT_TRUE(kxt::waitUntil([&] { return only(jobEvents, QStringLiteral("gone")).size() == 3; }, 2000));
+
+  // A second run takes only the rows that are still waiting; the pause follows a file only.
+  engine.add(QStringLiteral("d"));
+  r.events.clear();
+  r.over = false;
+  engine.start(std::make_unique<StandInPlan>(10, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(r.events, QStringList({"run", "start 3 (working on d)", "end 3 ok", "over"}));
+}
+
+TEST(RunEngine, ThePauseFollowsEveryFileThatWasWorkedOn) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(300));
+  Recorder r(engine);
+  engine.add(QStringLiteral("a"));
+  const quint64 second = engine.add(QStringLiteral("b"));
+  qint64 gap = -1;
+  QObject::connect(&engine, &RunEngine::fileStarted, [&](quint64 id) {
+    if (id == second) gap = r.ended.elapsed();
+  });
+  engine.start(std::make_unique<StandInPlan>(1, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_GE(gap, 299);
+}
+
+TEST(RunEngine, FilesThatJoinDuringARunAreTakenByTheSameRun) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  Recorder r(engine);
+  engine.add(QStringLiteral("a"));
+  bool added = false;
+  QObject::connect(&engine, &RunEngine::fileStarted, [&] {
+    if (added) return;
+    added = true;
+    engine.add(QStringLiteral("joined"));
+  });
+  engine.start(std::make_unique<StandInPlan>(50, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Finished"}));
+  EXPECT_EQ(only(jobEvents, QStringLiteral("job")), QStringList({"job 0 of 1: a", "job 1 of 2: joined"}));
+}
+
+TEST(RunEngine, RowsThatAreNotWaitingOrThatThePlanPassesOverAreNotWorkedOn) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  Recorder r(engine);
+  QList<int> reached;
+  QObject::connect(&engine, &RunEngine::reached, [&](int i) { reached << i; });
+  engine.add(QStringLiteral("a"));
+  engine.add(QStringLiteral("blank"));
+  engine.add(QStringLiteral("c"));
+  engine.start(std::make_unique<StandInPlan>(1, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(reached, QList<int>({0, 1, 2}));
+  EXPECT_EQ(r.events,
+            QStringList({"run", "start 0 (working on a)", "end 0 ok", "start 2 (working on c)", "end 2 ok", "over"}));
+  EXPECT_EQ(engine.waiting(), 0);
+}
+
+TEST(RunEngine, AFileThatEndsTheRunLeavesTheRestWaiting) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  Recorder r(engine);
+  engine.add(QStringLiteral("stop here"));
+  engine.add(QStringLiteral("b"));
+  engine.start(std::make_unique<StandInPlan>(1, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(r.events.last(), QStringLiteral("over early"));
+  EXPECT_EQ(states(engine), QStringList({"Skip", "Waiting..."}));
+  EXPECT_TRUE(only(jobEvents, QStringLiteral("ends")).contains(QStringLiteral("ends early")));
+}
+
+TEST(RunEngine, AnEmptiedListEndsTheRunAfterTheRunningFile) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  Recorder r(engine);
+  engine.add(QStringLiteral("a"));
+  engine.add(QStringLiteral("b"));
+  QObject::connect(&engine, &RunEngine::fileStarted, [&] { engine.clear(); });
+  engine.start(std::make_unique<StandInPlan>(20, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  // The file that ran has no row left to write to.
+  EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "end -1 ok", "over"}));
+}
+
+TEST(RunEngine, EndingMidRunStopsTheJobAndStartsNoOtherFile) {
+  QStringList jobEvents;
+  Recorder* r = nullptr;
+  {
+    RunEngine engine(std::chrono::milliseconds(0));
+    r = new Recorder(engine);
+    engine.add(QStringLiteral("a"));
+    engine.add(QStringLiteral("b"));
+    engine.start(std::make_unique<StandInPlan>(5000, jobEvents));
+    QTest::qWait(50);
+    engine.abort();
+    EXPECT_FALSE(engine.running());
+    QTest::qWait(100);
+    EXPECT_EQ(r->events, QStringList({"run", "start 0 (working on a)", "end 0 closed", "over early"}));
+    EXPECT_EQ(states(engine), QStringList({"Skip", "Waiting..."}));
+  }
+  EXPECT_EQ(jobEvents, QStringList({"job 0 of 2: a", "abort a", "gone a", "plan abort"}));
+  delete r;
+}
+
+TEST(RunEngine, TwoEnginesRunSideBySide) {
+  QStringList slowEvents, quickEvents;
+  RunEngine slow(std::chrono::milliseconds(0));
+  RunEngine quick(std::chrono::milliseconds(0));
+  Recorder rs(slow), rq(quick);
+  slow.add(QStringLiteral("long"));
+  for (int i = 0; i < 5; ++i) quick.add(QString::number(i));
+  bool slowStillRunning = false;
+  QObject::connect(&quick, &RunEngine::runEnded, [&] { slowStillRunning = slow.running(); });
+  slow.start(std::make_unique<StandInPlan>(3000, slowEvents));
+  quick.start(std::make_unique<StandInPlan>(20, quickEvents));
+  // The quick run is over while the slow one still works on its only file.
+  ASSERT_TRUE(kxt::waitUntil([&] { return rq.over; }, 10000));
+  EXPECT_TRUE(slowStillRunning);
+  EXPECT_EQ(quick.finishedCount(), 5);
+  ASSERT_TRUE(kxt::waitUntil([&] { return rs.over; }, 10000));
+}

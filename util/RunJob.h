@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace kx {
+
+// How one file of a run ended.
+struct JobEnd {
+  bool ok = false;
+  // Why it failed, in words for the user; empty when it did not.
+  QString reason;
+  // The line the run's log keeps for the file, for the kinds that keep a log.
+  QString logLine;
+  // Nothing more can be done in this run (the PDF working copy is held by another program):
+  // the run ends after this file.
+  bool endsRun = false;
+};
+
+// The work on one file: a step machine driven by its tools' signals and by timers. It never
+// waits in place, so any number of jobs of different runs go on side by side.
+class RunJob : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // Begins the work; finished() follows exactly once, also when the work ends at once.
+  virtual void start() = 0;
+  // Ends the job's tools now and removes what the job made so far (the window closes); nothing
+  // is reported afterwards. The end the file is given instead.
+  virtual JobEnd abort() = 0;
+  // The log line while the file is worked on; empty for kinds without one.
+  QString startLine;
+
+ Q_SIGNALS:
+  void progress(double fraction);  // 0 to 1
+  void output(const QString& text);
+  void finished(const kx::JobEnd& end);
+
+ protected:
+  static QString closedReason() { return QStringLiteral("Korvex was closed during the conversion"); }
+  // Reports the end from the event loop: for a job that ends before its work really began.
+  void finishSoon(const JobEnd& end) {
+    QTimer::singleShot(0, this, [this, end] { Q_EMIT finished(end); });
+  }
+};
+
+}  // namespace kx
