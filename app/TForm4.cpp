@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/ShowRequests.h"
-#include "config/HelpTab.h"
+#include "help/HelpTab.h"
 #include "config/LanguageFile.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsLocation.h"
@@ -160,7 +160,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(0);
   }
-  TabSheet1->ediFFMUserPath->setText(st.strCurrentPath + QStringLiteral("MyContent"));
+  TabSheet1->fillDefaultOutputFolder();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
   if (!startPdf.isEmpty()) {
     finishTabs();
@@ -199,8 +199,6 @@ void TForm4::finishTabs() {
   };
   buildHidden(TabSheet2);
   buildHidden(TabSheet6);
-  TabSheet2->lblTotalProgress->clear();
-  TabSheet2->lblPageProgress->clear();
   if (textsRead_) setLableInfo(TextsFor::LaterTabs);
   TabSheet6->LoadGifScramble();
   if (settingsRead_) TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));

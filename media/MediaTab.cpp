@@ -34,6 +34,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
+#include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
 using kx::place;
@@ -160,6 +161,25 @@ void MediaTab::buildControls() {
   connect(btnFFMChange, &QPushButton::clicked, this, [this] { btnFFMChangeClick(); });
 }
 
+void MediaTab::applyTexts(const TGlobalInfo& g) {
+  kx::applyTexts(g, {
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col01, kx::columnOf(ListView1, 0)},
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col02, kx::columnOf(ListView1, 4)},
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col03, kx::columnOf(ListView1, 2)},
+                        {&TGlobalInfo::GetCV_Tab1_gr1_Title, kx::titleOf(GroupBox4)},
+                        {&TGlobalInfo::GetCV_Tab1_ra_Same, kx::choiceOf(raFFMSame)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col01, kx::columnOf(ListView2, 0)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col02, kx::columnOf(ListView2, 1)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col03, kx::columnOf(ListView2, 2)},
+                        {&TGlobalInfo::GetCV_Tab1_lbl_DAndD, kx::labelOf(lblDAndD)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::tabOf(PageControl2, 0)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::tabOf(PageControl2, 1)},
+                        {&TGlobalInfo::GetCV_Tab1_btn_Delete, kx::captionOf(btnFFMDelete)},
+                        {&TGlobalInfo::GetCV_Tab1_btn_Clear, kx::captionOf(btnFFMClear)},
+                        {&TGlobalInfo::GetCV_Tab1_btn_Change, kx::captionOf(btnFFMChange)},
+                    });
+}
+
 void MediaTab::clearTypeList() {
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   ListView1->clear();
@@ -261,6 +281,8 @@ void MediaTab::ListView1Change() {
   if (FGIFState == QLatin1String("3")) LoadGifOne();
   setWaitingListColour(true);
 }
+
+void MediaTab::fillDefaultOutputFolder() { ediFFMUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent")); }
 
 void MediaTab::raFFMMyContentClick() {
   if (kx::trimText(ediFFMUserPath->text()).isEmpty())

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
@@ -78,6 +79,10 @@ class MediaTab : public QWidget {
   // The start texts of the description and comment boxes.
   void showInitialTexts();
   void setWaitingListColour(bool typeChosen);
+  // The default output folder, strCurrentPath + "MyContent", into the folder edit.
+  void fillDefaultOutputFolder();
+  // The language file's texts on the tab's controls.
+  void applyTexts(const TGlobalInfo& texts);
 
   void ComboBox1Change();
   void ListView1Change();

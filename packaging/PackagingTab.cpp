@@ -29,6 +29,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
+#include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
 using kx::place;
@@ -143,6 +144,27 @@ void PackagingTab::build() {
   connect(lblAddOutputFolder, &kx::ClickLabel::clicked, this, [this] { lblAddOutputFolderClick(); });
   connect(lblScrambleLogOutput, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogOutputClick(); });
   connect(lblScrambleLogClear, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogClearClick(); });
+}
+
+void PackagingTab::applyTexts(const TGlobalInfo& g) {
+  if (!built()) return;
+  kx::applyTexts(g, {
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Title01, kx::labelOf(lblTitle01)},
+                        {&TGlobalInfo::GetCV_Tab4_btn_UsbCheck, kx::captionOf(btnUsbTypeCheck)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Title02, kx::labelOf(lblTitle02), true},
+                        {&TGlobalInfo::GetCV_Tab4_tab1_Title, kx::tabOf(PageControl3, 0), true},
+                        {&TGlobalInfo::GetCV_Tab4_tab2_Title, kx::tabOf(PageControl3, 1), true},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Title03, kx::labelOf(lblTitle03)},
+                        {&TGlobalInfo::GetCV_Tab4_chk_AutoDetection, kx::choiceOf(chkAutoDetection)},
+                        {&TGlobalInfo::GetCV_Tab4_chk_Stream_Protection, kx::choiceOf(chkTVStream)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Title04, kx::labelOf(lblTitle04)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_Content, kx::choiceOf(raContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_MyContent, kx::choiceOf(raMyContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::choiceOf(raUserSet)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont01, kx::labelOf(lblDescriptiont01)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont02, kx::labelOf(lblDescriptiont02)},
+                        {&TGlobalInfo::GetCV_Tab4_btn_Start, kx::captionOf(btnScrambleStart)},
+                    });
 }
 
 void PackagingTab::chkAutoDetectionClick() {

@@ -17,6 +17,7 @@ class QRadioButton;
 class QTabWidget;
 class QGroupBox;
 class QTimer;
+class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
@@ -32,6 +33,8 @@ class PackagingTab : public QWidget {
   // The controls are made by build(): the window builds this tab after it has shown.
   PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
   void build();
+  // The language file's texts on the tab's controls (once built).
+  void applyTexts(const TGlobalInfo& texts);
   bool built() const { return lblTitle01 != nullptr; }
 
   QLabel* lblTitle01 = nullptr;

@@ -23,6 +23,7 @@
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KorvexState.h"
+#include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
 using kx::place;
@@ -106,6 +107,9 @@ void PdfTab::build() {
   btnPdfChange->setFont(kx::pixelFont(21, true));
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
+  // Both start empty; the run fills them.
+  lblTotalProgress->clear();
+  lblPageProgress->clear();
 
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
@@ -118,6 +122,29 @@ void PdfTab::build() {
   connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfUserPathClick();
   });
+}
+
+void PdfTab::applyTexts(const TGlobalInfo& g) {
+  if (!built()) return;
+  kx::applyTexts(g, {
+                        {&TGlobalInfo::GetCV_Tab2_gr1_Title, kx::titleOf(GroupBox1)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Jpeg, kx::choiceOf(raPdfJpg)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Png, kx::choiceOf(raPdfPng)},
+                        {&TGlobalInfo::GetCV_Tab2_gr2_Title, kx::titleOf(GroupBox2)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Dpi1, kx::choiceOf(raPdf72)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Dpi2, kx::choiceOf(raPdf150)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Dpi3, kx::choiceOf(raPdf300)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Dpi4, kx::choiceOf(raPdf600)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Default, kx::choiceOf(raPdfNone)},
+                        {&TGlobalInfo::GetCV_Tab2_lv1_Col01, kx::columnOf(pdfListView, 0)},
+                        {&TGlobalInfo::GetCV_Tab2_lv1_Col02, kx::columnOf(pdfListView, 1)},
+                        {&TGlobalInfo::GetCV_Tab2_lv1_Col03, kx::columnOf(pdfListView, 2)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_Same, kx::choiceOf(raPdfSameDirectory)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::choiceOf(raPdfUserPath)},
+                        {&TGlobalInfo::GetCV_Tab2_btn_Delete, kx::captionOf(btnPdfDelete)},
+                        {&TGlobalInfo::GetCV_Tab2_btn_Clear, kx::captionOf(btnPdfClear)},
+                        {&TGlobalInfo::GetCV_Tab2_btn_Change, kx::captionOf(btnPdfChange)},
+                    });
 }
 
 void PdfTab::addPdf(const QString& path) {

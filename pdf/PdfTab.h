@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class Dialogs;
@@ -32,6 +33,8 @@ class PdfTab : public QWidget {
   // The controls are made by build(): the window builds this tab after it has shown.
   PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
   void build();
+  // The language file's texts on the tab's controls (once built).
+  void applyTexts(const TGlobalInfo& texts);
   bool built() const { return GroupBox1 != nullptr; }
 
   QGroupBox* GroupBox1 = nullptr;

@@ -9,7 +9,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "config/HelpTab.h"
+#include "help/HelpTab.h"
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"

@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/platform/linux/SafeFile.h"
+#include "util/platform/SafeFile.h"
 
 namespace kxt {
 

@@ -25,4 +25,8 @@ struct WriteResult {
 // the space for the new content has been secured (see the implementation).
 WriteResult writeFileSafely(const QString& path, const QByteArray& bytes);
 
+// True when fileName is the name of a temporary file that writeFileSafely makes beside
+// targetName (and that a killed save may leave behind).
+bool isSafeWriteTempName(const QString& fileName, const QString& targetName);
+
 }  // namespace kx

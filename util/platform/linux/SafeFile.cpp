@@ -1,4 +1,4 @@
-#include "util/platform/linux/SafeFile.h"
+#include "util/platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,6 +18,15 @@ WriteResult failure(const QString& path, const QString& reason) {
 
 }  // namespace
 
+// QSaveFile's temporary file: the target's name, "." and six letters or digits.
+bool isSafeWriteTempName(const QString& fileName, const QString& targetName) {
+  const QString prefix = targetName + QLatin1Char('.');
+  if (fileName.size() != prefix.size() + 6 || !fileName.startsWith(prefix)) return false;
+  for (qsizetype i = prefix.size(); i < fileName.size(); ++i)
+    if (!fileName.at(i).isLetterOrNumber() || fileName.at(i).unicode() > 127) return false;
+  return true;
+}
+
 // QSaveFile writes a temporary file beside the target and renames it over the target only
 // when every write succeeded. Where the folder takes no temporary file, it writes into the
 // file itself: unlike the Linux flavour, a full disk can then leave that file cut short.

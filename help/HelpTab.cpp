@@ -1,4 +1,4 @@
-#include "config/HelpTab.h"
+#include "help/HelpTab.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,11 +7,18 @@
 #include <QLabel>
 #include <QLibrary>
 
-#include "config/HelpModule.h"
+#include "config/HelpAddress.h"
+#include "help/HelpModule.h"
 #include "widgets/KorvexState.h"
+#include "widgets/TextBinding.h"
 
 HelpTab::HelpTab(KorvexState& state, const QString& modulePath, QWidget* parent)
     : QWidget(parent), st_(state), modulePath_(modulePath) {}
+
+void HelpTab::applyTexts(const TGlobalInfo& g) {
+  kx::applyTexts(g, {{&TGlobalInfo::GetCV_Tab3_HelpUrl,
+                      [this](const QString& t) { navigate(kx::helpAddress(t, st_.configDir())); }}});
+}
 
 void HelpTab::navigate(const QUrl& url) {
   pending_ = url;
@@ -23,8 +30,7 @@ void HelpTab::createBrowser() {
   // Never unloaded: the view and the engine behind it live as long as the window.
   QLibrary module(modulePath_);
   const bool present = QFileInfo::exists(modulePath_);
-  const auto make =
-      present ? reinterpret_cast<kx::MakeHelpBrowser>(module.resolve(kx::kHelpModuleEntry)) : nullptr;
+  const auto make = present ? reinterpret_cast<kx::MakeHelpBrowser>(module.resolve(kx::kHelpModuleEntry)) : nullptr;
   if (!make) {
     // The loader's own message for a missing file names the variants of the name it tried.
     const QString reason =

@@ -1,9 +1,9 @@
-// The module libkorvex-help.so: the help tab's browser view (config/HelpModule.h).
+// The module libkorvex-help.so: the help tab's browser view (help/HelpModule.h).
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QWebEngineView>
 
-#include "config/HelpModule.h"
+#include "help/HelpModule.h"
 
 extern "C" Q_DECL_EXPORT QWidget* korvexMakeHelpBrowser(QWidget* parent) {
   // The help page is our own static HTML: drawn in software it needs no GL context, so the

@@ -5,10 +5,11 @@
 #include <QWidget>
 
 class QLabel;
+class TGlobalInfo;
 struct KorvexState;
 
 // Tab 3: the help page in an embedded browser. The browser comes from the help module
-// (config/HelpModule.h), loaded when the tab is first shown: until then it costs nothing, and
+// (help/HelpModule.h), loaded when the tab is first shown: until then it costs nothing, and
 // the rest of the window is never redrawn through it.
 class HelpTab : public QWidget {
   Q_OBJECT
@@ -24,6 +25,8 @@ class HelpTab : public QWidget {
 
   // Sends the browser to the address once (now, or as soon as it exists).
   void navigate(const QUrl& url);
+  // The help address of the language file; a relative one names a page in ConvertConfig.
+  void applyTexts(const TGlobalInfo& texts);
   void createBrowser();
   // The address the browser is sent to (empty when none was given).
   QUrl address() const { return pending_; }

@@ -1,0 +1,50 @@
+#include "widgets/TextBinding.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "util/TextRules.h"
+#include "widgets/Widgets.h"
+
+namespace kx {
+
+void applyTexts(const TGlobalInfo& texts, const std::vector<TextBinding>& bindings) {
+  for (const TextBinding& b : bindings) {
+    const QString text = (texts.*b.get)();
+    const QString trimmed = trimText(text);
+    if (trimmed.isEmpty()) continue;
+    b.apply(b.asStored ? text : trimmed);
+  }
+}
+
+std::function<void(const QString&)> captionOf(QAbstractButton* button) {
+  return [button](const QString& t) { button->setText(t); };
+}
+
+std::function<void(const QString&)> choiceOf(QAbstractButton* button) {
+  return [button](const QString& t) {
+    button->setText(t);
+    button->resize(qMax(button->width(), button->sizeHint().width()), button->height());
+  };
+}
+
+std::function<void(const QString&)> labelOf(QLabel* label) {
+  return [label](const QString& t) { setLabelText(label, t); };
+}
+
+std::function<void(const QString&)> titleOf(QGroupBox* group) {
+  return [group](const QString& t) { group->setTitle(t); };
+}
+
+std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index) {
+  return [tabs, index](const QString& t) { tabs->setTabText(index, t); };
+}
+
+std::function<void(const QString&)> columnOf(QTreeWidget* list, int column) {
+  return [list, column](const QString& t) { list->headerItem()->setText(column, t); };
+}
+
+}  // namespace kx

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "config/GlobalInfo.h"
+
+class QAbstractButton;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QTreeWidget;
+
+namespace kx {
+
+// One text of the language file and where it goes on a control.
+struct TextBinding {
+  QString (TGlobalInfo::*get)() const;
+  std::function<void(const QString&)> apply;
+  bool asStored = false;  // put as the file holds it, blanks included; else trimmed
+};
+
+// Puts each text the language file gives on its control; a text that is blank leaves the
+// control's built-in text.
+void applyTexts(const TGlobalInfo& texts, const std::vector<TextBinding>& bindings);
+
+// Where a text goes.
+std::function<void(const QString&)> captionOf(QAbstractButton* button);
+// Radio buttons and check boxes grow to show a longer caption whole.
+std::function<void(const QString&)> choiceOf(QAbstractButton* button);
+std::function<void(const QString&)> labelOf(QLabel* label);
+std::function<void(const QString&)> titleOf(QGroupBox* group);
+std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
+std::function<void(const QString&)> columnOf(QTreeWidget* list, int column);
+
+}  // namespace kx
