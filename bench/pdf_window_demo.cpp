@@ -22,6 +22,7 @@
 #include "BenchSupport.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 #include "widgets/Dialogs.h"
 
 namespace {
@@ -77,16 +78,16 @@ int main(int argc, char** argv) {
     for (const QString& p : pdfs) urls << QUrl::fromLocalFile(p);
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tab->pdfListView->viewport(), &enter);
+    QApplication::sendEvent(kxt::pdfListView(tab)->viewport(), &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tab->pdfListView->viewport(), &drop);
-    tab->btnPdfChange->click();
+    QApplication::sendEvent(kxt::pdfListView(tab)->viewport(), &drop);
+    kxt::btnPdfChange(tab)->click();
   });
   bool during = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    const QString page = tab->lblPageProgress->text();
-    if (during || !tab->lblTotalProgress->text().startsWith(QStringLiteral("[ 1 / 2 ]")) ||
+    const QString page = kxt::lblPageProgress(tab)->text();
+    if (during || !kxt::lblTotalProgress(tab)->text().startsWith(QStringLiteral("[ 1 / 2 ]")) ||
         !page.startsWith(QStringLiteral("PageCount : ")))
       return;
     const int k = page.section(QLatin1Char(' '), 2, 2).toInt();
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
   probe.start(10);
   QTimer done;
   QObject::connect(&done, &QTimer::timeout, [&] {
-    if (!tab->btnPdfChange->isEnabled() || tab->lblTotalProgress->text() != QStringLiteral("PDF Convert Over.")) return;
+    if (!kxt::btnPdfChange(tab)->isEnabled() ||
+        kxt::lblTotalProgress(tab)->text() != QStringLiteral("PDF Convert Over."))
+      return;
     done.stop();
     QTimer::singleShot(300, [&] {
       shoot(shot, outDir + QStringLiteral("/pdf-after.png"));

@@ -29,6 +29,7 @@
 #include "media/MediaTab.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 #include "util/TextRules.h"
 #include "widgets/Dialogs.h"
 
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
   PdfTab* pdf = form.TabSheet2;
 
   // The media run: the first conversion type (H.264) on every clip.
-  QTreeWidget* types = media->ListView1;
+  QTreeWidget* types = kxt::ListView1(media);
   for (int i = 0; i < types->topLevelItemCount(); ++i)
     if (types->topLevelItem(i)->text(3) == QLatin1String("1")) types->setCurrentItem(types->topLevelItem(i));
   const QString templ = media->selected.Parameter;
@@ -216,7 +217,7 @@ int main(int argc, char** argv) {
     pdf->renderProcesses = processes;
     for (const QString& p : pdfs) pdf->addPdf(p);
     const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, kPdfPause * pdfs.size());
-    allFinished(pdf->pdfListView, 2);
+    allFinished(kxt::pdfListView(pdf), 2);
     pdf->btnPdfClearClick();
     removePdfOutput();
     return r;
@@ -230,22 +231,22 @@ int main(int argc, char** argv) {
     form.PageControl1->setCurrentIndex(0);
     for (const QString& c : clips) media->addToWaitingList(c, true);
     mediaRun.korvex.push_back(runKorvex([&] { media->btnFFMChangeClick(); }, kMediaPause * kClips));
-    allFinished(media->ListView2, 2);
+    allFinished(kxt::ListView2(media), 2);
     media->btnFFMClearClick();
     removeMediaOutput();
     mediaRun.bare.push_back(runBare(bareWindow, listFile, mediaLists, kMediaPause));
     removeMediaOutput();
     printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
 
-    bigRun.korvex.push_back(runPdfs({bigPdf}, pdf->raPdf150, cores));
+    bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
     bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
     removePdfOutput();
     printRound("PDF 100 pages 150 dpi", round, bigRun.korvex.back(), bigRun.bare.back());
 
-    smallRun.korvex.push_back(runPdfs(smallPdfs, pdf->raPdf300, cores));
+    smallRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), cores));
     smallRun.bare.push_back(runBare(bareWindow, listFile, pdfLists(smallPdfs, 300), kPdfPause));
     removePdfOutput();
-    smallOneRun.korvex.push_back(runPdfs(smallPdfs, pdf->raPdf300, 1));
+    smallOneRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), 1));
     smallOneRun.bare.push_back(smallRun.bare.back());
     printRound("PDF 10x4 pages 300 dpi", round, smallRun.korvex.back(), smallRun.bare.back());
     printRound("  the same, one process", round, smallOneRun.korvex.back(), smallOneRun.bare.back());

@@ -39,6 +39,7 @@ void HelpTab::createBrowser() {
     QString text = texts ? texts->GetCV_Help_Missing() : QString();
     if (text.trimmed().isEmpty()) text = QStringLiteral("The help page cannot be shown: %1");
     helpMissing = new QLabel(text.arg(reason), this);
+    helpMissing->setObjectName(QStringLiteral("helpMissing"));
     helpMissing->setWordWrap(true);
     helpMissing->setAlignment(Qt::AlignCenter);
     helpMissing->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,6 +48,7 @@ void HelpTab::createBrowser() {
     return;
   }
   WebBrowser1 = make(this);
+  WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
   // Files dropped here go to the window's drop handling, not into the browser.
   WebBrowser1->setAcceptDrops(false);
   placeBrowser();

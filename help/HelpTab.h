@@ -17,12 +17,6 @@ class HelpTab : public QWidget {
   // modulePath: the help module's file (Platform::helpModuleFile).
   HelpTab(KorvexState& state, const QString& modulePath, QWidget* parent);
 
-  // The browser view (a QWebEngineView); null until the tab is first shown, and for good when
-  // the module cannot be loaded.
-  QWidget* WebBrowser1 = nullptr;
-  // Says why the help page cannot be shown; null unless the module failed to load.
-  QLabel* helpMissing = nullptr;
-
   // Sends the browser to the address once (now, or as soon as it exists).
   void navigate(const QUrl& url);
   // The help address of the language file; a relative one names a page in ConvertConfig.
@@ -36,6 +30,13 @@ class HelpTab : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // The controls, named as the layout names them (their object names too).
+  // The browser view (a QWebEngineView); null until the tab is first shown, and for good when
+  // the module cannot be loaded.
+  QWidget* WebBrowser1 = nullptr;
+  // Says why the help page cannot be shown; null unless the module failed to load.
+  QLabel* helpMissing = nullptr;
+
   void placeBrowser();
 
   KorvexState& st_;

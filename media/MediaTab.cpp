@@ -151,6 +151,30 @@ void MediaTab::buildControls() {
   lblSize = place(new QLabel(this), 515, 495);
   lblPer = place(new QLabel(this), 594, 529);
 
+  kx::nameControls({{ComboBox1, "ComboBox1"},
+                    {ListView1, "ListView1"},
+                    {GroupBox4, "GroupBox4"},
+                    {raFFMSame, "raFFMSame"},
+                    {raFFMMyContent, "raFFMMyContent"},
+                    {ediFFMUserPath, "ediFFMUserPath"},
+                    {Label1, "Label1"},
+                    {mComment, "mComment"},
+                    {mDescription, "mDescription"},
+                    {PageControl2, "PageControl2"},
+                    {TabSheet3, "TabSheet3"},
+                    {TabSheet4, "TabSheet4"},
+                    {ListView2, "ListView2"},
+                    {mLog, "mLog"},
+                    {lblDAndD, "lblDAndD"},
+                    {btnFFMDelete, "btnFFMDelete"},
+                    {btnFFMClear, "btnFFMClear"},
+                    {btnFFMChange, "btnFFMChange"},
+                    {Image1, "Image1"},
+                    {ProgressBar1, "ProgressBar1"},
+                    {lblFN, "lblFN"},
+                    {lblSize, "lblSize"},
+                    {lblPer, "lblPer"}});
+
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
   connect(raFFMMyContent, &QRadioButton::clicked, this, [this] { raFFMMyContentClick(); });

@@ -35,30 +35,6 @@ class MediaTab : public QWidget {
  public:
   MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
 
-  QComboBox* ComboBox1 = nullptr;
-  QTreeWidget* ListView1 = nullptr;
-  QGroupBox* GroupBox4 = nullptr;
-  QRadioButton* raFFMSame = nullptr;
-  QRadioButton* raFFMMyContent = nullptr;
-  QLineEdit* ediFFMUserPath = nullptr;
-  kx::ClickLabel* Label1 = nullptr;
-  QTextEdit* mComment = nullptr;
-  QTextEdit* mDescription = nullptr;
-  QTabWidget* PageControl2 = nullptr;
-  QWidget* TabSheet3 = nullptr;
-  QWidget* TabSheet4 = nullptr;
-  QTreeWidget* ListView2 = nullptr;
-  QPlainTextEdit* mLog = nullptr;
-  QLabel* lblDAndD = nullptr;
-  QPushButton* btnFFMDelete = nullptr;
-  QPushButton* btnFFMClear = nullptr;
-  QPushButton* btnFFMChange = nullptr;
-  QLabel* Image1 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QLabel* lblFN = nullptr;
-  QLabel* lblSize = nullptr;
-  QLabel* lblPer = nullptr;
-
   // The chosen conversion type (the L values).
   kx::ConversionEntry selected;
   // The tab's last animation ("0" waiting, "2" running, "3" finished), set by state changes.
@@ -124,6 +100,31 @@ class MediaTab : public QWidget {
   void consoleOutput(const QString& chunk);
 
  private:
+  // The controls, named as the layout names them (their object names too).
+  QComboBox* ComboBox1 = nullptr;
+  QTreeWidget* ListView1 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QRadioButton* raFFMSame = nullptr;
+  QRadioButton* raFFMMyContent = nullptr;
+  QLineEdit* ediFFMUserPath = nullptr;
+  kx::ClickLabel* Label1 = nullptr;
+  QTextEdit* mComment = nullptr;
+  QTextEdit* mDescription = nullptr;
+  QTabWidget* PageControl2 = nullptr;
+  QWidget* TabSheet3 = nullptr;
+  QWidget* TabSheet4 = nullptr;
+  QTreeWidget* ListView2 = nullptr;
+  QPlainTextEdit* mLog = nullptr;
+  QLabel* lblDAndD = nullptr;
+  QPushButton* btnFFMDelete = nullptr;
+  QPushButton* btnFFMClear = nullptr;
+  QPushButton* btnFFMChange = nullptr;
+  QLabel* Image1 = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QLabel* lblFN = nullptr;
+  QLabel* lblSize = nullptr;
+  QLabel* lblPer = nullptr;
+
   void buildControls();
   void clearWaitingList();
   void setRunControlsEnabled(bool enabled);

@@ -59,6 +59,7 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
           [this](quint64, const kx::JobEnd& end) { writeLogLine(end.logLine); });
   connect(&engine_, &kx::RunEngine::runEnded, this, &PackagingTab::onRunEnded);
   Timer2 = new QTimer(this);
+  Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setInterval(1000);
   connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
 }
@@ -133,6 +134,37 @@ void PackagingTab::build() {
   placeCaption(lblDescriptiont02, 56, 522);
 
   userSetPalette_ = ediUserSet->palette();
+  kx::nameControls({{lblTitle01, "lblTitle01"},
+                    {btnUsbTypeCheck, "btnUsbTypeCheck"},
+                    {lblPVIDSerial, "lblPVIDSerial"},
+                    {lblTitle02, "lblTitle02"},
+                    {PageControl3, "PageControl3"},
+                    {pageFileSource, "pageFileSource"},
+                    {pageLogOutput, "pageLogOutput"},
+                    {mInputFiles, "mInputFiles"},
+                    {lblAddInputFile, "lblAddInputFile"},
+                    {lblClearInputFile, "lblClearInputFile"},
+                    {mScrnmbleLog, "mScrnmbleLog"},
+                    {lblScrambleLogOutput, "lblScrambleLogOutput"},
+                    {lblScrambleLogClear, "lblScrambleLogClear"},
+                    {lblTitle03, "lblTitle03"},
+                    {chkAutoDetection, "chkAutoDetection"},
+                    {chkTVStream, "chkTVStream"},
+                    {lblTitle04, "lblTitle04"},
+                    {GroupBox6, "GroupBox6"},
+                    {raContent, "raContent"},
+                    {raMyContent, "raMyContent"},
+                    {raUserSet, "raUserSet"},
+                    {ediContent, "ediContent"},
+                    {ediMyContent, "ediMyContent"},
+                    {ediUserSet, "ediUserSet"},
+                    {lblAddOutputFolder, "lblAddOutputFolder"},
+                    {btnScrambleStart, "btnScrambleStart"},
+                    {btnDismara, "btnDismara"},
+                    {Image2, "Image2"},
+                    {lblMessage, "lblMessage"},
+                    {lblDescriptiont01, "lblDescriptiont01"},
+                    {lblDescriptiont02, "lblDescriptiont02"}});
 
   // Every change of the box counts: a click, the keyboard, or the settings at start.
   connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });

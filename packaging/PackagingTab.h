@@ -37,39 +37,6 @@ class PackagingTab : public QWidget {
   void applyTexts(const TGlobalInfo& texts);
   bool built() const { return lblTitle01 != nullptr; }
 
-  QLabel* lblTitle01 = nullptr;
-  QPushButton* btnUsbTypeCheck = nullptr;
-  QLabel* lblPVIDSerial = nullptr;
-  QLabel* lblTitle02 = nullptr;
-  QTabWidget* PageControl3 = nullptr;
-  QWidget* pageFileSource = nullptr;
-  QWidget* pageLogOutput = nullptr;
-  QPlainTextEdit* mInputFiles = nullptr;
-  kx::ClickLabel* lblAddInputFile = nullptr;
-  kx::ClickLabel* lblClearInputFile = nullptr;
-  QPlainTextEdit* mScrnmbleLog = nullptr;
-  kx::ClickLabel* lblScrambleLogOutput = nullptr;
-  kx::ClickLabel* lblScrambleLogClear = nullptr;
-  QLabel* lblTitle03 = nullptr;
-  QCheckBox* chkAutoDetection = nullptr;
-  QCheckBox* chkTVStream = nullptr;
-  QLabel* lblTitle04 = nullptr;
-  QGroupBox* GroupBox6 = nullptr;
-  QRadioButton* raContent = nullptr;
-  QRadioButton* raMyContent = nullptr;
-  QRadioButton* raUserSet = nullptr;
-  QLineEdit* ediContent = nullptr;
-  QLineEdit* ediMyContent = nullptr;
-  QLineEdit* ediUserSet = nullptr;
-  kx::ClickLabel* lblAddOutputFolder = nullptr;
-  QPushButton* btnScrambleStart = nullptr;
-  QPushButton* btnDismara = nullptr;
-  QLabel* Image2 = nullptr;
-  QLabel* lblMessage = nullptr;
-  QLabel* lblDescriptiont01 = nullptr;
-  QLabel* lblDescriptiont02 = nullptr;
-  QTimer* Timer2 = nullptr;
-
   // The full path of the packaging tool found by the last search.
   QString FScramble;
   // The settings' extension lists.
@@ -115,6 +82,40 @@ class PackagingTab : public QWidget {
   void closeRequested();
 
  private:
+  // The controls, named as the layout names them (their object names too).
+  QLabel* lblTitle01 = nullptr;
+  QPushButton* btnUsbTypeCheck = nullptr;
+  QLabel* lblPVIDSerial = nullptr;
+  QLabel* lblTitle02 = nullptr;
+  QTabWidget* PageControl3 = nullptr;
+  QWidget* pageFileSource = nullptr;
+  QWidget* pageLogOutput = nullptr;
+  QPlainTextEdit* mInputFiles = nullptr;
+  kx::ClickLabel* lblAddInputFile = nullptr;
+  kx::ClickLabel* lblClearInputFile = nullptr;
+  QPlainTextEdit* mScrnmbleLog = nullptr;
+  kx::ClickLabel* lblScrambleLogOutput = nullptr;
+  kx::ClickLabel* lblScrambleLogClear = nullptr;
+  QLabel* lblTitle03 = nullptr;
+  QCheckBox* chkAutoDetection = nullptr;
+  QCheckBox* chkTVStream = nullptr;
+  QLabel* lblTitle04 = nullptr;
+  QGroupBox* GroupBox6 = nullptr;
+  QRadioButton* raContent = nullptr;
+  QRadioButton* raMyContent = nullptr;
+  QRadioButton* raUserSet = nullptr;
+  QLineEdit* ediContent = nullptr;
+  QLineEdit* ediMyContent = nullptr;
+  QLineEdit* ediUserSet = nullptr;
+  kx::ClickLabel* lblAddOutputFolder = nullptr;
+  QPushButton* btnScrambleStart = nullptr;
+  QPushButton* btnDismara = nullptr;
+  QLabel* Image2 = nullptr;
+  QLabel* lblMessage = nullptr;
+  QLabel* lblDescriptiont01 = nullptr;
+  QLabel* lblDescriptiont02 = nullptr;
+  QTimer* Timer2 = nullptr;
+
   QString getUsbDriver() const;
   enum class Recognition { Done, Incomplete, Reported };
   // Recognition on a found drive: the store, the two medium folders and the identity label.

@@ -111,6 +111,30 @@ void PdfTab::build() {
   lblTotalProgress->clear();
   lblPageProgress->clear();
 
+  kx::nameControls({{GroupBox1, "GroupBox1"},
+                    {raPdfPng, "raPdfPng"},
+                    {raPdfJpg, "raPdfJpg"},
+                    {GroupBox2, "GroupBox2"},
+                    {raPdf600, "raPdf600"},
+                    {raPdf300, "raPdf300"},
+                    {raPdf150, "raPdf150"},
+                    {raPdf72, "raPdf72"},
+                    {raPdfNone, "raPdfNone"},
+                    {pdfListView, "pdfListView"},
+                    {GroupBox3, "GroupBox3"},
+                    {raPdfSameDirectory, "raPdfSameDirectory"},
+                    {raPdfUserPath, "raPdfUserPath"},
+                    {ediPdfToPngUserPath, "ediPdfToPngUserPath"},
+                    {btnPdfBrowse2, "btnPdfBrowse2"},
+                    {GroupBox5, "GroupBox5"},
+                    {raFileName1, "raFileName1"},
+                    {raFileName2, "raFileName2"},
+                    {btnPdfDelete, "btnPdfDelete"},
+                    {btnPdfClear, "btnPdfClear"},
+                    {btnPdfChange, "btnPdfChange"},
+                    {lblTotalProgress, "lblTotalProgress"},
+                    {lblPageProgress, "lblPageProgress"}});
+
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
   connect(btnPdfClear, &QPushButton::clicked, this, [this] { btnPdfClearClick(); });
@@ -200,7 +224,10 @@ QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
 }
 
 kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) {
-  if (!tab_.FCtrl) tab_.FCtrl = new QPdfDocument(&tab_);
+  if (!tab_.FCtrl) {
+    tab_.FCtrl = new QPdfDocument(&tab_);
+    tab_.FCtrl->setObjectName(QStringLiteral("FCtrl"));
+  }
   QPdfDocument* doc = tab_.FCtrl;
   doc->load(pdfPath);
   Count c;

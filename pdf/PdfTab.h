@@ -37,6 +37,31 @@ class PdfTab : public QWidget {
   void applyTexts(const TGlobalInfo& texts);
   bool built() const { return GroupBox1 != nullptr; }
 
+  // How many renderers share a PDF, each with its own range of pages: the usable cores.
+  int renderProcesses = 1;
+
+  // A row numbered by the row count, the full path and "Waiting...", and the path in pdfList.
+  void addPdf(const QString& path);
+
+  void btnPdfChangeClick();
+  void btnPdfDeleteClick();
+  void btnPdfClearClick();
+  void btnPdfBrowse2Click();
+  void raPdfSameDirectoryClick();
+  void raPdfUserPathClick();
+  // The PDFs of a drop on this tab; returns the names that are not valid text among the PDFs.
+  QStringList takeDrop(const QList<QByteArray>& paths);
+
+  // The PDF list's files and its run.
+  const kx::RunEngine& engine() const { return engine_; }
+  QStringList pdfList() const { return engine_.paths(); }
+  bool running() const { return engine_.running(); }
+  // The window is closing in the middle of a run: the renderers end and the working folder
+  // of this run goes now (the process ends right after).
+  void abortRun();
+
+ private:
+  // The controls, named as the layout names them (their object names too).
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* raPdfPng = nullptr;
   QRadioButton* raPdfJpg = nullptr;
@@ -64,30 +89,6 @@ class PdfTab : public QWidget {
   // starts only in sessions that render PDFs.
   QPdfDocument* FCtrl = nullptr;
 
-  // How many renderers share a PDF, each with its own range of pages: the usable cores.
-  int renderProcesses = 1;
-
-  // A row numbered by the row count, the full path and "Waiting...", and the path in pdfList.
-  void addPdf(const QString& path);
-
-  void btnPdfChangeClick();
-  void btnPdfDeleteClick();
-  void btnPdfClearClick();
-  void btnPdfBrowse2Click();
-  void raPdfSameDirectoryClick();
-  void raPdfUserPathClick();
-  // The PDFs of a drop on this tab; returns the names that are not valid text among the PDFs.
-  QStringList takeDrop(const QList<QByteArray>& paths);
-
-  // The PDF list's files and its run.
-  const kx::RunEngine& engine() const { return engine_; }
-  QStringList pdfList() const { return engine_.paths(); }
-  bool running() const { return engine_.running(); }
-  // The window is closing in the middle of a run: the renderers end and the working folder
-  // of this run goes now (the process ends right after).
-  void abortRun();
-
- private:
   // Counts pages with the hidden document FCtrl; decodes pages with Qt's image readers.
   class DocumentPageReader : public kx::PageReader {
    public:

@@ -36,6 +36,15 @@ class ReportList : public QTreeWidget {
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
+// Gives each control its name as its object name: tests, benchmarks and accessibility tools find
+// a tab's controls by it.
+void nameControls(std::initializer_list<std::pair<QObject*, const char*>> controls);
+// The control of that name inside a tab, or null.
+template <typename C>
+C* controlNamed(const QObject* owner, const char* name) {
+  return owner->findChild<C*>(QLatin1String(name));
+}
+
 // Sizes the control to its contents when it first shows.
 void fitWhenShown(QWidget* w);
 // Adds pages to a tab widget with their captions measured only when the tab bar shows (adding

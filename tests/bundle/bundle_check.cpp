@@ -33,6 +33,7 @@
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 
 namespace {
 
@@ -120,15 +121,15 @@ Spots spotsFor(const QString& startFile) {
   s.pdfTab = centre(tabs, tabs->tabRect(1));
   s.packagingTab = centre(tabs, tabs->tabRect(2));
   s.helpTab = centre(tabs, tabs->tabRect(3));
-  QRadioButton* radio = f.TabSheet1->raFFMMyContent;
+  QRadioButton* radio = kxt::raFFMMyContent(f.TabSheet1);
   s.myContent = radio->mapTo(&f, QPoint(8, radio->height() / 2));
-  QTreeWidget* types = f.TabSheet1->ListView1;
+  QTreeWidget* types = kxt::ListView1(f.TabSheet1);
   s.firstType = centre(types->viewport(), types->visualItemRect(types->topLevelItem(0)));
-  s.change = centre(f.TabSheet1->btnFFMChange, f.TabSheet1->btnFFMChange->rect());
-  QTreeWidget* pdfs = f.TabSheet2->pdfListView;
+  s.change = centre(kxt::btnFFMChange(f.TabSheet1), kxt::btnFFMChange(f.TabSheet1)->rect());
+  QTreeWidget* pdfs = kxt::pdfListView(f.TabSheet2);
   s.pdfList = centre(pdfs->viewport(), pdfs->viewport()->rect());
-  s.pdfChange = centre(f.TabSheet2->btnPdfChange, f.TabSheet2->btnPdfChange->rect());
-  QWidget* chk = f.TabSheet6->chkAutoDetection;
+  s.pdfChange = centre(kxt::btnPdfChange(f.TabSheet2), kxt::btnPdfChange(f.TabSheet2)->rect());
+  QWidget* chk = kxt::chkAutoDetection(f.TabSheet6);
   s.autoDetection = chk->mapTo(&f, QPoint(8, chk->height() / 2));
   s.menu = centre(f.menuBar(), f.menuBar()->actionGeometry(f.mMenu->menuAction()));
   s.exitInMenu = f.mMenu->actionGeometry(f.mExit).center();
@@ -188,13 +189,13 @@ bool chooseExit(const Spots& spots) {
   const QString main = korvexWindow();
   QString popup;
   kxt::repeatUntil([&] { clickIn(main, spots.menu); },
-              [&] {
-                for (const QString& id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--class"), QStringLiteral("korvex")}))
-                  if (id != main) popup = id;
-                return !popup.isEmpty();
-              },
-              10000, 6);
+                   [&] {
+                     for (const QString& id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--class"), QStringLiteral("korvex")}))
+                       if (id != main) popup = id;
+                     return !popup.isEmpty();
+                   },
+                   10000, 6);
   if (popup.isEmpty()) return false;
   clickIn(popup, spots.exitInMenu);
   return true;
@@ -397,9 +398,9 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   ASSERT_TRUE(kxt::waitUntil([&] { return source.dragged && mouse.state() == QProcess::NotRunning; }, 30000));
   source.hide();
   const QString pages = stick() + QStringLiteral("docs/three pages/");
-  ASSERT_TRUE(kxt::repeatUntil([&] { korvex.click(spots.pdfChange); },
-                          [&] { return QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files).size() == 3; },
-                          60000, 2));
+  ASSERT_TRUE(kxt::repeatUntil(
+      [&] { korvex.click(spots.pdfChange); },
+      [&] { return QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files).size() == 3; }, 60000, 2));
   picture(korvex.window(), QStringLiteral("korvex-pdf.png"));
   for (const QString& page : QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files))
     EXPECT_FALSE(QImage(pages + page).isNull()) << qPrintable(page);

@@ -20,6 +20,7 @@
 #include "media/MediaTab.h"
 #include "support/RunWait.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TabControls.h"
 #include "support/TestSupport.h"
 
 namespace kxt {
@@ -51,14 +52,14 @@ struct Window {
 
   // Chooses a row of the type list as the user does: the list has the focus.
   void chooseType(int row) {
-    QTreeWidget* list = form->TabSheet1->ListView1;
+    QTreeWidget* list = kxt::ListView1(form->TabSheet1);
     QApplication::setActiveWindow(form.get());
     list->setFocus(Qt::MouseFocusReason);
     list->clearSelection();
     list->setCurrentItem(list->topLevelItem(row));
   }
   int typeRow(const QString& convId) const {
-    QTreeWidget* list = form->TabSheet1->ListView1;
+    QTreeWidget* list = kxt::ListView1(form->TabSheet1);
     for (int i = 0; i < list->topLevelItemCount(); ++i)
       if (list->topLevelItem(i)->text(3) == convId) return i;
     return -1;
@@ -85,14 +86,14 @@ struct Window {
 
   // The waiting list's background as painted, read below its last row.
   QColor paintedWaitingListColour() const {
-    QWidget* area = form->TabSheet1->ListView2->viewport();
+    QWidget* area = kxt::ListView2(form->TabSheet1)->viewport();
     const QImage image = area->grab().toImage();
     return image.pixelColor(image.width() - 4, image.height() - 4);
   }
 
   QStringList waitingRows(int column) const {
     QStringList out;
-    QTreeWidget* list = form->TabSheet1->ListView2;
+    QTreeWidget* list = kxt::ListView2(form->TabSheet1);
     for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
     return out;
   }

@@ -244,7 +244,7 @@ TEST(DesktopSignals, MediaRunShowsRisingProgressAndOneNoticeWhenTheWindowIsNotAc
   ASSERT_TRUE(kxt::makeClip(last, 1, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));  // reads at native speed
-  w.drop(f.TabSheet1->ListView2->viewport(), {first, broken, last});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {first, broken, last});
   OtherWindow elsewhere(&f);
 
   kxt::runToEnd(*f.TabSheet1);
@@ -282,7 +282,7 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   TForm4& f = w.start();
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
-  tab->raPdf72->setChecked(true);
+  kxt::raPdf72(tab)->setChecked(true);
   const auto pdf = [&](const QString& name, int pages) {
     const QString path = w.folder.path(QStringLiteral("docs/") + name);
     EXPECT_TRUE(kxt::makePdf(path, pages)) << name.toStdString();
@@ -290,12 +290,13 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   };
   const auto states = [&] {
     QStringList out;
-    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i) out << tab->pdfListView->topLevelItem(i)->text(2);
+    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+      out << kxt::pdfListView(tab)->topLevelItem(i)->text(2);
     return out;
   };
 
   // While the user looks at the window, the entry shows the run and no notice comes.
-  w.drop(tab->pdfListView->viewport(), {pdf(QStringLiteral("Seen.pdf"), 2)});
+  w.drop(kxt::pdfListView(tab)->viewport(), {pdf(QStringLiteral("Seen.pdf"), 2)});
   ASSERT_TRUE(kxt::waitUntil([&] { return f.isActiveWindow(); }, 10000));
   kxt::runToEnd(*tab);
   EXPECT_EQ(states(), QStringList({"Finished"}));
@@ -305,7 +306,8 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
 
   const QString bad = w.folder.path(QStringLiteral("docs/Bad.pdf"));
   kxt::writeFile(bad, "%PDF-1.4 not really");
-  w.drop(tab->pdfListView->viewport(), {pdf(QStringLiteral("Three.pdf"), 3), bad, pdf(QStringLiteral("Two.pdf"), 2)});
+  w.drop(kxt::pdfListView(tab)->viewport(),
+         {pdf(QStringLiteral("Three.pdf"), 3), bad, pdf(QStringLiteral("Two.pdf"), 2)});
   OtherWindow elsewhere(&f);
   kxt::runToEnd(*tab);
   EXPECT_EQ(states(), QStringList({"Finished", "Skip", "Finished", "Finished"}));  // dropped in name order
@@ -354,7 +356,7 @@ TEST(DesktopSignals, ClosingTheWindowMidRunClearsTheEntryWithoutANotice) {
   ASSERT_TRUE(kxt::makeClip(clip, 30, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   OtherWindow elsewhere(&f);
   // Closed once the dock has shown part of the file.
   QTimer probe;
@@ -401,16 +403,16 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
     w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kSlowCatalogue);
     TForm4& f = w.start();
     w.chooseType(w.typeRow(QStringLiteral("3")));
-    w.drop(f.TabSheet1->ListView2->viewport(), {clip, broken});
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip, broken});
     OtherWindow elsewhere(&f);
     kxt::runToEnd(*f.TabSheet1);
 
     EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished"}));
-    EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),
+    EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n')),
               QStringList({"OK    clip.wav → clip.mp3", "NG    broken.wav"}));
     EXPECT_TRUE(QFileInfo(w.folder.root() + QStringLiteral("in/clip.mp3")).size() > 0);
     EXPECT_TRUE(w.dialogs.messages.isEmpty());
-    EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled());
+    EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled());
     EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
     if (withBus) {
       // The dock still shows the run; the notice simply goes nowhere.
@@ -420,4 +422,5 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
   }
 }
 
+#include "support/TabControls.h"
 #include "test_desktop_signals.moc"

@@ -5,10 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include "help/HelpTab.h"
 #include "gui/WindowHarness.h"
+#include "help/HelpTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 #include "util/FileNames.h"
 
 using kxt::Window;
@@ -38,7 +39,7 @@ struct DropWindow : Window {
 
 TEST(Drops, MediaTabNeedsAChosenTypeWithSuffixes) {
   DropWindow w;
-  QWidget* list = w.form->TabSheet1->ListView2->viewport();
+  QWidget* list = kxt::ListView2(w.form->TabSheet1)->viewport();
   w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")});
   EXPECT_EQ(w.dialogs.messages, QStringList({"Select the item you want to transform"}));
   EXPECT_TRUE(w.form->TabSheet1->FFMList().isEmpty());
@@ -55,14 +56,14 @@ TEST(Drops, MediaTabSortsFiltersAndListsFoldersOneLevelDeep) {
   DropWindow w;
   w.chooseType(w.typeRow(QStringLiteral("1")));
   EXPECT_EQ(w.form->TabSheet1->SuffixList, QStringList({".mp4", ".mov"}));
-  w.drop(w.form->TabSheet1->ListView2->viewport(),
+  w.drop(kxt::ListView2(w.form->TabSheet1)->viewport(),
          {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
   EXPECT_EQ(w.form->TabSheet1->FFMList(), QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));
   EXPECT_EQ(w.waitingRows(0), QStringList({"1", "2", "3"}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
 
   w.form->TabSheet1->btnFFMClearClick();
-  w.drop(w.form->TabSheet1->ListView2->viewport(), {w.p("in")});
+  w.drop(kxt::ListView2(w.form->TabSheet1)->viewport(), {w.p("in")});
   QStringList got = w.form->TabSheet1->FFMList();
   got.sort();
   EXPECT_EQ(got, QStringList({w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/c.MOV")}));
@@ -73,12 +74,13 @@ TEST(Drops, PdfTabAddsNumberedRows) {
   DropWindow w;
   w.form->PageControl1->setCurrentIndex(1);
   PdfTab* t = w.form->TabSheet2;
-  w.drop(t->pdfListView->viewport(), {w.p("pdf/B.pdf"), w.p("pdf/a.pdf"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")});
+  w.drop(kxt::pdfListView(t)->viewport(),
+         {w.p("pdf/B.pdf"), w.p("pdf/a.pdf"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")});
   EXPECT_EQ(w.form->TabSheet2->pdfList(), QStringList({w.p("pdf/a.pdf"), w.p("pdf/a.pdf"), w.p("pdf/B.pdf")}));
-  ASSERT_EQ(t->pdfListView->topLevelItemCount(), 3);
-  EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(0), QStringLiteral("3"));
-  EXPECT_EQ(t->pdfListView->topLevelItem(2)->text(2), QStringLiteral("Waiting..."));
-  w.drop(t->pdfListView->viewport(), {w.p("pdf")});
+  ASSERT_EQ(kxt::pdfListView(t)->topLevelItemCount(), 3);
+  EXPECT_EQ(kxt::pdfListView(t)->topLevelItem(2)->text(0), QStringLiteral("3"));
+  EXPECT_EQ(kxt::pdfListView(t)->topLevelItem(2)->text(2), QStringLiteral("Waiting..."));
+  w.drop(kxt::pdfListView(t)->viewport(), {w.p("pdf")});
   EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 6);  // a, B and Report.PDF; nothing from sub/
   EXPECT_FALSE(w.form->TabSheet2->pdfList().contains(w.p("pdf/sub/deep.pdf")));
   EXPECT_TRUE(w.form->TabSheet2->pdfList().contains(w.p("pdf/Report.PDF")));
@@ -87,7 +89,7 @@ TEST(Drops, PdfTabAddsNumberedRows) {
 TEST(Drops, PackagingTabOffersFilesOnly) {
   DropWindow w;
   w.form->PageControl1->setCurrentIndex(2);
-  QPlainTextEdit* memo = w.form->TabSheet6->mInputFiles;
+  QPlainTextEdit* memo = kxt::mInputFiles(w.form->TabSheet6);
   w.drop(memo->viewport(), {w.p("pack"), w.p("pack/.-1A2B.mp4")});
   EXPECT_TRUE(memo->toPlainText().isEmpty());
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
@@ -114,16 +116,16 @@ TEST(Drops, NamesThatAreNotValidTextAreNamedInAMessage) {
                                  QByteArray("folder/fine.mp4"), QByteArray("folder/other\xff.txt")})
     ASSERT_TRUE(kxt::writeRawFile(in + '/' + name, "x")) << name.constData();
 
-  w.dropBytes(w.form->TabSheet1->ListView2->viewport(), {in + "/bad\xff.mp4", in + "/ok.mp4", in + "/folder"});
+  w.dropBytes(kxt::ListView2(w.form->TabSheet1)->viewport(), {in + "/bad\xff.mp4", in + "/ok.mp4", in + "/folder"});
   EXPECT_EQ(w.form->TabSheet1->FFMList(), QStringList({w.p("raw/folder/fine.mp4"), w.p("raw/ok.mp4")}));
   // One message names every file the tab would have taken; the .txt file is not one of them.
   EXPECT_EQ(w.dialogs.messages,
             QStringList({kx::unusableNamesMessage({w.p("raw/folder/inner\\xE9.mp4"), w.p("raw/bad\\xFF.mp4")})}));
 
   w.form->PageControl1->setCurrentIndex(2);
-  w.dropBytes(w.form->TabSheet6->mInputFiles, {in + "/bad\xff.mp4"});
+  w.dropBytes(kxt::mInputFiles(w.form->TabSheet6), {in + "/bad\xff.mp4"});
   EXPECT_EQ(w.dialogs.messages.last(), kx::unusableNamesMessage({w.p("raw/bad\\xFF.mp4")}));
-  EXPECT_TRUE(w.form->TabSheet6->mInputFiles->toPlainText().isEmpty());
+  EXPECT_TRUE(kxt::mInputFiles(w.form->TabSheet6)->toPlainText().isEmpty());
 }
 
 TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
@@ -134,8 +136,8 @@ TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
   TForm4& f = w.startWithBytes({path});
   ASSERT_TRUE(f.started());
   EXPECT_EQ(w.dialogs.messages, QStringList({kx::unusableNamesMessage({w.folder.root() + "clip\\xFF.mp4"})}));
-  EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
-  EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), 0);  // the whole catalogue, as without a file
+  EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);  // the whole catalogue, as without a file
 }

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "gui/WindowHarness.h"
+#include "support/TabControls.h"
 
 using kxt::Window;
 
@@ -55,7 +56,7 @@ int ffmpegChildren() {
 
 // The tooltip a user sees when hovering a line of the log.
 QString logToolTip(TForm4& f, int line) {
-  QPlainTextEdit* log = f.TabSheet1->mLog;
+  QPlainTextEdit* log = kxt::mLog(f.TabSheet1);
   const QPoint at = log->cursorRect(QTextCursor(log->document()->findBlockByNumber(line))).center() + QPoint(8, 0);
   if (f.TabSheet1->logReasonAt(at).isEmpty()) return {};
   QHelpEvent hover(QEvent::ToolTip, at, log->viewport()->mapToGlobal(at));
@@ -89,7 +90,7 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   bool sawRunning = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    sawRunning |= !f.TabSheet1->btnFFMChange->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
+    sawRunning |= !kxt::btnFFMChange(f.TabSheet1)->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
   });
   probe.start(20);
   kxt::runToEnd(*f.TabSheet1);
@@ -97,18 +98,18 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   const QString target = w.folder.root() + QStringLiteral("videos/my clip.mp3");
   EXPECT_NEAR(probeDuration(target), 2.0, 0.2);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
   EXPECT_TRUE(sawRunning);
-  EXPECT_EQ(f.TabSheet1->lblPer->text(), QStringLiteral(""));
+  EXPECT_EQ(kxt::lblPer(f.TabSheet1)->text(), QStringLiteral(""));
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
-  EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled() && f.TabSheet1->ComboBox1->isEnabled());
-  EXPECT_TRUE(f.TabSheet1->ProgressBar1->isHidden());
-  EXPECT_EQ(f.TabSheet1->lblFN->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over."));
+  EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled() && kxt::ComboBox1(f.TabSheet1)->isEnabled());
+  EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
+  EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over."));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 
   // A second click converts nothing again.
   kxt::runToEnd(*f.TabSheet1);
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
 }
 
 TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
@@ -130,7 +131,7 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
 
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {broken, good, vanished, held});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {broken, good, vanished, held});
   ASSERT_EQ(f.TabSheet1->FFMList().size(), 4);
   QFile::remove(vanished);
   QTest::qWait(300);  // the holder has the target open by now
@@ -139,10 +140,10 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   holder.waitForFinished();
 
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip", "Skip"}));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n')),
             QStringList({"NG    vanished.mp4", "NG    held.mp4", "OK    good.mp4 → good.mp3", "NG    broken.mp4"}));
   EXPECT_EQ(kxt::readAll(w.folder.root() + QStringLiteral("in/held.mp3")), QByteArray("old target"));
-  EXPECT_TRUE(f.TabSheet1->btnFFMChange->isEnabled());
+  EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled());
 
   // Each failed row says why, on every column, and so does its log entry: FFmpeg's last
   // error line, or the system's reason with the path for a file step.
@@ -154,15 +155,16 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   };
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column)
-      EXPECT_EQ(f.TabSheet1->ListView2->topLevelItem(row)->toolTip(column).toStdString(), reasons[row].toStdString())
+      EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(column).toStdString(),
+                reasons[row].toStdString())
           << row << " " << column;
-  f.TabSheet1->PageControl2->setCurrentIndex(1);
+  kxt::PageControl2(f.TabSheet1)->setCurrentIndex(1);
   EXPECT_EQ(logToolTip(f, 0).toStdString(), reasons[3].toStdString());
   EXPECT_EQ(logToolTip(f, 1).toStdString(), reasons[2].toStdString());
   EXPECT_EQ(logToolTip(f, 2).toStdString(), "");
   EXPECT_EQ(logToolTip(f, 3).toStdString(), reasons[0].toStdString());
   // A file failed: the end shows it.
-  EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(),
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(),
             w.folder.configDir() + QStringLiteral("Korvex_status_Failures.gif"));
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
 }
@@ -190,10 +192,10 @@ TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
     const QString file = w.folder.path(QStringLiteral("in/") + QString::fromUtf8(r.file));
     if (file != good) kxt::writeFile(file, "not a video");
     if (!r.withFailuresAnimation) w.folder.removeConfig(QStringLiteral("Korvex_status_Failures.gif"));
-    w.drop(f.TabSheet1->ListView2->viewport(), {file});
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {file});
     kxt::runToEnd(*f.TabSheet1);
-    ASSERT_NE(f.TabSheet1->Image1->movie(), nullptr);
-    EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(), w.folder.configDir() + QString::fromUtf8(r.animation))
+    ASSERT_NE(kxt::Image1(f.TabSheet1)->movie(), nullptr);
+    EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(), w.folder.configDir() + QString::fromUtf8(r.animation))
         << r.file;
     EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
   }
@@ -215,7 +217,7 @@ TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
   }
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  w.drop(f.TabSheet1->ListView2->viewport(), sources);
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), sources);
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
   QStringList log;
@@ -225,7 +227,7 @@ TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
     files << n + QStringLiteral(".mov") << n + QStringLiteral(".mp4");
     EXPECT_NEAR(probeDuration(w.folder.root() + QStringLiteral("in/") + n + QStringLiteral(".mp4")), 1.0, 0.2);
   }
-  QStringList shown = f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n'));
+  QStringList shown = kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n'));
   shown.sort();
   log.sort();
   EXPECT_EQ(shown.join(QLatin1Char('\n')).toStdString(), log.join(QLatin1Char('\n')).toStdString());
@@ -233,7 +235,7 @@ TEST(MediaRun, ANameWithQuotesConvertsUnderItsOwnName) {
   files.sort();
   EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("in")).join(QLatin1Char('\n')).toStdString(),
             files.join(QLatin1Char('\n')).toStdString());
-  EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(),
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(),
             w.folder.configDir() + QStringLiteral("Korvex_status_Finish.gif"));
 }
 
@@ -269,12 +271,13 @@ TEST(MediaRun, OutputsThatAreNotOneKnownFileAreJudgedByFFmpeg) {
   };
   for (const auto& c : cases) {
     w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
-    w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
     kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
-    EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
+    EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log))
+        << c.convId;
     const QString reason = *c.reason ? w.folder.root() + QString::fromUtf8(c.reason) : QString();
-    EXPECT_EQ(f.TabSheet1->ListView2->topLevelItem(0)->toolTip(2), reason) << c.convId;
+    EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItem(0)->toolTip(2), reason) << c.convId;
   }
   // The option after the output let FFmpeg replace the older file with the new clip.
   EXPECT_NEAR(probeDuration(older), 2.0, 0.2);
@@ -294,10 +297,10 @@ TEST(MediaRun, TheSourceItselfIsNeverOverwritten) {
   const QByteArray before = kxt::readAll(clip);
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("2")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip"}));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("NG    clip.mp4"));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("NG    clip.mp4"));
   EXPECT_EQ(kxt::readAll(clip), before);
 }
 
@@ -310,17 +313,17 @@ TEST(MediaRun, FileDroppedDuringTheRunJoinsItAndOutputGoesToTheUsersFolder) {
   ASSERT_TRUE(kxt::makeClip(second, 1, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));  // reads at native speed: two seconds
-  f.TabSheet1->raFFMMyContent->setChecked(true);
-  f.TabSheet1->ediFFMUserPath->setText(w.folder.root() + QStringLiteral("out/deeper"));
-  w.drop(f.TabSheet1->ListView2->viewport(), {first});
-  QTimer::singleShot(500, [&] { w.drop(f.TabSheet1->ListView2->viewport(), {second}); });
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(w.folder.root() + QStringLiteral("out/deeper"));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {first});
+  QTimer::singleShot(500, [&] { w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {second}); });
   QList<int> positions;
   QStringList labels;
-  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+  QObject::connect(kxt::ProgressBar1(f.TabSheet1), &QProgressBar::valueChanged, [&](int v) {
     positions << v;
     labels << QString();
     // The label is written right after the bar.
-    QTimer::singleShot(0, [&, i = labels.size() - 1] { labels[i] = f.TabSheet1->lblPer->text(); });
+    QTimer::singleShot(0, [&, i = labels.size() - 1] { labels[i] = kxt::lblPer(f.TabSheet1)->text(); });
   });
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
@@ -329,7 +332,7 @@ TEST(MediaRun, FileDroppedDuringTheRunJoinsItAndOutputGoesToTheUsersFolder) {
       std::find_if(positions.begin(), positions.end(), [](int v) { return v > 0 && v < 100; }) - positions.begin();
   ASSERT_LT(middle, positions.size());
   EXPECT_EQ(labels[middle], QString::number(positions[middle]) + QStringLiteral("%"));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')),
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n')),
             QStringList({"OK    second.wav → second.mp3", "OK    first.wav → first.mp3"}));
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("out/deeper/second.mp3")), 0.5);
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("out/deeper/first.mp3")), 1.5);
@@ -342,7 +345,7 @@ TEST(MediaRun, ClosingDuringARunLeavesNoFFmpegBehind) {
   ASSERT_TRUE(kxt::makeClip(clip, 30, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   int during = 0;
   QTimer::singleShot(1500, [&] {
     during = ffmpegChildren();
@@ -364,13 +367,13 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   w.chooseType(0);
   const QString clip = w.folder.path(QStringLiteral("a.mp4"));
   kxt::writeFile(clip, "x");
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   ASSERT_EQ(f.TabSheet1->FFMList().size(), 1);
   // Choosing a category while idle empties the waiting list.
-  f.TabSheet1->ComboBox1->setCurrentIndex(1);
+  kxt::ComboBox1(f.TabSheet1)->setCurrentIndex(1);
   f.TabSheet1->ComboBox1Change();
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
-  EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
   EXPECT_TRUE(f.TabSheet1->SuffixList.isEmpty());  // refilling the type list chooses nothing
   EXPECT_FALSE(f.TabSheet1->LExe.isEmpty());       // the last choice stays until the next one
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
@@ -378,7 +381,7 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   // No tool anywhere: the run refuses to start.
   w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
                        "[x]\nCONV_TYPE=A\nCONV_ID=1\nExe=no-such-tool.exe\ninput_format=.mp4\n");
-  f.TabSheet1->ComboBox1->setCurrentIndex(0);
+  kxt::ComboBox1(f.TabSheet1)->setCurrentIndex(0);
   f.TabSheet1->ComboBox1Change();
   w.chooseType(0);
   kxt::runToEnd(*f.TabSheet1);
@@ -392,16 +395,16 @@ TEST(MediaRun, ANameWithControlCharactersStaysOneLineInTheListAndTheLog) {
   ASSERT_TRUE(kxt::makeClip(clip, 1, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   ASSERT_EQ(f.TabSheet1->FFMList(), QStringList({clip}));
   EXPECT_EQ(w.waitingRows(1), QStringList({w.folder.root() + QStringLiteral("in/line␊break␉.wav")}));
   QString labelDuringRun;
-  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged,
-                   [&] { labelDuringRun = f.TabSheet1->lblFN->text(); });
+  QObject::connect(kxt::ProgressBar1(f.TabSheet1), &QProgressBar::valueChanged,
+                   [&] { labelDuringRun = kxt::lblFN(f.TabSheet1)->text(); });
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText(), QStringLiteral("OK    line␊break␉.wav → line␊break␉.mp3"));
-  EXPECT_EQ(f.TabSheet1->mLog->document()->blockCount(), 1);
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("OK    line␊break␉.wav → line␊break␉.mp3"));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->document()->blockCount(), 1);
   EXPECT_EQ(labelDuringRun, QStringLiteral("[ 1 / 1 ] : line␊break␉.wav"));
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("in/line\nbreak\t.mp3")), 0.5);
 }
@@ -413,7 +416,7 @@ TEST(MediaRun, TypedOutputFoldersAreTakenFromTheHomeFolder) {
   ASSERT_TRUE(kxt::makeClip(clip, 1, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  f.TabSheet1->raFFMMyContent->setChecked(true);
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
   const QString home = w.platform.home;
   const struct {
     const char* typed;
@@ -426,8 +429,8 @@ TEST(MediaRun, TypedOutputFoldersAreTakenFromTheHomeFolder) {
   };
   int row = 0;
   for (const auto& c : cases) {
-    f.TabSheet1->ediFFMUserPath->setText(QString::fromUtf8(c.typed));
-    w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+    kxt::ediFFMUserPath(f.TabSheet1)->setText(QString::fromUtf8(c.typed));
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
     kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2).value(row++), QStringLiteral("Finished")) << c.typed;
     EXPECT_GT(probeDuration(c.folder + QStringLiteral("/tone.mp3")), 0.5) << c.typed;
@@ -445,20 +448,20 @@ TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
   ASSERT_TRUE(kxt::makeClip(later, 1, false));
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));  // reads at native speed: two seconds
-  w.drop(f.TabSheet1->ListView2->viewport(), {first});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {first});
   // While the first file converts, another choice empties the list and a new file comes in.
   // The new row is made again until it takes the memory of the running row, where the
   // allocator allows, so that only the row's own identity tells them apart.
   bool changed = false;
   bool sameAddress = false;
-  QObject::connect(f.TabSheet1->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+  QObject::connect(kxt::ProgressBar1(f.TabSheet1), &QProgressBar::valueChanged, [&](int v) {
     if (changed || v <= 0 || v >= 100) return;
     changed = true;
-    QTreeWidgetItem* running = f.TabSheet1->ListView2->topLevelItem(0);
+    QTreeWidgetItem* running = kxt::ListView2(f.TabSheet1)->topLevelItem(0);
     for (int i = 0; i < 100 && !sameAddress; ++i) {
       w.chooseType(w.typeRow(QStringLiteral("1")));
       f.TabSheet1->addToWaitingList(later, true);
-      sameAddress = f.TabSheet1->ListView2->topLevelItem(0) == running;
+      sameAddress = kxt::ListView2(f.TabSheet1)->topLevelItem(0) == running;
     }
   });
   kxt::runToEnd(*f.TabSheet1);

@@ -20,14 +20,15 @@
 
 #include "gui/WindowHarness.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 
 namespace {
 
 // No page count goes on after the run: the label stays as it is.
 bool pageLabelStaysStill(PdfTab& tab) {
-  const QString before = tab.lblPageProgress->text();
+  const QString before = kxt::lblPageProgress(tab)->text();
   QTest::qWait(300);
-  return !tab.running() && tab.lblPageProgress->text() == before;
+  return !tab.running() && kxt::lblPageProgress(tab)->text() == before;
 }
 
 // Processes whose parent is this test process, running pdftocairo, zombies left out.
@@ -72,29 +73,31 @@ struct PdfWindow : kxt::Window {
     start();
     form->PageControl1->setCurrentIndex(1);
     tab = form->TabSheet2;
-    tab->raPdf72->setChecked(true);
+    kxt::raPdf72(tab)->setChecked(true);
   }
   QString pdf(const QString& name, int pages) {
     const QString path = folder.path(QStringLiteral("docs/") + name);
     EXPECT_TRUE(kxt::makePdf(path, pages)) << name.toStdString();
     return path;
   }
-  void dropPdfs(const QStringList& paths) { drop(tab->pdfListView->viewport(), paths); }
+  void dropPdfs(const QStringList& paths) { drop(kxt::pdfListView(tab)->viewport(), paths); }
   QStringList states() const {
     QStringList out;
-    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i) out << tab->pdfListView->topLevelItem(i)->text(2);
+    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+      out << kxt::pdfListView(tab)->topLevelItem(i)->text(2);
     return out;
   }
   QStringList ids() const {
     QStringList out;
-    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i) out << tab->pdfListView->topLevelItem(i)->text(0);
+    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+      out << kxt::pdfListView(tab)->topLevelItem(i)->text(0);
     return out;
   }
   QString workFolder() const { return folder.driveRoot() + QStringLiteral("ConvertPDFToImageTmpFolder132"); }
   QStringList tips() const {
     QStringList out;
-    for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
-      out << tab->pdfListView->topLevelItem(i)->toolTip(2);
+    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+      out << kxt::pdfListView(tab)->topLevelItem(i)->toolTip(2);
     return out;
   }
   // A renderer in ConvertConfig, which goes before the one on the PATH: a shell script.
@@ -104,7 +107,8 @@ struct PdfWindow : kxt::Window {
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   bool buttonsEnabled() const {
-    return tab->btnPdfChange->isEnabled() && tab->btnPdfDelete->isEnabled() && tab->btnPdfClear->isEnabled();
+    return kxt::btnPdfChange(tab)->isEnabled() && kxt::btnPdfDelete(tab)->isEnabled() &&
+           kxt::btnPdfClear(tab)->isEnabled();
   }
   PdfTab* tab = nullptr;
 };
@@ -129,9 +133,9 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
   QStringList totals;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    disabledDuringRun |=
-        !w.tab->btnPdfChange->isEnabled() && !w.tab->btnPdfDelete->isEnabled() && !w.tab->btnPdfClear->isEnabled();
-    const QString t = w.tab->lblTotalProgress->text();
+    disabledDuringRun |= !kxt::btnPdfChange(w.tab)->isEnabled() && !kxt::btnPdfDelete(w.tab)->isEnabled() &&
+                         !kxt::btnPdfClear(w.tab)->isEnabled();
+    const QString t = kxt::lblTotalProgress(w.tab)->text();
     if (t.startsWith(QLatin1Char('[')) && !totals.contains(t)) totals << t;
   });
   probe.start(5);
@@ -147,8 +151,8 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
   EXPECT_TRUE(disabledDuringRun);
   EXPECT_TRUE(totals.contains(QStringLiteral("[ 3 / 3 ] : Twelve.pdf"))) << totals.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(w.buttonsEnabled());
-  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
-  EXPECT_TRUE(w.tab->lblPageProgress->text().isEmpty());
+  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_TRUE(kxt::lblPageProgress(w.tab)->text().isEmpty());
   EXPECT_TRUE(pageLabelStaysStill(*w.tab));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
@@ -164,9 +168,9 @@ TEST(PdfRun, JpegWithPdfNameAndDefaultResolution) {
   QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   w.tab->renderProcesses = 1;
   w.dropPdfs({w.pdf(QStringLiteral("Report.pdf"), 2)});
-  w.tab->raPdfJpg->setChecked(true);
-  w.tab->raPdfNone->setChecked(true);
-  w.tab->raFileName2->setChecked(true);
+  kxt::raPdfJpg(w.tab)->setChecked(true);
+  kxt::raPdfNone(w.tab)->setChecked(true);
+  kxt::raFileName2(w.tab)->setChecked(true);
   kxt::runToEnd(*w.tab);
 
   EXPECT_EQ(w.states(), QStringList({"Finished"}));
@@ -224,7 +228,7 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("b-damaged")));
   EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("c-locked")));
   EXPECT_TRUE(w.buttonsEnabled());
-  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over."));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   // A row that ended in "Skip" is not tried again.
   kxt::runToEnd(*w.tab);
@@ -236,9 +240,9 @@ TEST(PdfRun, OddNamesReachTheirOwnFolders) {
   const QString odd = w.pdf(QStringLiteral("-Ann's \"Bericht\" Größe.pdf"), 1);
   const QString pdfs = w.pdf(QStringLiteral("x.pdfs.pdf"), 1);
   const QString out = w.folder.root() + QStringLiteral("my output");
-  w.tab->ediPdfToPngUserPath->setText(out);
-  w.tab->raPdfUserPath->setChecked(true);
-  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), out);  // a folder in the edit stays
+  kxt::ediPdfToPngUserPath(w.tab)->setText(out);
+  kxt::raPdfUserPath(w.tab)->setChecked(true);
+  EXPECT_EQ(kxt::ediPdfToPngUserPath(w.tab)->text(), out);  // a folder in the edit stays
   w.dropPdfs({odd, pdfs});
   kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished"}));
@@ -257,7 +261,7 @@ TEST(PdfRun, DropAndDestinationChangesDuringARun) {
   QStringList statesSeen;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (done || !w.tab->lblTotalProgress->text().startsWith(QStringLiteral("[ 1 / 1 ]"))) return;
+    if (done || !kxt::lblTotalProgress(w.tab)->text().startsWith(QStringLiteral("[ 1 / 1 ]"))) return;
     done = true;
     // While the first PDF renders: a drop, and a switch to "User Path" through the picker.
     w.dropPdfs({second});
@@ -268,7 +272,7 @@ TEST(PdfRun, DropAndDestinationChangesDuringARun) {
   kxt::runToEnd(*w.tab);
   ASSERT_TRUE(done);
   EXPECT_EQ(statesSeen, QStringList({"Running...", "Waiting..."}));
-  EXPECT_TRUE(w.tab->raPdfUserPath->isChecked());
+  EXPECT_TRUE(kxt::raPdfUserPath(w.tab)->isChecked());
   EXPECT_EQ(w.states(), QStringList({"Finished", "Finished"}));
   // The run began with "Same Directory": the folder in the edit when a file finishes counts.
   EXPECT_EQ(filesIn(out + QStringLiteral("/First")).size(), 40);
@@ -279,7 +283,7 @@ TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
   PdfWindow w;
   const QString big = w.folder.path(QStringLiteral("docs/Big.pdf"));
   ASSERT_TRUE(kxt::makePdf(big, 30, 595, 842));
-  w.tab->raPdf600->setChecked(true);
+  kxt::raPdf600(w.tab)->setChecked(true);
   // Three page ranges render at once; closing ends every one of them.
   w.tab->renderProcesses = 3;
   w.dropPdfs({big});
@@ -288,7 +292,8 @@ TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
   bool folderGone = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (closed || pdftocairoChildren() < 3 || !w.tab->lblPageProgress->text().startsWith(QStringLiteral("PageCount")))
+    if (closed || pdftocairoChildren() < 3 ||
+        !kxt::lblPageProgress(w.tab)->text().startsWith(QStringLiteral("PageCount")))
       return;
     closed = true;
     w.form->close();
@@ -359,11 +364,11 @@ TEST(PdfRun, MessagesBeforeARun) {
   EXPECT_EQ(w.dialogs.messages, QStringList({"Please Add files (Drag & Drop Files Or Folder)"}));
 
   w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
-  w.tab->raPdfUserPath->setChecked(true);
-  w.tab->ediPdfToPngUserPath->setText(QStringLiteral("  "));
+  kxt::raPdfUserPath(w.tab)->setChecked(true);
+  kxt::ediPdfToPngUserPath(w.tab)->setText(QStringLiteral("  "));
   kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.dialogs.messages.size(), 1);  // blank user folder: focus, no message
-  EXPECT_TRUE(w.tab->ediPdfToPngUserPath->hasFocus());
+  EXPECT_TRUE(kxt::ediPdfToPngUserPath(w.tab)->hasFocus());
   EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
 
@@ -381,36 +386,36 @@ TEST(PdfRun, ListOperations) {
   w.dropPdfs({a});
   w.dropPdfs({a});
   w.dropPdfs({a});
-  w.tab->pdfListView->setCurrentItem(w.tab->pdfListView->topLevelItem(1));
+  kxt::pdfListView(w.tab)->setCurrentItem(kxt::pdfListView(w.tab)->topLevelItem(1));
   w.tab->btnPdfDeleteClick();
   EXPECT_EQ(w.ids(), QStringList({"1", "3"}));
   EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 2);
   w.dropPdfs({a});
   EXPECT_EQ(w.ids(), QStringList({"1", "3", "3"}));  // IDs may repeat
 
-  w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
+  kxt::lblTotalProgress(w.tab)->setText(QStringLiteral("kept"));
   w.tab->btnPdfClearClick();
-  EXPECT_EQ(w.tab->pdfListView->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::pdfListView(w.tab)->topLevelItemCount(), 0);
   EXPECT_TRUE(w.form->TabSheet2->pdfList().isEmpty());
-  EXPECT_TRUE(w.tab->lblTotalProgress->text().isEmpty());
-  w.tab->lblTotalProgress->setText(QStringLiteral("kept"));
+  EXPECT_TRUE(kxt::lblTotalProgress(w.tab)->text().isEmpty());
+  kxt::lblTotalProgress(w.tab)->setText(QStringLiteral("kept"));
   w.tab->btnPdfClearClick();  // nothing to clear: the labels stay
-  EXPECT_EQ(w.tab->lblTotalProgress->text(), QStringLiteral("kept"));
+  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("kept"));
 
   // "User Path" fills the default folder only into a blank edit; "Same Directory" empties it.
-  w.tab->raPdfUserPath->setChecked(true);
-  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), w.folder.driveRoot() + QStringLiteral("MyContent"));
-  w.tab->raPdfSameDirectory->setChecked(true);
-  EXPECT_TRUE(w.tab->ediPdfToPngUserPath->text().isEmpty());
+  kxt::raPdfUserPath(w.tab)->setChecked(true);
+  EXPECT_EQ(kxt::ediPdfToPngUserPath(w.tab)->text(), w.folder.driveRoot() + QStringLiteral("MyContent"));
+  kxt::raPdfSameDirectory(w.tab)->setChecked(true);
+  EXPECT_TRUE(kxt::ediPdfToPngUserPath(w.tab)->text().isEmpty());
   // "+" through the picker: the picked folder, "User Path" selected, the folder kept.
   w.dialogs.folders << QStringLiteral("/picked/folder");
   w.tab->btnPdfBrowse2Click();
-  EXPECT_TRUE(w.tab->raPdfUserPath->isChecked());
-  EXPECT_EQ(w.tab->ediPdfToPngUserPath->text(), QStringLiteral("/picked/folder"));
+  EXPECT_TRUE(kxt::raPdfUserPath(w.tab)->isChecked());
+  EXPECT_EQ(kxt::ediPdfToPngUserPath(w.tab)->text(), QStringLiteral("/picked/folder"));
   // A cancelled picker changes nothing.
-  w.tab->raPdfSameDirectory->setChecked(true);
+  kxt::raPdfSameDirectory(w.tab)->setChecked(true);
   w.tab->btnPdfBrowse2Click();
-  EXPECT_TRUE(w.tab->raPdfSameDirectory->isChecked());
+  EXPECT_TRUE(kxt::raPdfSameDirectory(w.tab)->isChecked());
 }
 
 TEST(PdfRun, OutputFolderWithoutWritePermission) {
@@ -454,7 +459,7 @@ TEST(PdfRun, OutputFolderWithoutWritePermission) {
 
 TEST(PdfRun, PageRangesGiveTheSameFilesAsOneRenderer) {
   PdfWindow w;
-  w.tab->raPdf150->setChecked(true);
+  kxt::raPdf150(w.tab)->setChecked(true);
   const QString twelve = w.pdf(QStringLiteral("Twelve.pdf"), 12);
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   w.tab->renderProcesses = 1;
@@ -480,7 +485,7 @@ TEST(PdfRun, EachRangeRendererGetsItsPagesAndTheSameSwitches) {
   QDir().mkpath(calls);
   w.useTool("printf '%s\\n' \"$@\" > '" + calls.toUtf8() + "/call-'$$\nexec /usr/bin/pdftocairo \"$@\"\n");
   w.tab->renderProcesses = 3;
-  w.tab->raPdfJpg->setChecked(true);
+  kxt::raPdfJpg(w.tab)->setChecked(true);
   w.dropPdfs({w.pdf(QStringLiteral("Seven.pdf"), 7)});
   kxt::runToEnd(*w.tab);
   EXPECT_EQ(w.states(), QStringList({"Finished"}));
@@ -554,7 +559,7 @@ TEST(PdfRun, PageNamesTooLongLeaveNoFolderBehind) {
   const QString name = QString(250, QLatin1Char('n'));
   const QString pdf = w.pdf(name + QStringLiteral(".pdf"), 2);
   const QString good = w.pdf(QStringLiteral("Good.pdf"), 1);
-  w.tab->raFileName2->setChecked(true);
+  kxt::raFileName2(w.tab)->setChecked(true);
   w.dropPdfs({pdf});
   w.dropPdfs({good});
   kxt::runToEnd(*w.tab);

@@ -10,6 +10,7 @@
 
 #include "gui/WindowHarness.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 
 using kxt::Window;
 
@@ -62,10 +63,11 @@ struct TwoRuns {
     f = &w.start();
     w.chooseType(w.typeRow(QStringLiteral("9")));  // audio -> MP3
     f->finishTabs();
-    f->TabSheet2->raPdf150->setChecked(true);
-    media = std::make_unique<RowWatch>(f->TabSheet1->ListView2, "ffmpeg", [this] { return f->TabSheet2->running(); });
-    pdf =
-        std::make_unique<RowWatch>(f->TabSheet2->pdfListView, "pdftocairo", [this] { return f->TabSheet1->running(); });
+    kxt::raPdf150(f->TabSheet2)->setChecked(true);
+    media =
+        std::make_unique<RowWatch>(kxt::ListView2(f->TabSheet1), "ffmpeg", [this] { return f->TabSheet2->running(); });
+    pdf = std::make_unique<RowWatch>(kxt::pdfListView(f->TabSheet2), "pdftocairo",
+                                     [this] { return f->TabSheet1->running(); });
     clock.start();
     QObject::connect(&probe, &QTimer::timeout, [this] {
       media->poll(clock.elapsed());

@@ -9,16 +9,17 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "help/HelpTab.h"
 #include "gui/WindowHarness.h"
+#include "help/HelpTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 
 using kxt::Window;
 
 namespace {
 // The help tab's browser view, as the help module made it.
-QWebEngineView* browser(const TForm4& f) { return qobject_cast<QWebEngineView*>(f.TabSheet5->WebBrowser1); }
+QWebEngineView* browser(const TForm4& f) { return qobject_cast<QWebEngineView*>(kxt::WebBrowser1(f.TabSheet5)); }
 }  // namespace
 
 TEST(Texts, EveryShippedLanguageReachesTheWindow) {
@@ -39,14 +40,13 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     TForm4& f = w.start();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Korvex")) << c.language;
     EXPECT_EQ(f.PageControl1->tabText(0), QString::fromUtf8(c.tab0)) << c.language;
-    EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(4), QString::fromUtf8(c.column4)) << c.language;
+    EXPECT_EQ(kxt::ListView1(f.TabSheet1)->headerItem()->text(4), QString::fromUtf8(c.column4)) << c.language;
     EXPECT_TRUE(w.dialogs.messages.isEmpty()) << c.language;
     // Every catalogue row took its description from the language's comment file.
-    EXPECT_FALSE(f.TabSheet1->mComment->toPlainText().isEmpty());
+    EXPECT_FALSE(kxt::mComment(f.TabSheet1)->toPlainText().isEmpty());
     f.PageControl1->setCurrentIndex(3);
-    ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
-    EXPECT_TRUE(
-        kxt::waitUntil([&] { return browser(f)->title() == QString::fromUtf8(c.helpTitle); }, 20000))
+    ASSERT_TRUE(kxt::waitUntil([&] { return kxt::WebBrowser1(f.TabSheet5) != nullptr; }, 5000));
+    EXPECT_TRUE(kxt::waitUntil([&] { return browser(f)->title() == QString::fromUtf8(c.helpTitle); }, 20000))
         << c.language << " " << browser(f)->title().toStdString();
   }
 }
@@ -63,18 +63,18 @@ TEST(Texts, TrimmedOrAsStoredAndBlankLeavesTheBuiltInCaption) {
                        "CV_Tab4_lbl_Title02= two \n"
                        "CV_title=\\nTitle\n");
   TForm4& f = w.start();
-  EXPECT_EQ(f.TabSheet1->btnFFMDelete->text(), QStringLiteral("Abc"));
+  EXPECT_EQ(kxt::btnFFMDelete(f.TabSheet1)->text(), QStringLiteral("Abc"));
   EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("  Abc  "));
-  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(4), QStringLiteral("Kind"));
-  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(2), QStringLiteral("Group"));
-  EXPECT_EQ(f.TabSheet1->ListView1->headerItem()->text(1), QStringLiteral("Title"));
-  EXPECT_EQ(f.TabSheet2->raPdf600->text(), QStringLiteral("600(x8)"));
+  EXPECT_EQ(kxt::ListView1(f.TabSheet1)->headerItem()->text(4), QStringLiteral("Kind"));
+  EXPECT_EQ(kxt::ListView1(f.TabSheet1)->headerItem()->text(2), QStringLiteral("Group"));
+  EXPECT_EQ(kxt::ListView1(f.TabSheet1)->headerItem()->text(1), QStringLiteral("Title"));
+  EXPECT_EQ(kxt::raPdf600(f.TabSheet2)->text(), QStringLiteral("600(x8)"));
   EXPECT_EQ(f.mExit->text(), QStringLiteral("Quit"));
   EXPECT_EQ(f.windowTitle(), QStringLiteral("\\nTitle"));
   EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("    PDF / 画像変換    "));
-  EXPECT_EQ(f.TabSheet1->GroupBox4->title(), QStringLiteral("出力場所"));
+  EXPECT_EQ(kxt::GroupBox4(f.TabSheet1)->title(), QStringLiteral("出力場所"));
   f.PageControl1->setCurrentIndex(3);
-  ASSERT_TRUE(kxt::waitUntil([&] { return f.TabSheet5->WebBrowser1 != nullptr; }, 5000));
+  ASSERT_TRUE(kxt::waitUntil([&] { return kxt::WebBrowser1(f.TabSheet5) != nullptr; }, 5000));
   ASSERT_NE(browser(f), nullptr);
   EXPECT_TRUE(browser(f)->url().isEmpty());
 }
@@ -88,7 +88,7 @@ TEST(Texts, ALanguageFileThatCannotBeReadIsReportedAndTheStartGoesOn) {
   ASSERT_EQ(w.dialogs.messages.size(), 1);
   EXPECT_TRUE(w.dialogs.messages[0].startsWith(w.folder.configDir() + QStringLiteral("Korvex_Language_eng.cfg")));
   EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("    動画 / オーディオ変換    "));
-  EXPECT_GT(f.TabSheet1->ListView1->topLevelItemCount(), 0);
+  EXPECT_GT(kxt::ListView1(f.TabSheet1)->topLevelItemCount(), 0);
 }
 
 TEST(Texts, AMissingLocalHelpPageStaysALocalFile) {
@@ -108,7 +108,7 @@ TEST(Texts, TheHelpPageIsMadeWhenTheHelpTabIsFirstOpened) {
     f.PageControl1->setCurrentIndex(tab);
     QCoreApplication::processEvents();
   }
-  EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+  EXPECT_EQ(kxt::WebBrowser1(f.TabSheet5), nullptr);
   EXPECT_TRUE(f.findChildren<QWebEngineView*>().isEmpty());
   EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
@@ -117,16 +117,17 @@ TEST(Texts, TheHelpPageIsMadeWhenTheHelpTabIsFirstOpened) {
   EXPECT_EQ(browser(f)->url(), f.TabSheet5->address());
   EXPECT_TRUE(kxt::waitUntil([&] { return browser(f)->title() == QStringLiteral("Korvex Help"); }, 20000))
       << browser(f)->title().toStdString();
-  EXPECT_TRUE(f.TabSheet5->WebBrowser1->isVisible());
-  EXPECT_EQ(f.TabSheet5->WebBrowser1->geometry(), QRect(2, 3, f.TabSheet5->width() - 4, f.TabSheet5->height() - 6));
+  EXPECT_TRUE(kxt::WebBrowser1(f.TabSheet5)->isVisible());
+  EXPECT_EQ(kxt::WebBrowser1(f.TabSheet5)->geometry(),
+            QRect(2, 3, f.TabSheet5->width() - 4, f.TabSheet5->height() - 6));
   EXPECT_EQ(f.winId(), window);
   EXPECT_EQ(f.windowHandle()->surfaceType(), QSurface::RasterSurface);
 
   // Later visits keep the one browser and its page.
-  QWidget* first = f.TabSheet5->WebBrowser1;
+  QWidget* first = kxt::WebBrowser1(f.TabSheet5);
   f.PageControl1->setCurrentIndex(0);
   f.PageControl1->setCurrentIndex(3);
-  EXPECT_EQ(f.TabSheet5->WebBrowser1, first);
+  EXPECT_EQ(kxt::WebBrowser1(f.TabSheet5), first);
   EXPECT_EQ(f.findChildren<QWebEngineView*>().size(), 1);
 }
 
@@ -149,10 +150,10 @@ TEST(Texts, AHelpModuleThatCannotBeLoadedIsExplainedInTheTab) {
     if (c.module) kxt::writeFile(w.platform.helpModule, c.module);
     TForm4& f = w.start();
     f.PageControl1->setCurrentIndex(3);
-    EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
-    ASSERT_NE(f.TabSheet5->helpMissing, nullptr);
-    EXPECT_TRUE(f.TabSheet5->helpMissing->isVisible());
-    const QString text = f.TabSheet5->helpMissing->text();
+    EXPECT_EQ(kxt::WebBrowser1(f.TabSheet5), nullptr);
+    ASSERT_NE(kxt::helpMissing(f.TabSheet5), nullptr);
+    EXPECT_TRUE(kxt::helpMissing(f.TabSheet5)->isVisible());
+    const QString text = kxt::helpMissing(f.TabSheet5)->text();
     EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString();
     EXPECT_TRUE(text.contains(w.platform.helpModule)) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
@@ -161,7 +162,7 @@ TEST(Texts, AHelpModuleThatCannotBeLoadedIsExplainedInTheTab) {
     f.PageControl1->setCurrentIndex(0);
     f.PageControl1->setCurrentIndex(3);
     EXPECT_EQ(f.TabSheet5->findChildren<QLabel*>().size(), 1);
-    EXPECT_EQ(f.TabSheet5->WebBrowser1, nullptr);
+    EXPECT_EQ(kxt::WebBrowser1(f.TabSheet5), nullptr);
   }
 }
 
@@ -176,21 +177,21 @@ TEST(Texts, CaptionsFitTheTextTheyShow) {
       int tab;
       QWidget* control;
     } fitted[] = {
-        {0, f.TabSheet1->raFFMSame},         {0, f.TabSheet1->lblDAndD},
-        {1, f.TabSheet2->raFileName1},       {1, f.TabSheet2->raFileName2},
-        {2, f.TabSheet6->lblTitle01},        {2, f.TabSheet6->lblTitle04},
-        {2, f.TabSheet6->raContent},         {2, f.TabSheet6->raMyContent},
-        {2, f.TabSheet6->lblDescriptiont01}, {2, f.TabSheet6->lblDescriptiont02},
+        {0, kxt::raFFMSame(f.TabSheet1)},         {0, kxt::lblDAndD(f.TabSheet1)},
+        {1, kxt::raFileName1(f.TabSheet2)},       {1, kxt::raFileName2(f.TabSheet2)},
+        {2, kxt::lblTitle01(f.TabSheet6)},        {2, kxt::lblTitle04(f.TabSheet6)},
+        {2, kxt::raContent(f.TabSheet6)},         {2, kxt::raMyContent(f.TabSheet6)},
+        {2, kxt::lblDescriptiont01(f.TabSheet6)}, {2, kxt::lblDescriptiont02(f.TabSheet6)},
     };
     for (const auto& c : fitted) {
       f.PageControl1->setCurrentIndex(c.tab);
       ASSERT_TRUE(c.control->isVisible());
-      EXPECT_EQ(c.control->size(), c.control->sizeHint()) << c.control->metaObject()->className() << " "
-                                                          << c.control->property("text").toString().toStdString();
+      EXPECT_EQ(c.control->size(), c.control->sizeHint())
+          << c.control->metaObject()->className() << " " << c.control->property("text").toString().toStdString();
     }
-    EXPECT_EQ(f.TabSheet1->raFFMSame->text(),
+    EXPECT_EQ(kxt::raFFMSame(f.TabSheet1)->text(),
               shippedTexts ? QStringLiteral("Same folder as the source file") : QStringLiteral("元ファイルと同じ場所"));
-    EXPECT_EQ(f.TabSheet6->lblTitle04->text(), shippedTexts ? QStringLiteral("4. Where the converted files go")
-                                                            : QStringLiteral("4.変換ファイルの出力先選択"));
+    EXPECT_EQ(kxt::lblTitle04(f.TabSheet6)->text(), shippedTexts ? QStringLiteral("4. Where the converted files go")
+                                                                 : QStringLiteral("4.変換ファイルの出力先選択"));
   }
 }

@@ -15,6 +15,7 @@
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 #include "util/FileNames.h"
 
 using kxt::Window;
@@ -33,20 +34,20 @@ TEST(Window, StartsWithItsBuiltInTextsWhenNothingIsConfigured) {
   EXPECT_EQ(f.PageControl1->currentIndex(), 0);
   EXPECT_EQ(f.mMenu->title(), QStringLiteral("Menu"));
   EXPECT_EQ(f.mDismara->text(), QStringLiteral("Exit && Dismara"));
-  EXPECT_EQ(f.TabSheet6->chkTVStream->text(), QStringLiteral("non-stop video\u3000(映像の停止・先送り等の禁止)"));
-  EXPECT_EQ(f.TabSheet6->raContent->text(), QStringLiteral("USB標準フォルダ\u3000\u3000"));
-  EXPECT_EQ(f.TabSheet6->raMyContent->text(), QStringLiteral("USB作業フォルダ "));
-  EXPECT_TRUE(f.TabSheet1->raFFMSame->isChecked());
-  EXPECT_EQ(f.TabSheet1->ediFFMUserPath->text(), w.folder.driveRoot() + QStringLiteral("MyContent"));
-  EXPECT_EQ(f.TabSheet1->ListView2->palette().color(QPalette::Base), QColor(227, 227, 227));
-  EXPECT_TRUE(f.TabSheet2->lblTotalProgress->text().isEmpty());
-  EXPECT_TRUE(f.TabSheet1->ProgressBar1->isHidden());
+  EXPECT_EQ(kxt::chkTVStream(f.TabSheet6)->text(), QStringLiteral("non-stop video\u3000(映像の停止・先送り等の禁止)"));
+  EXPECT_EQ(kxt::raContent(f.TabSheet6)->text(), QStringLiteral("USB標準フォルダ\u3000\u3000"));
+  EXPECT_EQ(kxt::raMyContent(f.TabSheet6)->text(), QStringLiteral("USB作業フォルダ "));
+  EXPECT_TRUE(kxt::raFFMSame(f.TabSheet1)->isChecked());
+  EXPECT_EQ(kxt::ediFFMUserPath(f.TabSheet1)->text(), w.folder.driveRoot() + QStringLiteral("MyContent"));
+  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->palette().color(QPalette::Base), QColor(227, 227, 227));
+  EXPECT_TRUE(kxt::lblTotalProgress(f.TabSheet2)->text().isEmpty());
+  EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
   EXPECT_EQ(f.st.PDFiumDllDir, w.folder.programDir() + QStringLiteral("ConvertConfig"));
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
-  EXPECT_TRUE(f.TabSheet1->Image1->movie() == nullptr);  // no animation files: nothing shown
+  EXPECT_TRUE(kxt::Image1(f.TabSheet1)->movie() == nullptr);  // no animation files: nothing shown
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
-  EXPECT_TRUE(f.TabSheet6->chkAutoDetection->isChecked());
-  EXPECT_EQ(f.TabSheet1->ListView1->topLevelItemCount(), 0);
+  EXPECT_TRUE(kxt::chkAutoDetection(f.TabSheet6)->isChecked());
+  EXPECT_EQ(kxt::ListView1(f.TabSheet1)->topLevelItemCount(), 0);
 }
 
 TEST(Window, StartFileIsQueuedAndSkipsTheSingleInstanceRule) {
@@ -59,11 +60,11 @@ TEST(Window, StartFileIsQueuedAndSkipsTheSingleInstanceRule) {
   EXPECT_EQ(w.waitingRows(1), QStringList({"/movies/clip.mp4"}));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting..."}));
   EXPECT_EQ(f.TabSheet1->FFMList(), QStringList({"/movies/clip.mp4"}));
-  EXPECT_EQ(f.TabSheet1->ListView2->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->palette().color(QPalette::Base), QColor(Qt::white));
   // The start file narrows the type list, and no category is selected.
-  EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), -1);
-  for (int i = 0; i < f.TabSheet1->ListView1->topLevelItemCount(); ++i)
-    EXPECT_TRUE(f.TabSheet1->ListView1->topLevelItem(i)->text(5).contains(QStringLiteral(".mp4")));
+  EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), -1);
+  for (int i = 0; i < kxt::ListView1(f.TabSheet1)->topLevelItemCount(); ++i)
+    EXPECT_TRUE(kxt::ListView1(f.TabSheet1)->topLevelItem(i)->text(5).contains(QStringLiteral(".mp4")));
 }
 
 TEST(Window, SecondCopyWithoutAFileEndsAtOnce) {
@@ -87,7 +88,7 @@ TEST(Window, LeavingThePackagingTabSavesOnce) {
   f.PageControl1->setCurrentIndex(2);
   EXPECT_EQ(f.st.iTabIndex, 2);
   EXPECT_EQ(f.st.bSetSaveFlg, 0);
-  f.TabSheet6->raMyContent->setChecked(true);
+  kxt::raMyContent(f.TabSheet6)->setChecked(true);
   f.PageControl1->setCurrentIndex(0);
   EXPECT_EQ(f.st.iTabIndex, 0);
   EXPECT_EQ(f.st.bSetSaveFlg, -1);
@@ -137,11 +138,11 @@ TEST(Window, SettingsAreAppliedToThePackagingTab) {
                        "Encryption_name_extension=.mp4|.PDF\nUsb_Key_Protection_Flg=OFF\nStream_Protection_Flg=ON\n"
                        "SavePath_Type=3\nSavePath_Value= /out \n");
   TForm4& f = w.start();
-  EXPECT_FALSE(f.TabSheet6->chkAutoDetection->isChecked());
-  EXPECT_FALSE(f.TabSheet6->chkTVStream->isEnabled());
-  EXPECT_FALSE(f.TabSheet6->chkTVStream->isChecked());
-  EXPECT_TRUE(f.TabSheet6->raUserSet->isChecked());
-  EXPECT_EQ(f.TabSheet6->ediUserSet->text(), QStringLiteral(" /out "));
+  EXPECT_FALSE(kxt::chkAutoDetection(f.TabSheet6)->isChecked());
+  EXPECT_FALSE(kxt::chkTVStream(f.TabSheet6)->isEnabled());
+  EXPECT_FALSE(kxt::chkTVStream(f.TabSheet6)->isChecked());
+  EXPECT_TRUE(kxt::raUserSet(f.TabSheet6)->isChecked());
+  EXPECT_EQ(kxt::ediUserSet(f.TabSheet6)->text(), QStringLiteral(" /out "));
   EXPECT_EQ(f.TabSheet6->Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
 }
 
@@ -154,7 +155,7 @@ TEST(Window, WaitingListColourFollowsTheChoices) {
     EXPECT_EQ(w.paintedWaitingListColour(), grey);
     w.chooseType(w.typeRow(QStringLiteral("1")));
     EXPECT_EQ(w.paintedWaitingListColour(), white);
-    f.TabSheet1->ComboBox1->setCurrentIndex(1);
+    kxt::ComboBox1(f.TabSheet1)->setCurrentIndex(1);
     f.TabSheet1->ComboBox1Change();
     EXPECT_EQ(w.paintedWaitingListColour(), grey);
   }
@@ -162,7 +163,7 @@ TEST(Window, WaitingListColourFollowsTheChoices) {
     Window w;
     TForm4& f = w.start({w.folder.path(QStringLiteral("clip.mp4"))});
     EXPECT_EQ(w.paintedWaitingListColour(), white);
-    f.TabSheet1->ComboBox1->setCurrentIndex(f.TabSheet1->ComboBox1->findText(QStringLiteral("Video")));
+    kxt::ComboBox1(f.TabSheet1)->setCurrentIndex(kxt::ComboBox1(f.TabSheet1)->findText(QStringLiteral("Video")));
     f.TabSheet1->ComboBox1Change();
     EXPECT_EQ(w.paintedWaitingListColour(), grey);
   }
@@ -176,10 +177,10 @@ TEST(Window, APerUserSettingsCopyIsReadAndWrittenInsteadOfTheOneBesideTheProgram
   kxt::writeFile(w.folder.path(QStringLiteral("config/korvex/KorvexSet.cfg")),
                  "Usb_Key_Protection_Flg=OFF\nSavePath_Type=3\nSavePath_Value=/own\n");
   TForm4& f = w.start();
-  EXPECT_FALSE(f.TabSheet6->chkAutoDetection->isChecked());
-  EXPECT_EQ(f.TabSheet6->ediUserSet->text(), QStringLiteral("/own"));
+  EXPECT_FALSE(kxt::chkAutoDetection(f.TabSheet6)->isChecked());
+  EXPECT_EQ(kxt::ediUserSet(f.TabSheet6)->text(), QStringLiteral("/own"));
   f.PageControl1->setCurrentIndex(2);
-  f.TabSheet6->raMyContent->setChecked(true);
+  kxt::raMyContent(f.TabSheet6)->setChecked(true);
   f.close();
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
   EXPECT_EQ(kxt::readAll(perUser), QByteArray("\xEF\xBB\xBF"
@@ -190,27 +191,28 @@ TEST(Window, APerUserSettingsCopyIsReadAndWrittenInsteadOfTheOneBesideTheProgram
 TEST(Window, InnerTabShowsTheDropHintOnlyOnTheWaitingList) {
   Window w(false);
   TForm4& f = w.start();
-  f.TabSheet1->PageControl2->setCurrentIndex(1);
-  EXPECT_FALSE(f.TabSheet1->lblDAndD->isVisible());
-  f.TabSheet1->PageControl2->setCurrentIndex(0);
-  EXPECT_TRUE(f.TabSheet1->lblDAndD->isVisible());
+  kxt::PageControl2(f.TabSheet1)->setCurrentIndex(1);
+  EXPECT_FALSE(kxt::lblDAndD(f.TabSheet1)->isVisible());
+  kxt::PageControl2(f.TabSheet1)->setCurrentIndex(0);
+  EXPECT_TRUE(kxt::lblDAndD(f.TabSheet1)->isVisible());
 }
 
 TEST(Window, AnimationsLoadFromConvertConfigAndABrokenOneIsReported) {
   Window w;
   TForm4& f = w.start();
-  ASSERT_NE(f.TabSheet1->Image1->movie(), nullptr);
-  EXPECT_EQ(f.TabSheet1->Image1->movie()->fileName(), w.folder.configDir() + QStringLiteral("Korvex_status_Wait.gif"));
-  ASSERT_NE(f.TabSheet6->Image2->movie(), nullptr);
-  QMovie* waiting = f.TabSheet1->Image1->movie();
+  ASSERT_NE(kxt::Image1(f.TabSheet1)->movie(), nullptr);
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(),
+            w.folder.configDir() + QStringLiteral("Korvex_status_Wait.gif"));
+  ASSERT_NE(kxt::Image2(f.TabSheet6)->movie(), nullptr);
+  QMovie* waiting = kxt::Image1(f.TabSheet1)->movie();
   w.folder.writeConfig(QStringLiteral("Korvex_status_Run.gif"), "not a picture");
   f.TabSheet1->LoadGifTwo();
-  EXPECT_EQ(f.TabSheet1->Image1->movie(), waiting);
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie(), waiting);
   ASSERT_EQ(w.dialogs.messages.size(), 1);
   EXPECT_TRUE(w.dialogs.messages[0].startsWith(w.folder.configDir() + QStringLiteral("Korvex_status_Run.gif")));
   w.folder.removeConfig(QStringLiteral("Korvex_status_Finish.gif"));
   f.TabSheet1->LoadGifThree();
-  EXPECT_EQ(f.TabSheet1->Image1->movie(), waiting);
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie(), waiting);
 }
 
 TEST(Window, MenuExitClosesTheWindowThroughTheCloseHandler) {
@@ -225,7 +227,7 @@ TEST(Window, MenuExitClosesTheWindowThroughTheCloseHandler) {
 TEST(Window, ClickingARowOfTheTypeListDoesNotScrollItSideways) {
   Window w;
   TForm4& f = w.start();
-  QTreeWidget* list = f.TabSheet1->ListView1;
+  QTreeWidget* list = kxt::ListView1(f.TabSheet1);
   QScrollBar* sideways = list->horizontalScrollBar();
   // The visible columns are wider than the list once its vertical scroll bar shows.
   ASSERT_GT(sideways->maximum(), 0);
@@ -250,7 +252,7 @@ TEST(Window, ClickingARowOfTheTypeListDoesNotScrollItSideways) {
 
 TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   Window plain;
-  const int allTypes = plain.start().TabSheet1->ListView1->topLevelItemCount();
+  const int allTypes = kxt::ListView1(plain.start().TabSheet1)->topLevelItemCount();
   Window w;
   // A file always starts a copy of its own.
   w.platform.otherCopyRunning = true;
@@ -261,7 +263,7 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   EXPECT_EQ(f.PageControl1->currentIndex(), 1);
   EXPECT_EQ(f.st.iTabIndex, 1);
   EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf}));
-  QTreeWidget* pdfs = f.TabSheet2->pdfListView;
+  QTreeWidget* pdfs = kxt::pdfListView(f.TabSheet2);
   ASSERT_EQ(pdfs->topLevelItemCount(), 1);
   EXPECT_EQ(pdfs->topLevelItem(0)->text(0), QStringLiteral("1"));
   EXPECT_EQ(pdfs->topLevelItem(0)->text(1), pdf);
@@ -269,16 +271,16 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   // The media tab starts as without a file.
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
-  EXPECT_EQ(f.TabSheet1->ListView2->topLevelItemCount(), 0);
-  EXPECT_EQ(f.TabSheet1->ListView1->topLevelItemCount(), allTypes);
-  EXPECT_EQ(f.TabSheet1->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::ListView1(f.TabSheet1)->topLevelItemCount(), allTypes);
+  EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);
 
   // A drop goes to the PDF list too, and the run converts the file.
   const QString more = w.folder.path(QStringLiteral("docs/more.pdf"));
   ASSERT_TRUE(kxt::makePdf(more, 1));
   w.drop(pdfs->viewport(), {more});
   EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf, more}));
-  f.TabSheet2->raPdf72->setChecked(true);
+  kxt::raPdf72(f.TabSheet2)->setChecked(true);
   kxt::runToEnd(*f.TabSheet2);
   EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Finished"));
   EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/Report")).entryList(QDir::Files, QDir::Name),
@@ -316,9 +318,13 @@ TEST(Window, ASecondCopyWithoutAFileBringsTheRunningWindowForward) {
 TEST(Window, ControlCharacterSignsAreInTheFontsThatShowNames) {
   Window w;
   TForm4& f = w.start();
-  const QList<QWidget*> shows = {
-      f.TabSheet1->ListView2,        f.TabSheet1->mLog,        f.TabSheet1->lblFN,       f.TabSheet2->pdfListView,
-      f.TabSheet2->lblTotalProgress, f.TabSheet6->mInputFiles, f.TabSheet6->mScrnmbleLog};
+  const QList<QWidget*> shows = {kxt::ListView2(f.TabSheet1),
+                                 kxt::mLog(f.TabSheet1),
+                                 kxt::lblFN(f.TabSheet1),
+                                 kxt::pdfListView(f.TabSheet2),
+                                 kxt::lblTotalProgress(f.TabSheet2),
+                                 kxt::mInputFiles(f.TabSheet6),
+                                 kxt::mScrnmbleLog(f.TabSheet6)};
   QString names;
   for (char16_t c = 0; c < 0x20; ++c) names += QChar(c);
   names += QChar(char16_t(0x7F));
@@ -345,18 +351,18 @@ TEST(Window, ALargeCatalogueFillsTheTypeListInOneInsertion) {
   w.folder.writeConfig(QStringLiteral("Korvex_eng.cfg"),
                        "CONV_ID=0\nDescription=Pick one.\nCONV_ID=9999\nDescription=Late\nComment=x\\ny\n");
   TForm4& f = w.start();
-  QTreeWidget* list = f.TabSheet1->ListView1;
+  QTreeWidget* list = kxt::ListView1(f.TabSheet1);
   ASSERT_EQ(list->topLevelItemCount(), entries);
   EXPECT_EQ(list->topLevelItem(entries - 1)->text(4), QStringLiteral("Menu 10000"));
   EXPECT_EQ(list->topLevelItem(entries - 1)->text(8), QStringLiteral("from the catalogue"));
   EXPECT_EQ(list->topLevelItem(9998)->text(8), QStringLiteral("Late"));
   EXPECT_EQ(list->topLevelItem(9998)->text(9), QStringLiteral("x\r\ny\r\n"));
-  EXPECT_EQ(f.TabSheet1->ComboBox1->count(), 6);
-  EXPECT_EQ(f.TabSheet1->mDescription->toPlainText(), QStringLiteral("Pick one."));
+  EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->count(), 6);
+  EXPECT_EQ(kxt::mDescription(f.TabSheet1)->toPlainText(), QStringLiteral("Pick one."));
 
   int insertions = 0;
   QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [&] { ++insertions; });
-  QComboBox* categories = f.TabSheet1->ComboBox1;
+  QComboBox* categories = kxt::ComboBox1(f.TabSheet1);
   categories->setCurrentIndex(categories->findText(QStringLiteral("Type3")));
   f.TabSheet1->ComboBox1Change();
   EXPECT_EQ(list->topLevelItemCount(), entries / 5);
@@ -375,7 +381,7 @@ TEST(Window, ALargeCatalogueFillsTheTypeListInOneInsertion) {
 TEST(Window, StatusAnimationsShowNoBoxOnTheirPage) {
   Window w;
   TForm4& f = w.start();
-  for (auto [tab, picture] : {std::pair<int, QLabel*>{0, f.TabSheet1->Image1}, {2, f.TabSheet6->Image2}}) {
+  for (auto [tab, picture] : {std::pair<int, QLabel*>{0, kxt::Image1(f.TabSheet1)}, {2, kxt::Image2(f.TabSheet6)}}) {
     f.PageControl1->setCurrentIndex(tab);
     picture->show();
     const QImage shot = f.grab().toImage();
@@ -389,8 +395,8 @@ TEST(Window, StatusAnimationsShowNoBoxOnTheirPage) {
 TEST(Window, StatusAnimationsPlayOnlyWhileTheyCanBeSeen) {
   Window w;
   TForm4& f = w.start();
-  QMovie* waiting = f.TabSheet1->Image1->movie();
-  QMovie* packaging = f.TabSheet6->Image2->movie();
+  QMovie* waiting = kxt::Image1(f.TabSheet1)->movie();
+  QMovie* packaging = kxt::Image2(f.TabSheet6)->movie();
   ASSERT_TRUE(waiting && packaging);
   EXPECT_EQ(waiting->state(), QMovie::Running);
   EXPECT_EQ(packaging->state(), QMovie::Paused);
@@ -398,16 +404,16 @@ TEST(Window, StatusAnimationsPlayOnlyWhileTheyCanBeSeen) {
   EXPECT_EQ(waiting->state(), QMovie::Paused);
   f.PageControl1->setCurrentIndex(2);
   EXPECT_EQ(packaging->state(), QMovie::Paused);
-  f.TabSheet6->Image2->show();
+  kxt::Image2(f.TabSheet6)->show();
   EXPECT_EQ(packaging->state(), QMovie::Running);
-  f.TabSheet6->Image2->hide();
+  kxt::Image2(f.TabSheet6)->hide();
   EXPECT_EQ(packaging->state(), QMovie::Paused);
   f.PageControl1->setCurrentIndex(0);
   EXPECT_EQ(waiting->state(), QMovie::Running);
   // A picture loaded while its tab is hidden waits for the tab.
   f.PageControl1->setCurrentIndex(1);
   f.TabSheet1->LoadGifTwo();
-  EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Paused);
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->state(), QMovie::Paused);
   f.PageControl1->setCurrentIndex(0);
-  EXPECT_EQ(f.TabSheet1->Image1->movie()->state(), QMovie::Running);
+  EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->state(), QMovie::Running);
 }

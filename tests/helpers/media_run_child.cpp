@@ -13,6 +13,7 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
+#include "support/TabControls.h"
 #include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   ChildPlatform platform(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
   PrintingDialogs dialogs;
   TForm4 form(platform, dialogs, {QString::fromLocal8Bit(argv[3])});
-  QTreeWidget* types = form.TabSheet1->ListView1;
+  QTreeWidget* types = kxt::ListView1(form.TabSheet1);
   for (int i = 0; i < types->topLevelItemCount(); ++i) {
     if (types->topLevelItem(i)->text(3) != QString::fromLocal8Bit(argv[4])) continue;
     types->setCurrentItem(types->topLevelItem(i));

@@ -14,6 +14,7 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "packaging/PackagingTab.h"
+#include "support/TabControls.h"
 #include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   TForm4 form(platform, dialogs, QStringList());
   form.PageControl1->setCurrentIndex(2);
   PackagingTab* tab = form.TabSheet6;
-  tab->raMyContent->setChecked(true);
+  kxt::raMyContent(tab)->setChecked(true);
   for (const QString& input : args.mid(5)) tab->addInputFile(input);
   const QString closeWhen = args.at(4);
   QTimer watch;

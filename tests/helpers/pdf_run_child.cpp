@@ -13,6 +13,7 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "pdf/PdfTab.h"
+#include "support/TabControls.h"
 #include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   TForm4 form(platform, dialogs, QStringList());
   form.PageControl1->setCurrentIndex(1);
   PdfTab* tab = form.TabSheet2;
-  tab->raPdf72->setChecked(true);
-  tab->ediPdfToPngUserPath->setText(args.at(3));
-  tab->raPdfUserPath->setChecked(true);
+  kxt::raPdf72(tab)->setChecked(true);
+  kxt::ediPdfToPngUserPath(tab)->setText(args.at(3));
+  kxt::raPdfUserPath(tab)->setChecked(true);
   form.WMDropFiles(args.mid(4));
   tab->btnPdfChangeClick();
   {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     QObject::connect(&tab->engine(), &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
     if (tab->running()) loop.exec();
   }
-  for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
-    std::printf("state %s\n", qPrintable(tab->pdfListView->topLevelItem(i)->text(2)));
+  for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+    std::printf("state %s\n", qPrintable(kxt::pdfListView(tab)->topLevelItem(i)->text(2)));
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "config/SettingsFile.h"
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingTab.h"
+#include "support/TabControls.h"
 
 namespace {
 
@@ -217,11 +218,11 @@ Spots spotsFor(const QString& startFile) {
   s.packagingTab = centre(tabs, tabs->tabRect(2));
   s.mediaTab = centre(tabs, tabs->tabRect(0));
   s.helpTab = centre(tabs, tabs->tabRect(3));
-  QWidget* chk = f.TabSheet6->chkAutoDetection;
+  QWidget* chk = kxt::chkAutoDetection(f.TabSheet6);
   s.autoDetection = chk->mapTo(&f, QPoint(8, chk->height() / 2));
-  QTreeWidget* types = f.TabSheet1->ListView1;
+  QTreeWidget* types = kxt::ListView1(f.TabSheet1);
   s.firstType = centre(types->viewport(), types->visualItemRect(types->topLevelItem(0)));
-  s.change = centre(f.TabSheet1->btnFFMChange, f.TabSheet1->btnFFMChange->rect());
+  s.change = centre(kxt::btnFFMChange(f.TabSheet1), kxt::btnFFMChange(f.TabSheet1)->rect());
   s.menu = centre(f.menuBar(), f.menuBar()->actionGeometry(f.mMenu->menuAction()));
   s.exitInMenu = f.mMenu->actionGeometry(f.mExit).center();
   return s;
@@ -321,12 +322,12 @@ class InstalledKorvex {
     // A click that comes while the window is still busy starting may be lost: click again
     // until the menu shows.
     kxt::repeatUntil([&] { click(spots.menu); },
-                [&] {
-                  for (const QString& id : display_.visibleWindows())
-                    if (!before.contains(id) && id != window()) popup = id;
-                  return !popup.isEmpty();
-                },
-                10000, 6);
+                     [&] {
+                       for (const QString& id : display_.visibleWindows())
+                         if (!before.contains(id) && id != window()) popup = id;
+                       return !popup.isEmpty();
+                     },
+                     10000, 6);
     if (popup.isEmpty()) return false;
     display_.click(popup, spots.exitInMenu);
     return process_.waitForFinished(60000) && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;

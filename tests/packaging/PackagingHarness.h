@@ -11,6 +11,7 @@
 #include "gui/WindowHarness.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/PackagingTab.h"
+#include "support/TabControls.h"
 
 namespace kxt {
 
@@ -56,7 +57,7 @@ struct PackWindow : Window {
     writeFile(p, "data");
     return p;
   }
-  QString log() { return PackagingTab::memoText(tab().mScrnmbleLog); }
+  QString log() { return PackagingTab::memoText(kxt::mScrnmbleLog(tab())); }
 
   QString stick;
   QString records;

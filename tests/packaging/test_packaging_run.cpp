@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "packaging/PackagingHarness.h"
+#include "support/TabControls.h"
 #include "util/DropRules.h"
 
 using kxt::PackWindow;
@@ -49,14 +50,14 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   t.addInputFile(doc);
   kxt::runToEnd(t);
   const QString content = w.stick + QStringLiteral("Content");
-  EXPECT_EQ(t.ediContent->text(), content);
-  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
+  EXPECT_EQ(kxt::ediContent(t)->text(), content);
+  EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QStringLiteral("1A2B-3C4D-S&0042"));
   ASSERT_EQ(w.calls().size(), 2);
   EXPECT_EQ(w.calls().at(0), expectedArgv(w, content, "yes", "yes", "no", clip));
   EXPECT_EQ(w.calls().at(1), expectedArgv(w, content, "yes", "yes", "no", doc));
 
-  t.chkTVStream->setChecked(true);
-  t.raMyContent->setChecked(true);
+  kxt::chkTVStream(t)->setChecked(true);
+  kxt::raMyContent(t)->setChecked(true);
   t.addInputFile(clip);
   t.addInputFile(doc);
   kxt::runToEnd(t);
@@ -65,7 +66,7 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   EXPECT_EQ(w.calls().at(3), expectedArgv(w, w.stick + QStringLiteral("MyContent"), "yes", "yes", "no", doc));
 
   // Automatic detection off: a warning first; No stops, Yes packages without name and body.
-  t.chkAutoDetection->setChecked(false);
+  kxt::chkAutoDetection(t)->setChecked(false);
   t.addInputFile(clip);
   w.dialogs.yes = false;
   kxt::runToEnd(t);
@@ -78,10 +79,10 @@ TEST(PackagingRun, ArgumentsForDetectionAndStreamAndTheMediumRecognisedByTheRun)
   EXPECT_EQ(w.calls().at(4), expectedArgv(w, w.stick + QStringLiteral("MyContent"), "no", "no", "no", clip));
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] clip.mp4\r\n[Converted] doc.pdf\r\n[Converted] clip.mp4\r\n"
                                     "[Converted] doc.pdf\r\n[Copyed]    clip.mp4"));
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
-  EXPECT_EQ(t.PageControl3->currentIndex(), 1);
-  EXPECT_FALSE(t.Image2->isVisible());
-  EXPECT_EQ(t.lblMessage->text(), QString());
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
+  EXPECT_EQ(kxt::PageControl3(t)->currentIndex(), 1);
+  EXPECT_FALSE(kxt::Image2(t)->isVisible());
+  EXPECT_EQ(kxt::lblMessage(t)->text(), QString());
 }
 
 TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
@@ -95,7 +96,7 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
   const QString c = w.input(QStringLiteral("c.mp4"));
   // A line with a trailing blank and a missing file name no file: each says so in the log.
   const QString missing = w.folder.root() + QStringLiteral("in/missing.mp4");
-  t.mInputFiles->setPlainText(a + u'\n' + a + QStringLiteral(" \n") + b + u'\n' + missing + u'\n' + c + u'\n');
+  kxt::mInputFiles(t)->setPlainText(a + u'\n' + a + QStringLiteral(" \n") + b + u'\n' + missing + u'\n' + c + u'\n');
   kxt::runToEnd(t);
   EXPECT_EQ(w.calls().size(), 3);
   EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Error:") + kNotFound + QStringLiteral("] ") + a +
@@ -112,18 +113,18 @@ TEST(PackagingRun, ExitCodesBlankLinesAndAToolThatCannotStart) {
 
   // The newest line is in view after a run, also when the log was scrolled up.
   w.form->PageControl1->setCurrentIndex(2);
-  t.PageControl3->setCurrentIndex(1);
-  t.mScrnmbleLog->setPlainText(QStringLiteral("old\n").repeated(60) + QStringLiteral("old"));
+  kxt::PageControl3(t)->setCurrentIndex(1);
+  kxt::mScrnmbleLog(t)->setPlainText(QStringLiteral("old\n").repeated(60) + QStringLiteral("old"));
   QApplication::processEvents();
-  QScrollBar* bar = t.mScrnmbleLog->verticalScrollBar();
+  QScrollBar* bar = kxt::mScrnmbleLog(t)->verticalScrollBar();
   bar->setValue(0);
   t.addInputFile(a);
   kxt::runToEnd(t);
   QApplication::processEvents();
   EXPECT_GT(bar->value(), 0);
-  QTextCursor end(t.mScrnmbleLog->document());
+  QTextCursor end(kxt::mScrnmbleLog(t)->document());
   end.movePosition(QTextCursor::End);
-  EXPECT_TRUE(t.mScrnmbleLog->viewport()->rect().contains(t.mScrnmbleLog->cursorRect(end)));
+  EXPECT_TRUE(kxt::mScrnmbleLog(t)->viewport()->rect().contains(kxt::mScrnmbleLog(t)->cursorRect(end)));
 }
 
 TEST(PackagingRun, TheOutputPathLimitWithAsciiAndJapaneseNames) {
@@ -143,10 +144,10 @@ TEST(PackagingRun, TheOutputPathLimitWithAsciiAndJapaneseNames) {
   ASSERT_EQ(QString(ascii).toUtf8().size(), jp.toUtf8().size());
   const QString asciiPath = w.input(ascii);
   const QString jpPath = w.input(jp);
-  t.raUserSet->setChecked(true);
+  kxt::raUserSet(t)->setChecked(true);
 
   for (const QString& folder : {out199, out199 + u'1'}) {
-    t.ediUserSet->setText(folder);
+    kxt::ediUserSet(t)->setText(folder);
     t.addInputFile(asciiPath);
     t.addInputFile(jpPath);
     kxt::runToEnd(t);
@@ -168,7 +169,7 @@ TEST(PackagingRun, NamesReachTheToolAsOneUnchangedArgument) {
   PackagingTab& t = w.tab();
   const QStringList paths{w.input(QStringLiteral("a \"quoted\" name.mp4")), w.input(QStringLiteral("-dash.mp4")),
                           w.input(QStringLiteral("%1 percent %2.mp4")), w.input(QStringLiteral("new\nline.mp4"))};
-  w.drop(t.mInputFiles->viewport(), paths);
+  w.drop(kxt::mInputFiles(t)->viewport(), paths);
   EXPECT_EQ(t.inputPaths().size(), 4);
   kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 4);
@@ -194,12 +195,12 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
   const QString clip = w.input(QStringLiteral("clip.mp4"));
 
   // Blank input list.
-  t.mInputFiles->setPlainText(QStringLiteral(" \n \n"));
-  t.PageControl3->setCurrentIndex(1);
+  kxt::mInputFiles(t)->setPlainText(QStringLiteral(" \n \n"));
+  kxt::PageControl3(t)->setCurrentIndex(1);
   kxt::runToEnd(t);
   EXPECT_EQ(w.dialogs.messages, QStringList({"Please add the source files to convert first."}));
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
-  EXPECT_EQ(t.PageControl3->currentIndex(), 0);
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
+  EXPECT_EQ(kxt::PageControl3(t)->currentIndex(), 0);
 
   // No medium.
   t.addInputFile(clip);
@@ -207,30 +208,31 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
   EXPECT_EQ(
       w.dialogs.messages.last(),
       QStringLiteral("The packaging tool was not found on the playback USB memory. Please check the USB memory."));
-  EXPECT_EQ(t.mInputFiles->toPlainText(), clip);
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), clip);
 
   // User folder: blank gets the focus; a stick that is not plugged in turns the text red.
   w.dialogs.messages.clear();
-  t.raUserSet->setChecked(true);
-  t.ediUserSet->setText(QStringLiteral("  "));
+  kxt::raUserSet(t)->setChecked(true);
+  kxt::ediUserSet(t)->setText(QStringLiteral("  "));
   kxt::runToEnd(t);
-  EXPECT_TRUE(kxt::waitUntil([&] { return t.ediUserSet->hasFocus(); }, 5000));
-  EXPECT_EQ(t.ediUserSet->palette().color(QPalette::Text), QApplication::palette(t.ediUserSet).color(QPalette::Text));
-  t.mInputFiles->setFocus();
+  EXPECT_TRUE(kxt::waitUntil([&] { return kxt::ediUserSet(t)->hasFocus(); }, 5000));
+  EXPECT_EQ(kxt::ediUserSet(t)->palette().color(QPalette::Text),
+            QApplication::palette(kxt::ediUserSet(t)).color(QPalette::Text));
+  kxt::mInputFiles(t)->setFocus();
   const QString gone = QStringLiteral("/media/korvex-test-nobody/NO_STICK/Out");
-  t.ediUserSet->setText(gone);
-  t.ediUserSet->setCursorPosition(0);
+  kxt::ediUserSet(t)->setText(gone);
+  kxt::ediUserSet(t)->setCursorPosition(0);
   kxt::runToEnd(t);
-  EXPECT_TRUE(kxt::waitUntil([&] { return t.ediUserSet->hasFocus(); }, 5000));
-  EXPECT_EQ(t.ediUserSet->palette().color(QPalette::Text), QColor(Qt::red));
-  EXPECT_EQ(t.ediUserSet->cursorPosition(), gone.size());
+  EXPECT_TRUE(kxt::waitUntil([&] { return kxt::ediUserSet(t)->hasFocus(); }, 5000));
+  EXPECT_EQ(kxt::ediUserSet(t)->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(kxt::ediUserSet(t)->cursorPosition(), gone.size());
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
-  EXPECT_EQ(t.mInputFiles->toPlainText(), clip);
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), clip);
 
   // A drive that is there brings the normal colour back (and the run then misses the medium).
-  t.ediUserSet->setText(w.folder.root() + QStringLiteral("out"));
+  kxt::ediUserSet(t)->setText(w.folder.root() + QStringLiteral("out"));
   kxt::runToEnd(t);
-  EXPECT_NE(t.ediUserSet->palette().color(QPalette::Text), QColor(Qt::red));
+  EXPECT_NE(kxt::ediUserSet(t)->palette().color(QPalette::Text), QColor(Qt::red));
   EXPECT_EQ(w.dialogs.messages.size(), 1);
 }
 
@@ -259,8 +261,8 @@ TEST(PackagingRun, DuringARunTheTabStaysLiveAndASecondConvertIsIgnored) {
 
   bool sawRun = false;
   QTimer::singleShot(0, &t, [&] {
-    sawRun = kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000) && t.Image2->isVisible() &&
-             t.lblMessage->text() == QStringLiteral("(1 / 2) a.mp4");
+    sawRun = kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000) && kxt::Image2(t)->isVisible() &&
+             kxt::lblMessage(t)->text() == QStringLiteral("(1 / 2) a.mp4");
     t.btnScrambleStartClick();  // ignored
     t.lblScrambleLogClearClick();
     kxt::writeFile(go, "");
@@ -294,12 +296,12 @@ TEST(PackagingRun, EveryLineThatNamesSomethingIsAccountedForInTheLog) {
     expected << (c.packaged ? QStringLiteral("[Converted] clip.mp4")
                             : QStringLiteral("[Error:") + kNotFound + QStringLiteral("] ") + c.line);
   }
-  t.mInputFiles->setPlainText(text);
+  kxt::mInputFiles(t)->setPlainText(text);
   kxt::runToEnd(t);
   ASSERT_EQ(w.calls().size(), 1);
   EXPECT_EQ(w.calls().at(0).last(), clip);
   EXPECT_EQ(w.log().split(QStringLiteral("\r\n")), expected);
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
 }
 
 TEST(PackagingRun, AnEmptyMediumFolderIsRefusedBeforeTheRun) {
@@ -322,15 +324,15 @@ TEST(PackagingRun, AnEmptyMediumFolderIsRefusedBeforeTheRun) {
     w.start();
     w.form->PageControl1->setCurrentIndex(2);
     PackagingTab& t = w.tab();
-    QLineEdit* box = c.myContent ? t.ediMyContent : t.ediContent;
-    (c.myContent ? t.raMyContent : t.raContent)->setChecked(true);
+    QLineEdit* box = c.myContent ? kxt::ediMyContent(t) : kxt::ediContent(t);
+    (c.myContent ? kxt::raMyContent(t) : kxt::raContent(t))->setChecked(true);
     t.addInputFile(w.input(QStringLiteral("clip.mp4")));
     kxt::runToEnd(t);
     EXPECT_EQ(w.dialogs.messages, QStringList({kNoFolder})) << c.fields.size();
     EXPECT_TRUE(kxt::waitUntil([&] { return box->hasFocus(); }, 5000));
     EXPECT_TRUE(w.calls().isEmpty());
     EXPECT_EQ(w.log(), QString());
-    EXPECT_EQ(t.mInputFiles->toPlainText(), w.folder.root() + QStringLiteral("in/clip.mp4"));
+    EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), w.folder.root() + QStringLiteral("in/clip.mp4"));
   }
 }
 

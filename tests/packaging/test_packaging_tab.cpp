@@ -13,6 +13,7 @@
 #include "config/GlobalInfo.h"
 #include "packaging/PackagingHarness.h"
 #include "packaging/ScrambleCommand.h"
+#include "support/TabControls.h"
 
 using kxt::PackWindow;
 
@@ -22,9 +23,9 @@ TEST(MediumRecognition, NoMediumLeavesEverythingAsItWas) {
   PackagingTab& t = w.tab();
   t.btnUsbTypeCheckClick();
   EXPECT_EQ(w.dialogs.messages, QStringList({"No playback USB memory has been recognised."}));
-  EXPECT_EQ(t.lblPVIDSerial->text(), QString());
-  EXPECT_EQ(t.ediContent->text(), QString());
-  EXPECT_EQ(t.ediMyContent->text(), QString());
+  EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QString());
+  EXPECT_EQ(kxt::ediContent(t)->text(), QString());
+  EXPECT_EQ(kxt::ediMyContent(t)->text(), QString());
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), QString());
 }
 
@@ -36,9 +37,9 @@ TEST(MediumRecognition, IdentityAndFolders) {
   t.btnUsbTypeCheckClick();
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
   // "&" shows as one "&": the label has no mnemonic to double it for.
-  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
-  EXPECT_EQ(t.ediContent->text(), w.stick + QStringLiteral("Content"));
-  EXPECT_EQ(t.ediMyContent->text(), w.stick + QStringLiteral("MyContent"));
+  EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QStringLiteral("1A2B-3C4D-S&0042"));
+  EXPECT_EQ(kxt::ediContent(t)->text(), w.stick + QStringLiteral("Content"));
+  EXPECT_EQ(kxt::ediMyContent(t)->text(), w.stick + QStringLiteral("MyContent"));
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Folder(), QStringLiteral(" Content "));
   EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfoPath(), w.stick + QStringLiteral(".cfg/usbinformation"));
 
@@ -49,9 +50,9 @@ TEST(MediumRecognition, IdentityAndFolders) {
                  kx::buildMediumFile({0xFFFF, 0x000A, {"X", "K2", "A", "U", "D", "T"}}, table.key));
   t.btnUsbTypeCheckClick();
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
-  EXPECT_EQ(t.lblPVIDSerial->text(), QStringLiteral("FFFF-000A-X"));
-  EXPECT_EQ(t.ediContent->text(), QString());
-  EXPECT_EQ(t.ediMyContent->text(), w.stick + QStringLiteral("MyContent"));
+  EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QStringLiteral("FFFF-000A-X"));
+  EXPECT_EQ(kxt::ediContent(t)->text(), QString());
+  EXPECT_EQ(kxt::ediMyContent(t)->text(), w.stick + QStringLiteral("MyContent"));
 }
 
 TEST(MediumRecognition, ARecognitionShortOfSixFieldsLeavesNothingOfTheEarlierMedium) {
@@ -73,7 +74,7 @@ TEST(MediumRecognition, ARecognitionShortOfSixFieldsLeavesNothingOfTheEarlierMed
     w.start();
     PackagingTab& t = w.tab();
     t.btnUsbTypeCheckClick();
-    ASSERT_EQ(t.lblPVIDSerial->text(), QStringLiteral("1A2B-3C4D-S&0042"));
+    ASSERT_EQ(kxt::lblPVIDSerial(t)->text(), QStringLiteral("1A2B-3C4D-S&0042"));
     ASSERT_EQ(w.form->st.GlobalInf->GetUsbInfo_Key(), QStringLiteral("k3y"));
     const QString info = w.stick + QStringLiteral(".cfg/usbinformation");
     if (c.file.isNull())
@@ -82,9 +83,9 @@ TEST(MediumRecognition, ARecognitionShortOfSixFieldsLeavesNothingOfTheEarlierMed
       kxt::writeFile(info, c.file);
     t.btnUsbTypeCheckClick();
     EXPECT_EQ(w.dialogs.messages, QStringList({"No playback USB memory has been recognised."})) << c.what;
-    EXPECT_EQ(t.lblPVIDSerial->text(), QString()) << c.what;
-    EXPECT_EQ(t.ediContent->text(), QString()) << c.what;
-    EXPECT_EQ(t.ediMyContent->text(), QString()) << c.what;
+    EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QString()) << c.what;
+    EXPECT_EQ(kxt::ediContent(t)->text(), QString()) << c.what;
+    EXPECT_EQ(kxt::ediMyContent(t)->text(), QString()) << c.what;
     const TGlobalInfo& g = *w.form->st.GlobalInf;
     EXPECT_EQ(QStringList({g.GetUsbInfo_Vid(), g.GetUsbInfo_Pid(), g.GetUsbInfo_Serial(), g.GetUsbInfo_Key(),
                            g.GetUsbInfo_Folder()})
@@ -108,7 +109,7 @@ TEST(MediumRecognition, TheKeyTableMustBeThereAndWellFormed) {
     t.btnUsbTypeCheckClick();
     ASSERT_EQ(w.dialogs.messages.size(), 1);
     EXPECT_TRUE(w.dialogs.messages.at(0).contains(w.table())) << w.dialogs.messages.at(0).toStdString();
-    EXPECT_EQ(t.lblPVIDSerial->text(), QString());
+    EXPECT_EQ(kxt::lblPVIDSerial(t)->text(), QString());
     EXPECT_EQ(w.form->st.GlobalInf->GetUsbInfo_Serial(), QString());
   }
 }
@@ -187,30 +188,30 @@ TEST(PackagingCommands, ChosenFilesAreOfferedByTheDropRule) {
   w.dialogs.files = {QStringLiteral("/in/a.mp4"), QStringLiteral("/in/notes.xyz"), QStringLiteral("  "),
                      QStringLiteral("/in/.-1A2B.mp4"), QStringLiteral("/in/b.PDF")};
   t.lblAddInputFileClick();
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QStringLiteral("/in/a.mp4\n/in/b.PDF"));
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QStringLiteral("/in/a.mp4\n/in/b.PDF"));
   EXPECT_EQ(w.dialogs.messages, QStringList({"notes.xyz\r\nFiles of this type cannot be added."}));
   t.lblClearInputFileClick();
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
   w.dialogs.files.clear();
   t.lblAddInputFileClick();
-  EXPECT_EQ(t.mInputFiles->toPlainText(), QString());
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
 }
 
 TEST(PackagingCommands, FolderChoiceSelectsTheUserFolderASecondLater) {
   PackWindow w;
   w.start();
   PackagingTab& t = w.tab();
-  ASSERT_TRUE(t.raContent->isChecked());
+  ASSERT_TRUE(kxt::raContent(t)->isChecked());
   t.lblAddOutputFolderClick();  // cancelled
-  EXPECT_FALSE(t.Timer2->isActive());
+  EXPECT_FALSE(kxt::Timer2(t)->isActive());
   w.dialogs.folders = {QStringLiteral("/media/u/STICK/Out")};
   t.lblAddOutputFolderClick();
-  EXPECT_EQ(t.ediUserSet->text(), QStringLiteral("/media/u/STICK/Out"));
-  EXPECT_TRUE(t.raContent->isChecked());
-  EXPECT_TRUE(t.Timer2->isActive());
-  EXPECT_EQ(t.Timer2->interval(), 1000);
-  EXPECT_TRUE(kxt::waitUntil([&] { return t.raUserSet->isChecked(); }, 30000));
-  EXPECT_FALSE(t.Timer2->isActive());
+  EXPECT_EQ(kxt::ediUserSet(t)->text(), QStringLiteral("/media/u/STICK/Out"));
+  EXPECT_TRUE(kxt::raContent(t)->isChecked());
+  EXPECT_TRUE(kxt::Timer2(t)->isActive());
+  EXPECT_EQ(kxt::Timer2(t)->interval(), 1000);
+  EXPECT_TRUE(kxt::waitUntil([&] { return kxt::raUserSet(t)->isChecked(); }, 30000));
+  EXPECT_FALSE(kxt::Timer2(t)->isActive());
 }
 
 TEST(PackagingCommands, NonStopVideoFollowsEveryChangeOfAutomaticDetection) {
@@ -218,24 +219,24 @@ TEST(PackagingCommands, NonStopVideoFollowsEveryChangeOfAutomaticDetection) {
   w.start();
   w.form->PageControl1->setCurrentIndex(2);
   PackagingTab& t = w.tab();
-  ASSERT_TRUE(t.chkAutoDetection->isChecked());
-  t.chkTVStream->setChecked(true);
-  t.chkAutoDetection->setFocus();
-  ASSERT_TRUE(kxt::waitUntil([&] { return t.chkAutoDetection->hasFocus(); }, 5000));
-  QTest::keyClick(t.chkAutoDetection, Qt::Key_Space);
-  EXPECT_FALSE(t.chkAutoDetection->isChecked());
-  EXPECT_FALSE(t.chkTVStream->isChecked());
-  EXPECT_FALSE(t.chkTVStream->isEnabled());
-  t.chkAutoDetection->setChecked(true);
-  EXPECT_TRUE(t.chkTVStream->isEnabled());
-  EXPECT_FALSE(t.chkTVStream->isChecked());
+  ASSERT_TRUE(kxt::chkAutoDetection(t)->isChecked());
+  kxt::chkTVStream(t)->setChecked(true);
+  kxt::chkAutoDetection(t)->setFocus();
+  ASSERT_TRUE(kxt::waitUntil([&] { return kxt::chkAutoDetection(t)->hasFocus(); }, 5000));
+  QTest::keyClick(kxt::chkAutoDetection(t), Qt::Key_Space);
+  EXPECT_FALSE(kxt::chkAutoDetection(t)->isChecked());
+  EXPECT_FALSE(kxt::chkTVStream(t)->isChecked());
+  EXPECT_FALSE(kxt::chkTVStream(t)->isEnabled());
+  kxt::chkAutoDetection(t)->setChecked(true);
+  EXPECT_TRUE(kxt::chkTVStream(t)->isEnabled());
+  EXPECT_FALSE(kxt::chkTVStream(t)->isChecked());
 
   // The settings at start count as a change too.
   PackWindow off;
   off.folder.writeConfig(QStringLiteral("KorvexSet.cfg"), "Usb_Key_Protection_Flg=OFF\nStream_Protection_Flg=ON\n");
   off.start();
-  EXPECT_FALSE(off.tab().chkTVStream->isEnabled());
-  EXPECT_FALSE(off.tab().chkTVStream->isChecked());
+  EXPECT_FALSE(kxt::chkTVStream(off.tab())->isEnabled());
+  EXPECT_FALSE(kxt::chkTVStream(off.tab())->isChecked());
 }
 
 TEST(PackagingCommands, LogSavedUnderTheProposedNameWithBomAndCrLf) {
@@ -254,7 +255,7 @@ TEST(PackagingCommands, LogSavedUnderTheProposedNameWithBomAndCrLf) {
   const QString empty = dir + w.dialogs.proposedSaveName + QStringLiteral(".txt");
   EXPECT_EQ(kxt::readAll(empty), QByteArray("\xEF\xBB\xBF"));
 
-  t.mScrnmbleLog->setPlainText(QStringLiteral("[Converted] a.mp4\n[Error:x] \u3042.mp4"));
+  kxt::mScrnmbleLog(t)->setPlainText(QStringLiteral("[Converted] a.mp4\n[Error:x] \u3042.mp4"));
   w.dialogs.saveFolder.clear();
   w.dialogs.saveTo = dir + QStringLiteral("notes.log");
   t.lblScrambleLogOutputClick();
@@ -297,7 +298,7 @@ TEST(PackagingCommands, ALogSavedUnderAnotherNameAsksBeforeReplacingAFile) {
     PackagingTab& t = w.tab();
     const QString dir = w.folder.root() + QStringLiteral("logs/");
     kxt::writeFile(dir + QStringLiteral("notes.txt"), "keep me");
-    t.mScrnmbleLog->setPlainText(QStringLiteral("[Converted] a.mp4"));
+    kxt::mScrnmbleLog(t)->setPlainText(QStringLiteral("[Converted] a.mp4"));
     w.dialogs.saveTo = dir + QString::fromUtf8(c.chosen);
     w.dialogs.yes = c.answer;
     t.lblScrambleLogOutputClick();
@@ -342,7 +343,7 @@ TEST(PackagingCommands, ExitAndDismaraClosesWithOrWithoutTheEjectTool) {
     w.writeMedium();
     kxt::writeRecordingTool(w.stick + QStringLiteral("bin/DISMARA.exe"), w.records);
     w.start();
-    w.tab().btnDismara->click();
+    kxt::btnDismara(w.tab())->click();
     EXPECT_TRUE(w.platform.exited);
     EXPECT_TRUE(w.dialogs.messages.isEmpty());
     ASSERT_TRUE(kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000));

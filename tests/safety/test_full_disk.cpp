@@ -11,6 +11,7 @@
 #include "launcher/LauncherLogic.h"
 #include "pdf/PdfTab.h"
 #include "safety/SafetySupport.h"
+#include "support/TabControls.h"
 
 using namespace kx;
 
@@ -140,16 +141,17 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
 
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  f.TabSheet1->raFFMMyContent->setChecked(true);
-  f.TabSheet1->ediFFMUserPath->setText(stick);
-  w.drop(f.TabSheet1->ListView2->viewport(), {a, b});
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(stick);
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {a, b});
   ASSERT_EQ(f.TabSheet1->FFMList().size(), 2);
   kxt::runToEnd(*f.TabSheet1);
 
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
   // FFmpeg did run into the full disk (the transcript holds the last file's console).
   EXPECT_TRUE(f.Memo1->toPlainText().contains(QStringLiteral("No space left on device")));
-  EXPECT_EQ(f.TabSheet1->mLog->toPlainText().split(QLatin1Char('\n')), QStringList({"NG    b.wav", "NG    a.wav"}));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n')),
+            QStringList({"NG    b.wav", "NG    a.wav"}));
   EXPECT_EQ(kxt::readAll(stick + QStringLiteral("/a.mp3")), QByteArray("old target"));
   EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));
 }
@@ -159,9 +161,9 @@ namespace {
 // The PDF tab's rows: state and the reason shown when the pointer rests on the row.
 QStringList pdfRows(const PdfTab* tab) {
   QStringList out;
-  for (int i = 0; i < tab->pdfListView->topLevelItemCount(); ++i)
-    out << tab->pdfListView->topLevelItem(i)->text(2) + QLatin1Char('|') +
-               tab->pdfListView->topLevelItem(i)->toolTip(2);
+  for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
+    out << kxt::pdfListView(tab)->topLevelItem(i)->text(2) + QLatin1Char('|') +
+               kxt::pdfListView(tab)->topLevelItem(i)->toolTip(2);
   return out;
 }
 
@@ -182,7 +184,7 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   TForm4& f = w.start();
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
-  tab->raPdf150->setChecked(true);
+  kxt::raPdf150(tab)->setChecked(true);
   // Room for the copy and a page or two (a page takes about 9 KiB as PNG, 35 KiB as JPEG), for
   // one or for two renderers at once.
   const qint64 copySize = QFileInfo(pdf).size();
@@ -194,9 +196,9 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   for (const auto& c : cases) {
     ASSERT_TRUE(kxt::fillUp(w.folder.driveRoot(), copySize + c.leave * 1024));
     tab->renderProcesses = c.processes;
-    (c.jpeg ? tab->raPdfJpg : tab->raPdfPng)->setChecked(true);
+    (c.jpeg ? kxt::raPdfJpg(tab) : kxt::raPdfPng(tab))->setChecked(true);
     tab->btnPdfClearClick();
-    w.drop(tab->pdfListView->viewport(), {pdf});
+    w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
     kxt::runToEnd(*tab);
     const QStringList rows = pdfRows(tab);
     ASSERT_EQ(rows.size(), 1);
@@ -208,10 +210,10 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   }
   // With room again the same PDF goes through.
   QFile::remove(w.folder.driveRoot() + QStringLiteral("filler"));
-  tab->raPdf72->setChecked(true);
-  tab->raPdfPng->setChecked(true);
+  kxt::raPdf72(tab)->setChecked(true);
+  kxt::raPdfPng(tab)->setChecked(true);
   tab->btnPdfClearClick();
-  w.drop(tab->pdfListView->viewport(), {pdf});
+  w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
   kxt::runToEnd(*tab);
   EXPECT_EQ(pdfRows(tab), QStringList({"Finished|"})) << pdfRows(tab).join(QLatin1Char(' ')).toStdString();
   EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/p12")).entryList(QDir::Files).size(), 12);
@@ -229,11 +231,11 @@ TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
   TForm4& f = w.start();
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
-  tab->raPdf72->setChecked(true);
-  tab->ediPdfToPngUserPath->setText(stick);
-  tab->raPdfUserPath->setChecked(true);
+  kxt::raPdf72(tab)->setChecked(true);
+  kxt::ediPdfToPngUserPath(tab)->setText(stick);
+  kxt::raPdfUserPath(tab)->setChecked(true);
   ASSERT_TRUE(kxt::fillUp(stick));
-  w.drop(tab->pdfListView->viewport(), {pdf});
+  w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
   kxt::runToEnd(*tab);
   const QStringList rows = pdfRows(tab);
   ASSERT_EQ(rows.size(), 1);

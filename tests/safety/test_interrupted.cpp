@@ -12,6 +12,7 @@
 #include "media/ConversionCommand.h"
 #include "pdf/PdfTab.h"
 #include "safety/SafetySupport.h"
+#include "support/TabControls.h"
 #include "util/FileUtils.h"
 
 using namespace kx;
@@ -35,7 +36,7 @@ TEST(Interrupted, ClosingMidConversionLeavesNoFileUnderTheTargetsName) {
   const QString partial = partialOutputPath(target);
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("3")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   bool targetSeenWhileWriting = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -81,7 +82,7 @@ TEST(Interrupted, KilledMidConversionLeavesNoFileUnderTheTargetsName) {
   w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
   TForm4& f = w.start();
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  w.drop(f.TabSheet1->ListView2->viewport(), {clip});
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_GT(QFileInfo(target).size(), 0);
@@ -131,10 +132,11 @@ TEST(ConversionResult, OnlyACompleteOutputCounts) {
   for (const auto& c : cases) {
     kxt::writeFile(target, "old target");
     w.chooseType(w.typeRow(QString::fromLatin1(c.convId)));
-    w.drop(f.TabSheet1->ListView2->viewport(), {source});
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {source});
     kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2), QStringList({QString::fromUtf8(c.state)})) << c.convId;
-    EXPECT_EQ(f.TabSheet1->mLog->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log)) << c.convId;
+    EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log))
+        << c.convId;
     EXPECT_EQ(kxt::readAll(target), c.target) << c.convId;
     EXPECT_FALSE(QFileInfo::exists(partialOutputPath(target))) << c.convId;
   }
@@ -184,13 +186,13 @@ TEST(Interrupted, KilledWhilePagesMoveLeavesNoFolderThatLooksComplete) {
   TForm4& f = w.start();
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
-  tab->raPdf72->setChecked(true);
-  tab->ediPdfToPngUserPath->setText(out);
-  tab->raPdfUserPath->setChecked(true);
-  w.drop(tab->pdfListView->viewport(), {pdf});
+  kxt::raPdf72(tab)->setChecked(true);
+  kxt::ediPdfToPngUserPath(tab)->setText(out);
+  kxt::raPdfUserPath(tab)->setChecked(true);
+  w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
   kxt::runToEnd(*tab);
-  ASSERT_EQ(tab->pdfListView->topLevelItemCount(), 1);
-  EXPECT_EQ(tab->pdfListView->topLevelItem(0)->text(2), QStringLiteral("Finished"));
+  ASSERT_EQ(kxt::pdfListView(tab)->topLevelItemCount(), 1);
+  EXPECT_EQ(kxt::pdfListView(tab)->topLevelItem(0)->text(2), QStringLiteral("Finished"));
   const QString next = left.contains(QStringLiteral("p100")) ? QStringLiteral("p100_1") : QStringLiteral("p100");
   EXPECT_EQ(pagesIn(next), 100);
 }
