@@ -136,7 +136,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   setAcceptDrops(true);
   qApp->installEventFilter(this);
 
-  st.iTabIndex = 0;
+  iTabIndex = 0;
 
   const QString tmpLanguage = platform.languageName();
   const kx::LanguagePaths paths = kx::chooseLanguagePaths(tmpLanguage, st.programDir);
@@ -167,7 +167,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
     TabSheet2->addPdf(startPdf);
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(1);
-    st.iTabIndex = 1;
+    iTabIndex = 1;
   }
   if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
@@ -232,7 +232,7 @@ bool TForm4::setSave() {
     dialogs.message(this, r.error);
     return false;
   }
-  if (r.written) st.bSetSaveFlg = -1;
+  if (r.written) bSetSaveFlg = -1;
   return true;
 }
 
@@ -259,12 +259,12 @@ void TForm4::mExitClick() { close(); }
 
 void TForm4::PageControl1Change(int index) {
   finishTabs();
-  st.iTabIndex = index;
+  iTabIndex = index;
   if (index == 2) {
-    st.bSetSaveFlg = 0;
+    bSetSaveFlg = 0;
     return;
   }
-  if (st.bSetSaveFlg == 0) setSave();
+  if (bSetSaveFlg == 0) setSave();
 }
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
@@ -299,7 +299,7 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
   all << unusablePaths;
   // The files of the drop that the tab would take but whose names cannot be used.
   QStringList unusable;
-  switch (st.iTabIndex) {
+  switch (iTabIndex) {
     case 0:
       unusable = TabSheet1->takeDrop(all);
       break;

@@ -51,6 +51,9 @@ class TForm4 : public QMainWindow {
   QAction* mExit = nullptr;
   QAction* mDismara = nullptr;
   QWidget* Panel1 = nullptr;
+  // The tab in front, and the settings' save flag: -1 saved, 0 the packaging tab was entered.
+  int iTabIndex = 0;
+  int bSetSaveFlg = -1;
   QPlainTextEdit* Memo1 = nullptr;
 
   void FormCreate(const QList<QByteArray>& arguments);

@@ -30,6 +30,7 @@
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
+#include "util/RunEngine.h"
 #include "util/TextRules.h"
 #include "widgets/Dialogs.h"
 
@@ -86,7 +87,7 @@ void settle() {
 }
 
 // A Korvex run started by `click`; `pauses` seconds of built-in pauses are left out of its time.
-Run runKorvex(const std::function<void()>& click, double pauses) {
+Run runKorvex(const std::function<void()>& click, const kx::RunEngine& engine, double pauses) {
   settle();
   kxb::GapProbe probe;
   const double cpu0 = kx::ownCpuSeconds(), tools0 = kx::childrenCpuSeconds();
@@ -94,6 +95,12 @@ Run runKorvex(const std::function<void()>& click, double pauses) {
   clock.start();
   probe.start();
   click();
+  // The run goes on from the event loop until its end.
+  if (engine.running()) {
+    QEventLoop loop;
+    QObject::connect(&engine, &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   Run r;
   r.gap = probe.stop();
   r.wall = double(clock.nsecsElapsed()) / 1e9 - pauses;
@@ -216,7 +223,7 @@ int main(int argc, char** argv) {
     dpi->setChecked(true);
     pdf->renderProcesses = processes;
     for (const QString& p : pdfs) pdf->addPdf(p);
-    const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, kPdfPause * pdfs.size());
+    const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, pdf->engine(), kPdfPause * pdfs.size());
     allFinished(kxt::pdfListView(pdf), 2);
     pdf->btnPdfClearClick();
     removePdfOutput();
@@ -230,7 +237,7 @@ int main(int argc, char** argv) {
   for (int round = 1; round <= rounds; ++round) {
     form.PageControl1->setCurrentIndex(0);
     for (const QString& c : clips) media->addToWaitingList(c, true);
-    mediaRun.korvex.push_back(runKorvex([&] { media->btnFFMChangeClick(); }, kMediaPause * kClips));
+    mediaRun.korvex.push_back(runKorvex([&] { media->btnFFMChangeClick(); }, media->engine(), kMediaPause * kClips));
     allFinished(kxt::ListView2(media), 2);
     media->btnFFMClearClick();
     removeMediaOutput();

@@ -240,18 +240,18 @@ void MediaTab::readCommentData(const QString& path) {
     row->setText(9, entries_[i].Comment);
   }
   if (r.hasInitTexts) {
-    st_.InitDescription = r.InitDescription;
-    st_.InitComment = r.InitComment;
+    InitDescription = r.InitDescription;
+    InitComment = r.InitComment;
   }
 }
 
 void MediaTab::showInitialTexts() {
   QStringList lines;
-  for (const QString& piece : st_.InitDescription.split(QLatin1Char('|')))
+  for (const QString& piece : InitDescription.split(QLatin1Char('|')))
     if (!piece.isEmpty()) lines << piece;
   mDescription->setPlainText(lines.join(QLatin1Char('\n')));
   lines.clear();
-  for (const QString& piece : st_.InitComment.split(QLatin1Char('|')))
+  for (const QString& piece : InitComment.split(QLatin1Char('|')))
     if (!piece.isEmpty()) lines << piece.split(QStringLiteral("\\n"));
   mComment->setPlainText(lines.join(QLatin1Char('\n')));
 }

@@ -42,6 +42,9 @@ class MediaTab : public QWidget {
   QString LExe;
   // The accepted extensions of the chosen type.
   QStringList SuffixList;
+  // The start texts of the description and comment boxes.
+  QString InitDescription;
+  QString InitComment;
 
   // The waiting list's files and its run.
   const kx::RunEngine& engine() const { return engine_; }

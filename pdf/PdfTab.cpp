@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "pdf/PdfRun.h"
 #include "util/DropRules.h"
@@ -300,8 +301,8 @@ void PdfTab::followJob(kx::PdfJob* job) {
 }
 
 void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
-  // The working copy is held: the run ends here and says why.
-  if (end.endsRun) dialogs_.message(window(), end.reason);
+  // The working copy is held: the run ends here and says why once it has ended.
+  if (end.endsRun) stopReason_ = end.reason;
   const int index = engine_.indexOf(id);
   QTreeWidgetItem* row = index < 0 ? nullptr : pdfListView->topLevelItem(index);
   if (!row) return;
@@ -313,6 +314,7 @@ void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
 
 void PdfTab::onRunEnded(bool endedEarly) {
   setRunButtonsEnabled(true);
+  if (!stopReason_.isEmpty()) dialogs_.message(window(), std::exchange(stopReason_, QString()));
   if (endedEarly) return;
   kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
   lblPageProgress->clear();

@@ -109,6 +109,7 @@ class PdfTab : public QWidget {
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   kx::RunEngine engine_;
+  QString stopReason_;  // why the run ended early, said when it has ended
   DocumentPageReader counter_{*this};
   // The naming choice, read by the page moves beside the window.
   std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);

@@ -15,12 +15,8 @@ struct KorvexState {
   QString userConfigDir;   // the per-user settings folder, with a final "/"
   QString PDFiumDllDir;
   QString sCommandPath;  // the comment and description file of the user's language
-  QString InitDescription;
-  QString InitComment;
-  int iTabIndex = 0;
-  int bSetSaveFlg = -1;
   std::unique_ptr<TGlobalInfo> GlobalInf;
-  bool closing = false;  // set once FormClose ran; runs stop at the next file
+  bool closing = false;  // set once FormClose ran: runs tell the desktop nothing more
 
   QString configDir() const { return programDir + QStringLiteral("ConvertConfig/"); }
 };

@@ -84,20 +84,20 @@ TEST(Window, LeavingThePackagingTabSavesOnce) {
   w.folder.writeConfig(QStringLiteral("KorvexSet.cfg"), "usb_key_protection_flg=on\nSavePath_Type=1\n");
   TForm4& f = w.start();
   const QString path = w.folder.configDir() + QStringLiteral("KorvexSet.cfg");
-  EXPECT_EQ(f.st.bSetSaveFlg, -1);
+  EXPECT_EQ(f.bSetSaveFlg, -1);
   f.PageControl1->setCurrentIndex(2);
-  EXPECT_EQ(f.st.iTabIndex, 2);
-  EXPECT_EQ(f.st.bSetSaveFlg, 0);
+  EXPECT_EQ(f.iTabIndex, 2);
+  EXPECT_EQ(f.bSetSaveFlg, 0);
   kxt::raMyContent(f.TabSheet6)->setChecked(true);
   f.PageControl1->setCurrentIndex(0);
-  EXPECT_EQ(f.st.iTabIndex, 0);
-  EXPECT_EQ(f.st.bSetSaveFlg, -1);
+  EXPECT_EQ(f.iTabIndex, 0);
+  EXPECT_EQ(f.bSetSaveFlg, -1);
   EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF"
                                            "Usb_Key_Protection_Flg=ON\r\nSavePath_Type=2\r\nSavePath_Value=\r\n"));
 
   kxt::writeFile(path, "untouched\n");
   for (int tab : {1, 3, 0}) f.PageControl1->setCurrentIndex(tab);
-  EXPECT_EQ(f.st.iTabIndex, 0);
+  EXPECT_EQ(f.iTabIndex, 0);
   EXPECT_EQ(kxt::readAll(path), QByteArray("untouched\n"));
 
   f.close();
@@ -261,7 +261,7 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   TForm4& f = w.start({pdf});
   ASSERT_TRUE(f.started());
   EXPECT_EQ(f.PageControl1->currentIndex(), 1);
-  EXPECT_EQ(f.st.iTabIndex, 1);
+  EXPECT_EQ(f.iTabIndex, 1);
   EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf}));
   QTreeWidget* pdfs = kxt::pdfListView(f.TabSheet2);
   ASSERT_EQ(pdfs->topLevelItemCount(), 1);

@@ -115,7 +115,7 @@ TEST(FullDisk, WindowSaveShowsTheReasonAndTriesAgainLater) {
   f.PageControl1->setCurrentIndex(2);
   f.PageControl1->setCurrentIndex(0);
   EXPECT_EQ(w.dialogs.messages, QStringList({path + QStringLiteral("\nNo space left on device")}));
-  EXPECT_EQ(f.st.bSetSaveFlg, 0);
+  EXPECT_EQ(f.bSetSaveFlg, 0);
   EXPECT_EQ(kxt::readAll(path), old);
   f.close();
   EXPECT_EQ(w.dialogs.messages.size(), 2);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -80,6 +81,11 @@ bool systemIs64Bit() {
 
 // Qt does not tell whether the user is the administrator: the portable flavour takes an
 // ordinary user (as root on Linux, the browser engine then needs QTWEBENGINE_DISABLE_SANDBOX=1).
-bool runningAsRoot() { return false; }
+// Qt tells no user id, but a file this process makes is owned by the user it runs as: owner 0
+// is the administrator of a Unix-like system (elsewhere Qt gives no owner id at all).
+bool runningAsRoot() {
+  QTemporaryFile probe;
+  return probe.open() && QFileInfo(probe.fileName()).ownerId() == 0;
+}
 
 }  // namespace kx
