@@ -215,11 +215,14 @@ ToolResult runTool(const QString& program, const QStringList& arguments, kx::Too
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
   QElapsedTimer t;
   t.start();
-  while (!pred() && t.elapsed() < timeoutMs) {
+  // The answer that ends the wait is the one returned: a state seen once may not hold at a
+  // second look (a page that draws anew).
+  for (;;) {
+    if (pred()) return true;
+    if (t.elapsed() >= timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
-  return pred();
 }
 
 bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& done, int waitMs, int attempts) {

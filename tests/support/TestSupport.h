@@ -108,7 +108,7 @@ struct ToolResult {
 ToolResult runTool(const QString& program, const QStringList& arguments,
                    kx::ToolProcess::Capture capture = kx::ToolProcess::Capture::AllOutput,
                    const std::function<void(kx::ToolProcess&)>& started = {});
-// Runs the event loop until pred is true or the time is up; returns pred().
+// Runs the event loop until pred is true or the time is up; true when it came true.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Does act and waits up to waitMs for done, again until it holds or the attempts are used up:
 // a click that comes while a program is still busy starting may be lost. True when it held.
