@@ -9,7 +9,6 @@
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/RunProgress.h"
 #include "util/TextRules.h"
 
 namespace kx {
@@ -99,8 +98,8 @@ void MediaJob::takeChunk(const QByteArray& bytes) {
   const QString chunk = QString::fromLocal8Bit(bytes);
   GetDurationAndTime(normaliseLineEnds(chunk), progress_);
   console_ += chunk;
-  Q_EMIT consoleProgress(progress_);
-  Q_EMIT progress(mediaFraction(progress_));
+  if (shown_.take(progress_)) Q_EMIT shownProgress(shown_.position(), shown_.label());
+  Q_EMIT progress(shown_.fraction());
   Q_EMIT output(chunk);
 }
 

@@ -37,7 +37,8 @@ class MediaJob : public RunJob {
   void sizeLabel(const QString& text);  // "Size : 3 MB"
   // FFmpeg is about to start: the progress and the console transcript begin anew.
   void conversionStarts();
-  void consoleProgress(const kx::DurationAndTime& values);
+  // The file's share as the bar (0 to 100) and the label ("48%") show it; it never goes back.
+  void shownProgress(int position, const QString& label);
 
  private:
   void fail(const QString& reason);
@@ -57,6 +58,7 @@ class MediaJob : public RunJob {
   ToolProcess tool_;
   ConsoleChunker chunker_;
   DurationAndTime progress_;
+  FileProgress shown_;
   QString console_;
   bool done_ = false;
 };

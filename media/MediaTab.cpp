@@ -446,10 +446,9 @@ void MediaTab::followJob(kx::MediaJob* job) {
     ProgressBar1->setValue(0);
     Q_EMIT consoleCleared();
   });
-  connect(job, &kx::MediaJob::consoleProgress, this, [this](const kx::DurationAndTime& s) {
-    if (s.iDuration == 0) return;
-    ProgressBar1->setValue(kx::progressPosition(s));
-    kx::setLabelText(lblPer, kx::progressLabel(s));
+  connect(job, &kx::MediaJob::shownProgress, this, [this](int position, const QString& label) {
+    ProgressBar1->setValue(position);
+    kx::setLabelText(lblPer, label);
   });
 }
 

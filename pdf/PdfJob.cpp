@@ -40,6 +40,8 @@ PdfJob::PdfJob(const QString& pdf, int position, int count, const PdfRenderSetti
   pageTimer_.setInterval(100);
   connect(&pageTimer_, &QTimer::timeout, this, &PdfJob::countPages);
   settle_.setSingleShot(true);
+  // Precise, as the run's pauses: a default timer may end a second up to a twentieth late.
+  settle_.setTimerType(Qt::PreciseTimer);
 }
 
 PdfJob::~PdfJob() {

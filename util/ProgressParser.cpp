@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "util/TextRules.h"
 
@@ -29,18 +31,34 @@ QString normaliseLineEnds(const QString& chunk) {
 
 namespace {
 
-// The digits between the word and the delimiter after it, without the given separators.
-bool readClockDigits(const QString& chunk, qsizetype wordEnd, QChar delimiter, const QString& drop, int32_t* out) {
+// A clock reading [-]H:MM:SS.ff in hundredths of a second; false when it is none or does not
+// fit.
+bool readClock(QString text, int32_t* out) {
+  text = trimText(text);
+  const bool negative = text.startsWith(QLatin1Char('-'));
+  if (negative) text.remove(0, 1);
+  const QStringList parts = text.split(QLatin1Char(':'));
+  if (parts.size() != 3) return false;
+  bool okH = false, okM = false, okS = false;
+  const qint64 hours = parts[0].toLongLong(&okH, 10);
+  const int minutes = parts[1].toInt(&okM, 10);
+  const double seconds = parts[2].toDouble(&okS);
+  if (!okH || !okM || !okS || hours < 0 || minutes < 0 || seconds < 0 || parts[2].startsWith(QLatin1Char('+')))
+    return false;
+  const double hundredths = std::round(((double(hours) * 60 + minutes) * 60 + seconds) * 100);
+  if (hundredths > double(INT32_MAX)) return false;
+  *out = int32_t(negative ? -hundredths : hundredths);
+  return true;
+}
+
+// The clock reading between the word and the delimiter after it.
+bool readValue(const QString& chunk, qsizetype wordEnd, QChar delimiter, int32_t* out) {
   const qsizetype stop = chunk.indexOf(delimiter, wordEnd);
   if (stop < 0) return false;
-  QString digits = chunk.mid(wordEnd, stop - wordEnd);
-  for (QChar c : drop) digits.remove(c);
-  digits = trimText(digits);
-  bool ok = false;
-  const int32_t v = digits.toInt(&ok, 10);
-  if (!ok) return false;
-  *out = v;
-  return true;
+  // "Duration: 00:01:23.45," and "time=00:00:59.00 ": the word's own ":" or "=" first.
+  QString text = trimText(chunk.mid(wordEnd, stop - wordEnd));
+  if (text.startsWith(QLatin1Char(':')) || text.startsWith(QLatin1Char('='))) text.remove(0, 1);
+  return readClock(text, out);
 }
 
 }  // namespace
@@ -49,19 +67,37 @@ void GetDurationAndTime(const QString& chunk, DurationAndTime& state) {
   // Searched without case in the chunk itself: lower-casing may change the text's length
   // ("İ" becomes two code units), and the position is used in the original.
   const qsizetype d = chunk.indexOf(QLatin1String("duration"), 0, Qt::CaseInsensitive);
-  if (d >= 0) readClockDigits(chunk, d + 8, QLatin1Char(','), QStringLiteral(":."), &state.iDuration);
+  int32_t duration = 0;
+  // A duration is never negative.
+  if (d >= 0 && readValue(chunk, d + 8, QLatin1Char(','), &duration) && duration >= 0) state.iDuration = duration;
   const qsizetype t = chunk.indexOf(QLatin1String("time"));
-  if (t >= 0) readClockDigits(chunk, t + 4, QLatin1Char(' '), QStringLiteral(":.="), &state.iTime);
+  if (t >= 0) readValue(chunk, t + 4, QLatin1Char(' '), &state.iTime);
 }
 
-int progressPosition(const DurationAndTime& s) {
-  if (s.iDuration == 0) return 0;
-  return int(std::lround(double(s.iTime) * 100.0 / double(s.iDuration)));
+double progressFraction(const DurationAndTime& s) {
+  if (s.iDuration <= 0) return 0;
+  return qBound(0.0, double(s.iTime) / double(s.iDuration), 1.0);
 }
+
+int progressPosition(const DurationAndTime& s) { return int(std::lround(progressFraction(s) * 100.0)); }
 
 QString progressLabel(const DurationAndTime& s) {
-  if (s.iDuration == 0) return QStringLiteral("0%");
-  return QString::number(double(s.iTime) / double(s.iDuration) * 100.0, 'f', 0) + QStringLiteral("%");
+  return QString::number(progressFraction(s) * 100.0, 'f', 0) + QStringLiteral("%");
 }
+
+bool FileProgress::take(const DurationAndTime& s) {
+  if (s.iDuration <= 0) return false;
+  const double f = progressFraction(s);
+  if (shown_ && f <= fraction_) return false;
+  const bool wasShown = std::exchange(shown_, true);
+  const int oldPosition = position();
+  const QString oldLabel = label();
+  fraction_ = f;
+  return !wasShown || position() != oldPosition || label() != oldLabel;
+}
+
+int FileProgress::position() const { return int(std::lround(fraction_ * 100.0)); }
+
+QString FileProgress::label() const { return QString::number(fraction_ * 100.0, 'f', 0) + QStringLiteral("%"); }
 
 }  // namespace kx

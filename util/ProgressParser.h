@@ -5,7 +5,7 @@
 
 namespace kx {
 
-// FFmpeg's duration and position as clock digits without separators (00:01:23.45 -> 12345).
+// FFmpeg's duration and position in hundredths of a second (00:01:23.45 -> 8345).
 struct DurationAndTime {
   int32_t iDuration = 0;
   int32_t iTime = 0;
@@ -16,11 +16,28 @@ struct DurationAndTime {
 QString normaliseLineEnds(const QString& chunk);
 
 // Reads the first "duration" (any case) and the first "time" (this case) of a normalised
-// chunk; a value that cannot be read leaves the old one.
+// chunk, each a clock reading [-]H:MM:SS.ff; a value that cannot be read leaves the old one.
 void GetDurationAndTime(const QString& chunk, DurationAndTime& state);
 
-// The bar position (rounded) and the label ("48%") for the current values.
+// The part of the file done, 0 to 1 (0 until the duration is known).
+double progressFraction(const DurationAndTime& s);
+// The bar position (rounded) and the label ("48%") for the current values, within 0 to 100.
 int progressPosition(const DurationAndTime& s);
 QString progressLabel(const DurationAndTime& s);
+
+// What the bar and the label show of one file: within 0 to 100 %, and never going back while
+// the file converts (a first position before the start, a last one past the end).
+class FileProgress {
+ public:
+  // Takes the values read so far; true when what is shown changed.
+  bool take(const DurationAndTime& s);
+  double fraction() const { return fraction_; }
+  int position() const;
+  QString label() const;
+
+ private:
+  double fraction_ = 0;
+  bool shown_ = false;
+};
 
 }  // namespace kx

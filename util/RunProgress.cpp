@@ -11,11 +11,6 @@ RunShare runShare(int done, bool running, double fraction, int waiting) {
   return {(done + part) / total, waiting};
 }
 
-double mediaFraction(const DurationAndTime& s) {
-  if (s.iDuration <= 0) return 0;
-  return qBound(0.0, double(s.iTime) / s.iDuration, 1.0);
-}
-
 double pageFraction(int pagesDone, int pageCount) {
   if (pageCount <= 0) return 0;
   return qBound(0.0, double(pagesDone) / pageCount, 1.0);

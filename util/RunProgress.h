@@ -2,8 +2,6 @@
 
 #include <QtGlobal>
 
-#include "util/ProgressParser.h"
-
 namespace kx {
 
 // Where a run stands, as the dock or task bar entry shows it.
@@ -17,8 +15,6 @@ struct RunShare {
 // files done plus the running file's fraction, over all the files of the run.
 RunShare runShare(int done, bool running, double fraction, int waiting);
 
-// The part of a media file FFmpeg has written, 0 until it has told its duration.
-double mediaFraction(const DurationAndTime& s);
 // The part of a PDF's pages rendered so far.
 double pageFraction(int pagesDone, int pageCount);
 

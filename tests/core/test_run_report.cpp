@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "util/ProgressParser.h"
 #include "util/RunNotice.h"
 #include "util/RunProgress.h"
 
@@ -41,7 +42,7 @@ TEST(RunProgress, FractionsOfAMediaFileAndOfAPdf) {
     DurationAndTime s;
     s.iDuration = c.duration;
     s.iTime = c.time;
-    EXPECT_DOUBLE_EQ(mediaFraction(s), c.fraction) << c.duration << " " << c.time;
+    EXPECT_DOUBLE_EQ(progressFraction(s), c.fraction) << c.duration << " " << c.time;
   }
   const struct {
     int done;

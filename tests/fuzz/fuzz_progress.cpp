@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!before.contains(QLatin1String("duration"), Qt::CaseInsensitive) && !before.contains(QLatin1String("time"))) {
     kx::DurationAndTime s;
     kx::GetDurationAndTime(kx::normaliseLineEnds(before + QStringLiteral("\n  Duration: 12:34:56.78, start: 0\n")), s);
-    KXF_CHECK(s.iDuration == 12345678, QStringLiteral("12345678"), QString::number(s.iDuration));
+    KXF_CHECK(s.iDuration == 4529678, QStringLiteral("4529678"), QString::number(s.iDuration));
   }
   return 0;
 }
