@@ -17,7 +17,7 @@ ToolProcess::~ToolProcess() { end(); }
 void ToolProcess::start(const QString& program, const QStringList& arguments, Capture capture, ToolLife life) {
   process_.setStandardInputFile(QProcess::nullDevice());
   process_.setProcessEnvironment(toolProcessEnvironment());
-  // Each tool leads its own process group so KillTask can end it with its children, and
+  // Each tool leads its own process group so end() can end it with its children, and
   // signals meant for Korvex's group (a terminal's Ctrl+C) do not reach it.
   prepareToolProcess(process_, life == ToolLife::EndsWithKorvex);
   switch (capture) {
