@@ -44,7 +44,6 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
 MediaJob::~MediaJob() = default;
 
 void MediaJob::fail(const QString& reason) {
-  done_ = true;
   finishSoon({false, reason, QStringLiteral("NG    ") + shownName_, false});
 }
 
@@ -109,7 +108,6 @@ void MediaJob::takeOutput(const QByteArray& bytes) {
 
 void MediaJob::onToolFinished(int exitCode) {
   for (const QByteArray& chunk : chunker_.flush()) takeChunk(chunk);
-  done_ = true;
   const ConversionOutput& output = call_.output;
   const bool single = output.kind == OutputKind::File;
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
@@ -134,7 +132,6 @@ void MediaJob::onToolFinished(int exitCode) {
 }
 
 JobEnd MediaJob::abort() {
-  done_ = true;
   tool_.end();
   // The output of a conversion that was cut off goes, so nothing incomplete stays.
   if (!partial_.isEmpty()) QFile::remove(partial_);

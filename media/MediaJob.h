@@ -60,7 +60,6 @@ class MediaJob : public RunJob {
   DurationAndTime progress_;
   FileProgress shown_;
   QString console_;
-  bool done_ = false;
 };
 
 }  // namespace kx

@@ -63,9 +63,7 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
     pdfListView->scrollToItem(row);
   });
   connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
-    const int index = engine_.indexOf(id);
-    if (QTreeWidgetItem* row = index < 0 ? nullptr : pdfListView->topLevelItem(index))
-      row->setText(2, kx::rowStateText(kx::RowState::Running));
+    if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
   });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
@@ -303,13 +301,17 @@ void PdfTab::followJob(kx::PdfJob* job) {
 void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   // The working copy is held: the run ends here and says why once it has ended.
   if (end.endsRun) stopReason_ = end.reason;
-  const int index = engine_.indexOf(id);
-  QTreeWidgetItem* row = index < 0 ? nullptr : pdfListView->topLevelItem(index);
+  QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
   row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
   // A row that ends in "Skip" says why when the pointer rests on it.
   if (!end.ok)
     for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, end.reason);
+}
+
+QTreeWidgetItem* PdfTab::rowWithId(quint64 id) const {
+  const int index = engine_.indexOf(id);
+  return index < 0 ? nullptr : pdfListView->topLevelItem(index);
 }
 
 void PdfTab::onRunEnded(bool endedEarly) {

@@ -102,6 +102,8 @@ class PdfTab : public QWidget {
   QString outputUserFolder(const QString& userFolderAtStart) const;
   void setRunButtonsEnabled(bool enabled);
   void followJob(kx::PdfJob* job);
+  // The row of a list item, or null when the item has left the list.
+  QTreeWidgetItem* rowWithId(quint64 id) const;
   void onFileEnded(quint64 id, const kx::JobEnd& end);
   void onRunEnded(bool endedEarly);
 

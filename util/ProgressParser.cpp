@@ -79,11 +79,15 @@ double progressFraction(const DurationAndTime& s) {
   return qBound(0.0, double(s.iTime) / double(s.iDuration), 1.0);
 }
 
-int progressPosition(const DurationAndTime& s) { return int(std::lround(progressFraction(s) * 100.0)); }
+namespace {
+// The bar's position and the label ("%.f" and "%") for a share of 0 to 1.
+int positionOf(double fraction) { return int(std::lround(fraction * 100.0)); }
+QString labelOf(double fraction) { return QString::number(fraction * 100.0, 'f', 0) + QStringLiteral("%"); }
+}  // namespace
 
-QString progressLabel(const DurationAndTime& s) {
-  return QString::number(progressFraction(s) * 100.0, 'f', 0) + QStringLiteral("%");
-}
+int progressPosition(const DurationAndTime& s) { return positionOf(progressFraction(s)); }
+
+QString progressLabel(const DurationAndTime& s) { return labelOf(progressFraction(s)); }
 
 bool FileProgress::take(const DurationAndTime& s) {
   if (s.iDuration <= 0) return false;
@@ -96,8 +100,8 @@ bool FileProgress::take(const DurationAndTime& s) {
   return !wasShown || position() != oldPosition || label() != oldLabel;
 }
 
-int FileProgress::position() const { return int(std::lround(fraction_ * 100.0)); }
+int FileProgress::position() const { return positionOf(fraction_); }
 
-QString FileProgress::label() const { return QString::number(fraction_ * 100.0, 'f', 0) + QStringLiteral("%"); }
+QString FileProgress::label() const { return labelOf(fraction_); }
 
 }  // namespace kx

@@ -32,7 +32,6 @@ RunEngine::~RunEngine() {
 
 quint64 RunEngine::add(const QString& path) {
   items_.append({++lastId_, path, RowState::Waiting, {}});
-  Q_EMIT listChanged();
   return lastId_;
 }
 
@@ -41,13 +40,9 @@ void RunEngine::removeAt(int index) {
   items_.removeAt(index);
   // The run goes on with the file it would have come to next.
   if (running() && index < position_) --position_;
-  Q_EMIT listChanged();
 }
 
-void RunEngine::clear() {
-  items_.clear();
-  Q_EMIT listChanged();
-}
+void RunEngine::clear() { items_.clear(); }
 
 int RunEngine::indexOf(quint64 id) const {
   for (int i = 0; i < count(); ++i)

@@ -83,8 +83,6 @@ class RunEngine : public QObject {
   // A file's work ended; its row turned "Finished" or "Skip" when it is still in the list.
   void fileEnded(quint64 id, const kx::JobEnd& end);
   void runEnded(bool endedEarly);
-  // The list changed: rows added, removed or cleared.
-  void listChanged();
 
  private:
   void next();

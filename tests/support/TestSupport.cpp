@@ -192,8 +192,7 @@ bool writeRawFile(const QByteArray& path, const QByteArray& bytes) {
   return ::close(fd) == 0 && ok;
 }
 
-ToolResult runTool(const QString& program, const QStringList& arguments, kx::ToolProcess::Capture capture,
-                   const std::function<void(kx::ToolProcess&)>& started) {
+ToolResult runTool(const QString& program, const QStringList& arguments, kx::ToolProcess::Capture capture) {
   ToolResult result;
   kx::ToolProcess tool;
   QEventLoop loop;
@@ -206,9 +205,8 @@ ToolResult runTool(const QString& program, const QStringList& arguments, kx::Too
   });
   tool.start(program, arguments, capture);
   result.startError = tool.startError();
-  if (started && tool.running()) started(tool);
-  if (!ended && (tool.running() || result.exitCode == -1)) loop.exec();
-  if (!ended) result.exitCode = -2;  // ended by the caller: no end was reported
+  // The end is reported from the event loop, also for a tool that could not start.
+  if (!ended) loop.exec();
   return result;
 }
 

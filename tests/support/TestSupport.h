@@ -99,15 +99,14 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // Writes a file whose path is given as bytes (names that are not valid text); false on failure.
 bool writeRawFile(const QByteArray& path, const QByteArray& bytes);
 // A tool run as Korvex's runs start it (kx::ToolProcess), waited for: its exit code (-1 when
-// it did not start) and what it reported. `started` is called once it runs.
+// it did not start) and what it reported.
 struct ToolResult {
   int exitCode = -1;
   QByteArray output;
   QString startError;
 };
 ToolResult runTool(const QString& program, const QStringList& arguments,
-                   kx::ToolProcess::Capture capture = kx::ToolProcess::Capture::AllOutput,
-                   const std::function<void(kx::ToolProcess&)>& started = {});
+                   kx::ToolProcess::Capture capture = kx::ToolProcess::Capture::AllOutput);
 // Runs the event loop until pred is true or the time is up; true when it came true.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Does act and waits up to waitMs for done, again until it holds or the attempts are used up:
