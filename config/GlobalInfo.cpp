@@ -15,3 +15,23 @@ const std::vector<TGlobalInfo::TextKey>& TGlobalInfo::settingsKeys() {
   };
   return keys;
 }
+
+namespace kx {
+
+CauseTexts causeTexts(const TGlobalInfo& texts) {
+  CauseTexts t;
+  auto put = [&t](FailureCause cause, const QString& text) { t.sentences[size_t(cause)] = text; };
+  put(FailureCause::NoSound, texts.GetCV_Why_NoSound());
+  put(FailureCause::NoPicture, texts.GetCV_Why_NoPicture());
+  put(FailureCause::DamagedInput, texts.GetCV_Why_Damaged());
+  put(FailureCause::NotMedia, texts.GetCV_Why_NotMedia());
+  put(FailureCause::DiskFull, texts.GetCV_Why_DiskFull());
+  put(FailureCause::NoPermission, texts.GetCV_Why_NoPermission());
+  put(FailureCause::NoFolder, texts.GetCV_Why_NoFolder());
+  put(FailureCause::MissingEncoder, texts.GetCV_Why_NoEncoder());
+  put(FailureCause::DamagedPdf, texts.GetCV_Why_PdfDamaged());
+  put(FailureCause::ProtectedPdf, texts.GetCV_Why_PdfProtected());
+  return t;
+}
+
+}  // namespace kx

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/FailureReason.h"
+
 // The passive store of every text and setting read from the program's files.
 class TGlobalInfo {
  public:
@@ -39,3 +41,8 @@ class TGlobalInfo {
 #define KX_SET(n) QString set_##n;
 #include "config/GlobalInfoProperties.h"
 };
+
+namespace kx {
+// The language file's sentences for the causes of a failed file.
+CauseTexts causeTexts(const TGlobalInfo& texts);
+}  // namespace kx

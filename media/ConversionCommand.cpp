@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "util/CommandLine.h"
+#include "util/FailureReason.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
 
@@ -135,11 +136,46 @@ QString consoleWriteErrorLine(const QString& console, const QStringList& ignored
   return {};
 }
 
-QString ffmpegErrorLine(const QString& console, const QStringList& ignoredTexts) {
-  const MarkedConsole m = markConsole(console, ignoredTexts);
-  for (qsizetype i = m.lines.size() - 1; i >= 0; --i)
-    if (!saysNothingOfTheFailure(m.lines.at(i))) return shownLine(m.lines.at(i), m.texts);
-  return {};
+namespace {
+
+// What FFmpeg's own words in one marked line say of the failure. Marker 0 stands for the
+// source: a missing file or permission there means the source cannot be read.
+FailureCause causeOfFFmpegLine(const QString& line, bool inputHasVideo, bool inputHasAudio) {
+  static const QRegularExpression streamMap(QStringLiteral("^Stream map '[^']*:([av])[^']*' matches no streams"));
+  const QRegularExpressionMatch map = streamMap.match(line.trimmed());
+  if (map.hasMatch())
+    return map.captured(1) == QLatin1String("a") ? FailureCause::NoSound : FailureCause::NoPicture;
+  if (line.contains(QLatin1String("does not contain any stream"))) {
+    if (inputHasVideo && !inputHasAudio) return FailureCause::NoSound;
+    if (inputHasAudio && !inputHasVideo) return FailureCause::NoPicture;
+    return FailureCause::Unknown;
+  }
+  const FailureCause cause = causeOfLine(line);
+  if (line.contains(marker(0)) && (cause == FailureCause::NoPermission || cause == FailureCause::NoFolder))
+    return FailureCause::DamagedInput;
+  return cause;
+}
+
+}  // namespace
+
+Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
+  const MarkedConsole m = markConsole(console, echoedTexts);
+  // The streams FFmpeg found in its inputs, listed under "Input #…" before the outputs.
+  bool inInput = false;
+  bool hasVideo = false;
+  bool hasAudio = false;
+  for (const QString& line : m.lines) {
+    if (line.startsWith(QLatin1String("Input #"))) inInput = true;
+    if (line.startsWith(QLatin1String("Output #")) || line.startsWith(QLatin1String("Stream mapping"))) inInput = false;
+    if (!inInput || !line.trimmed().startsWith(QLatin1String("Stream #"))) continue;
+    hasVideo = hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
+    hasAudio = hasAudio || line.contains(QLatin1String(": Audio:"));
+  }
+  DecisiveLine decisive;
+  for (const QString& line : m.lines)
+    if (!saysNothingOfTheFailure(line))
+      decisive.add(shownLine(line, m.texts), causeOfFFmpegLine(line, hasVideo, hasAudio));
+  return decisive.failure();
 }
 
 bool outputIsComplete(const QString& path) {

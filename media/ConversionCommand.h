@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "util/FailureReason.h"
+
 namespace kx {
 
 // The file name without every occurrence of its extension text (letter case must match):
@@ -46,10 +48,10 @@ bool consoleReportsWriteError(const QString& console, const QStringList& ignored
 // when no line does.
 QString consoleWriteErrorLine(const QString& console, const QStringList& ignoredTexts);
 
-// The last line of FFmpeg's console output that says what went wrong, shown as above:
-// progress and summary lines, stream details and the closing "Conversion failed!" are
-// passed over. Empty when there is none.
-QString ffmpegErrorLine(const QString& console, const QStringList& ignoredTexts);
+// Why FFmpeg failed, from its console output: the decisive line (shown as above; progress,
+// stream details and generic trailers such as "Conversion failed!" passed over) and its cause.
+// echoedTexts[0] is the source. The line is empty when FFmpeg printed nothing telling.
+Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts);
 
 // A conversion's output counts when it exists and is not empty.
 bool outputIsComplete(const QString& path);

@@ -122,24 +122,25 @@ ConversionVerdict judgeConversion(const ConversionOutput& output, int exitCode, 
                                   const QStringList& echoedTexts, const QString& written,
                                   const QStringList& stampsBefore) {
   if (exitCode != 0) {
-    const QString line = ffmpegErrorLine(console, echoedTexts);
-    return {false, line.isEmpty() ? QStringLiteral("exit code ") + QString::number(exitCode) : line};
+    Failure failure = ffmpegFailure(console, echoedTexts);
+    if (failure.line.isEmpty()) failure.line = QStringLiteral("exit code ") + QString::number(exitCode);
+    return {false, failure};
   }
   // FFmpeg may exit with 0 after a write error and leave a short file.
   const QString writeError = consoleWriteErrorLine(console, echoedTexts);
-  if (!writeError.isEmpty()) return {false, writeError};
+  if (!writeError.isEmpty()) return {false, {causeOfLine(writeError), writeError, {}}};
   switch (output.kind) {
     case OutputKind::File: {
       const QFileInfo info(written);
-      if (!info.exists()) return {false, fileFailure(written, qt_error_string(ENOENT))};
-      if (!info.isFile()) return {false, fileFailure(written, QStringLiteral("Not a file"))};
-      if (info.size() == 0) return {false, fileFailure(written, QStringLiteral("The file is empty"))};
+      if (!info.exists()) return {false, plainFailure(fileFailure(written, qt_error_string(ENOENT)))};
+      if (!info.isFile()) return {false, plainFailure(fileFailure(written, QStringLiteral("Not a file")))};
+      if (info.size() == 0) return {false, plainFailure(fileFailure(written, QStringLiteral("The file is empty")))};
       return {true, {}};
     }
     case OutputKind::Sequence:
       for (const QString& stamp : sequenceStamps(output.path))
         if (!stampsBefore.contains(stamp)) return {true, {}};
-      return {false, fileFailure(output.path, QStringLiteral("No file of this sequence was written"))};
+      return {false, plainFailure(fileFailure(output.path, QStringLiteral("No file of this sequence was written")))};
     case OutputKind::Unknown:
       break;
   }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "util/FailureReason.h"
+
 namespace kx {
 
 // What Korvex can know from a conversion's argument list about what FFmpeg writes.
@@ -48,10 +50,10 @@ bool parseFramePattern(const QString& name, FramePattern* pattern);
 // two readings taken before and after a run tell which files the run wrote.
 QStringList sequenceStamps(const QString& numberedName);
 
-// The outcome of one conversion; for a failure, why, in words for the user.
+// The outcome of one conversion; for a failure, why.
 struct ConversionVerdict {
   bool ok = false;
-  QString reason;
+  Failure failure;
 };
 
 // Judges a conversion once FFmpeg has ended. Every output needs exit code 0 and no write

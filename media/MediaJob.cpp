@@ -15,12 +15,13 @@ namespace kx {
 
 namespace {
 
-// Creates the folder with any missing parents; false with the path and the system's reason.
-bool makeFolder(const QString& folder, QString* error) {
+// Creates the folder with any missing parents; otherwise why not, with the folder's path.
+bool makeFolder(const QString& folder, Failure* failure) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
   if (QFileInfo(folder).isDir()) return true;
-  *error = fileFailure(folder, ec ? QString::fromLocal8Bit(ec.message().c_str()) : qt_error_string(ENOTDIR));
+  const int error = ec ? ec.value() : ENOTDIR;
+  *failure = {causeOfError(error), fileFailure(folder, qt_error_string(error)), folder};
   return false;
 }
 
@@ -43,13 +44,22 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
 
 MediaJob::~MediaJob() = default;
 
-void MediaJob::fail(const QString& reason) {
-  finishSoon({false, reason, QStringLiteral("NG    ") + shownName_, false});
+void MediaJob::fail(const Failure& failure) {
+  removeEmptyMadeFolders(madeFolders_);
+  finishSoon({false, failureText(failure, settings_.why), QStringLiteral("NG    ") + shownName_, false});
+}
+
+void MediaJob::failed(const Failure& failure) {
+  if (!partial_.isEmpty()) QFile::remove(partial_);
+  removeEmptyMadeFolders(madeFolders_);
+  Failure f = failure;
+  if (f.folder.isEmpty()) f.folder = folder_;
+  Q_EMIT finished({false, failureText(f, settings_.why), QStringLiteral("NG    ") + shownName_, false});
 }
 
 void MediaJob::start() {
-  const QString folder = outputFolder(source_, settings_.sameAsSource, settings_.userFolder, settings_.driveRoot);
-  base_ = outputBase(folder, bareName(extractFileName(source_)));
+  folder_ = outputFolder(source_, settings_.sameAsSource, settings_.userFolder, settings_.driveRoot);
+  base_ = outputBase(folder_, bareName(extractFileName(source_)));
   // The output is read from the argument list FFmpeg gets, so every name below is the one
   // FFmpeg writes, whatever quotes or blanks the file name holds.
   call_ = conversionCall(settings_.parameterTemplate, source_, base_);
@@ -61,9 +71,12 @@ void MediaJob::start() {
                    QString::number(count_) + QStringLiteral(" ] : ") + shownName_);
   qint64 size = 0;
   QString error;
-  if (!GetFileLength(source_, &size, &error)) return fail(error);
+  if (!GetFileLength(source_, &size, &error)) return fail({FailureCause::DamagedInput, error, {}});
   Q_EMIT sizeLabel(kx::sizeLabel(size));
-  if (!makeFolder(folder, &error)) return fail(error);
+  // A folder made here goes again when the file fails and nothing else came into it.
+  madeFolders_ = missingFolders(folder_);
+  Failure failure;
+  if (!makeFolder(folder_, &failure)) return fail(failure);
 
   // A single output file is written under a name that shows it is incomplete; only a
   // complete output takes the target's name, so a failure or a kill never leaves a file
@@ -77,15 +90,15 @@ void MediaJob::start() {
   const QString isSource = QStringLiteral("This is the source file itself");
   if (single && QFileInfo::exists(target)) {
     // Never delete or overwrite the source itself: it may be the user's only copy.
-    if (QFileInfo(target).canonicalFilePath() == sourceReal) return fail(fileFailure(target, isSource));
+    if (QFileInfo(target).canonicalFilePath() == sourceReal) return fail(plainFailure(fileFailure(target, isSource)));
     const QString busy = fileInUseReason(target);
-    if (!busy.isEmpty()) return fail(fileFailure(target, busy));
+    if (!busy.isEmpty()) return fail(plainFailure(fileFailure(target, busy)));
   }
   if (single && QFileInfo::exists(partial_)) {
     // What a killed run left behind under our own partial name goes.
-    if (QFileInfo(partial_).canonicalFilePath() == sourceReal) return fail(fileFailure(partial_, isSource));
+    if (QFileInfo(partial_).canonicalFilePath() == sourceReal) return fail(plainFailure(fileFailure(partial_, isSource)));
     QFile leftover(partial_);
-    if (!leftover.remove()) return fail(fileFailure(partial_, leftover.errorString()));
+    if (!leftover.remove()) return fail(plainFailure(fileFailure(partial_, leftover.errorString())));
   }
   if (output.kind == OutputKind::Sequence) stampsBefore_ = sequenceStamps(output.path);
 
@@ -113,17 +126,13 @@ void MediaJob::onToolFinished(int exitCode) {
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
   // files on disk have the last word.
   ConversionVerdict verdict = exitCode == -1
-                                  ? ConversionVerdict{false, fileFailure(settings_.exePath, tool_.startError())}
+                                  ? ConversionVerdict{false, plainFailure(fileFailure(settings_.exePath, tool_.startError()))}
                                   : judgeConversion(output, exitCode, console_, {source_, partial_, output.path, base_},
                                                     partial_, stampsBefore_);
   QString error;
   if (verdict.ok && single && !promotePartialOutput(partial_, output.path, &error))
-    verdict = {false, fileFailure(output.path, error)};
-  if (!verdict.ok) {
-    if (single) QFile::remove(partial_);
-    Q_EMIT finished({false, verdict.reason, QStringLiteral("NG    ") + shownName_, false});
-    return;
-  }
+    verdict = {false, {causeOfLine(error), fileFailure(output.path, error), {}}};
+  if (!verdict.ok) return failed(verdict.failure);
   // Only a name FFmpeg was given follows the arrow; without one the log names the source.
   const QString written = output.kind == OutputKind::Unknown
                               ? QString()
@@ -135,6 +144,7 @@ JobEnd MediaJob::abort() {
   tool_.end();
   // The output of a conversion that was cut off goes, so nothing incomplete stays.
   if (!partial_.isEmpty()) QFile::remove(partial_);
+  removeEmptyMadeFolders(madeFolders_);
   return {false, closedReason(), QStringLiteral("NG    ") + shownName_, false};
 }
 

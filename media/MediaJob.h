@@ -18,6 +18,7 @@ struct MediaFileSettings {
   bool sameAsSource = true;   // the output beside the source, else in userFolder
   QString userFolder;         // the typed output folder, absolute; blank for driveRoot + "MyContent"
   QString driveRoot;          // strCurrentPath
+  CauseTexts why;             // the user's words for the causes of a failure
 };
 
 // One media file: output folder, partial name, FFmpeg, the judgement of its output and the
@@ -41,7 +42,9 @@ class MediaJob : public RunJob {
   void shownProgress(int position, const QString& label);
 
  private:
-  void fail(const QString& reason);
+  void fail(const Failure& failure);
+  // Ends a failed file: its partial output and the folders made for it, while empty, go.
+  void failed(const Failure& failure);
   void takeOutput(const QByteArray& bytes);
   void takeChunk(const QByteArray& bytes);
   void onToolFinished(int exitCode);
@@ -53,7 +56,9 @@ class MediaJob : public RunJob {
   QString shownName_;
   QString base_;
   ConversionCall call_;
-  QString partial_;  // the incomplete output while FFmpeg writes it
+  QString folder_;         // where the output goes
+  QStringList madeFolders_;  // the folders this file's output made, outermost first
+  QString partial_;        // the incomplete output while FFmpeg writes it
   QStringList stampsBefore_;
   ToolProcess tool_;
   ConsoleChunker chunker_;

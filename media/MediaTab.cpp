@@ -186,6 +186,7 @@ void MediaTab::buildControls() {
 }
 
 void MediaTab::applyTexts(const TGlobalInfo& g) {
+  why_ = kx::causeTexts(g);
   kx::applyTexts(g, {
                         {&TGlobalInfo::GetCV_Tab1_lv1_Col01, kx::columnOf(ListView1, 0)},
                         {&TGlobalInfo::GetCV_Tab1_lv1_Col02, kx::columnOf(ListView1, 4)},
@@ -431,7 +432,7 @@ void MediaTab::btnFFMChangeClick() {
   auto run = std::make_unique<kx::MediaRun>([this, exePath] {
     return kx::MediaFileSettings{exePath, selected.Parameter, raFFMSame->isChecked(),
                                  kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
-                                 st_.strCurrentPath};
+                                 st_.strCurrentPath, why_};
   });
   connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
   engine_.start(std::move(run));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/Catalogue.h"
+#include "util/FailureReason.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
@@ -103,6 +104,7 @@ class MediaTab : public QWidget {
   void consoleOutput(const QString& chunk);
 
  private:
+  kx::CauseTexts why_;  // the language file's words for why a file failed
   // The controls, named as the layout names them (their object names too).
   QComboBox* ComboBox1 = nullptr;
   QTreeWidget* ListView1 = nullptr;

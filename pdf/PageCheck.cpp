@@ -120,8 +120,14 @@ void RendererErrors::finish() {
 void RendererErrors::takeLine(const QByteArray& bytes) {
   const QString line = trimText(QString::fromLocal8Bit(bytes));
   if (line.isEmpty()) return;
-  lastLine_ = line;
-  if (reportsWriteError(line)) writeFailed_ = true;
+  decisive_.add(line, causeOfLine(line));
+  if (writeError_.isEmpty() && reportsWriteError(line)) writeError_ = line;
+}
+
+Failure RendererErrors::failure() const {
+  const Failure decisive = decisive_.failure();
+  if (writeError_.isEmpty() || onOutputSide(decisive.cause)) return decisive;
+  return plainFailure(writeError_);
 }
 
 QString rendererPageName(int page, int pageCount, const QString& extension) {

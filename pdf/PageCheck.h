@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "util/FailureReason.h"
+
 namespace kx {
 
 // What a page file holds, judged by its bytes alone.
@@ -28,15 +30,16 @@ class RendererErrors {
   void add(const QByteArray& bytes);
   // The renderer has ended: a last line without its line end counts too.
   void finish();
-  bool writeFailed() const { return writeFailed_; }
-  // The last line that is not blank, trimmed; empty when there was none.
-  QString lastLine() const { return lastLine_; }
+  bool writeFailed() const { return !writeError_.isEmpty(); }
+  // Why the renderer failed: its first write error, unless a line names a cause on the
+  // output's side; otherwise its decisive line. The line is empty when it printed nothing.
+  Failure failure() const;
 
  private:
   void takeLine(const QByteArray& line);
   QByteArray pending_;
-  bool writeFailed_ = false;
-  QString lastLine_;
+  QString writeError_;
+  DecisiveLine decisive_;
 };
 
 // The name the renderer gives page `page` of a PDF of pageCount pages: the output root's last

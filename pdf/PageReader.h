@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "util/FailureReason.h"
+
 namespace kx {
 
 // What a PDF run needs of the PDF and image libraries, which live in the window's part of
@@ -11,6 +13,7 @@ class PageReader {
   struct Count {
     int pages = 0;
     QString error;  // why the PDF cannot be opened (damaged, protected); empty when it can
+    FailureCause cause = FailureCause::Unknown;
   };
   virtual ~PageReader() = default;
   virtual Count count(const QString& pdfPath) = 0;

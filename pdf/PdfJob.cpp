@@ -20,8 +20,18 @@ namespace kx {
 
 namespace {
 
-QString systemReason(const QString& path) {
-  return path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+Failure systemFailure(const QString& path) {
+  const int error = errno ? errno : EIO;
+  return {causeOfError(error), path + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error)),
+          QFileInfo(path).absolutePath()};
+}
+
+// A failure in the working folder, where a write error of a tool most often means a full disk.
+Failure workFailure(Failure failure, const QString& folder, bool writeFailed) {
+  failure.folder = folder;
+  if (failure.cause == FailureCause::Unknown && writeFailed && diskLooksFull(folder))
+    failure.cause = FailureCause::DiskFull;
+  return failure;
 }
 
 }  // namespace
@@ -68,7 +78,8 @@ void PdfJob::start() {
     return;
   }
   QFile oldCopy(work_.copy);
-  if (oldCopy.exists() && !oldCopy.remove()) return fail(work_.copy + QLatin1Char('\n') + oldCopy.errorString());
+  if (oldCopy.exists() && !oldCopy.remove())
+    return fail(plainFailure(work_.copy + QLatin1Char('\n') + oldCopy.errorString()));
   auto copied = std::make_shared<bool>(false);
   auto error = std::make_shared<QString>();
   beside([pdf = pdf_, copy = work_.copy, copied, error] { *copied = copyFileNoReplace(pdf, copy, error.get()); },
@@ -76,14 +87,14 @@ void PdfJob::start() {
 }
 
 void PdfJob::afterCopy(bool copied, const QString& error) {
-  if (!copied) return fail(error);
+  if (!copied) return fail({causeOfLine(error), error, QFileInfo(work_.copy).absolutePath()});
   if (QFileInfo::exists(work_.pageFolder)) DelDirAll(work_.pageFolder);
   errno = 0;
-  if (!QDir().mkpath(work_.pageFolder)) return fail(systemReason(work_.pageFolder));
+  if (!QDir().mkpath(work_.pageFolder)) return fail(systemFailure(work_.pageFolder));
   // A PDF the counter cannot open (damaged, protected by a password) is passed over.
   const PageReader::Count pages = counter_.count(work_.copy);
-  if (!pages.error.isEmpty()) return fail(pdf_ + QLatin1Char('\n') + pages.error);
-  if (pages.pages <= 0) return fail(pdf_ + QStringLiteral("\nNo pages"));
+  if (!pages.error.isEmpty()) return fail({pages.cause, pdf_ + QLatin1Char('\n') + pages.error, {}});
+  if (pages.pages <= 0) return fail(plainFailure(pdf_ + QStringLiteral("\nNo pages")));
   pageCount_ = pages.pages;
   Q_EMIT totalLabel(totalProgressText(position_, count_, pdf_));
   pageTimer_.start();
@@ -127,9 +138,10 @@ void PdfJob::afterRender() {
   for (size_t i = 0; i < renderers_.size(); ++i) {
     errors_[i].finish();
     if (exitCodes_[i] == 0 && !errors_[i].writeFailed()) continue;
-    if (exitCodes_[i] == -1) return fail(render_.tool + QLatin1Char('\n') + renderers_[i]->startError());
-    if (!errors_[i].lastLine().isEmpty()) return fail(errors_[i].lastLine());
-    return fail(QStringLiteral("exit code ") + QString::number(exitCodes_[i]));
+    if (exitCodes_[i] == -1) return fail(plainFailure(render_.tool + QLatin1Char('\n') + renderers_[i]->startError()));
+    Failure failure = errors_[i].failure();
+    if (failure.line.isEmpty()) failure.line = QStringLiteral("exit code ") + QString::number(exitCodes_[i]);
+    return fail(workFailure(failure, work_.pageFolder, errors_[i].writeFailed()));
   }
   // Every page must be there and whole before any of them is delivered.
   auto problem = std::make_shared<QString>();
@@ -141,15 +153,19 @@ void PdfJob::afterRender() {
 }
 
 void PdfJob::afterCheck(const QString& problem) {
-  if (!problem.isEmpty()) return fail(problem);
+  // A page cut off short most often means the working disk filled up.
+  if (!problem.isEmpty()) return fail(workFailure(plainFailure(problem), work_.pageFolder, true));
   pageTimer_.stop();
   Q_EMIT pageLabel(pageCountText(pageCount_, pageCount_));
   Q_EMIT totalLabel(QStringLiteral("Processing..."));
   const QString base = pdfBaseName(extractFileName(pdf_));
   const QString wanted = wantedOutputFolder(pdf_, choice_.userFolder ? choice_.userFolder() : QString(), base);
+  outputParent_ = QFileInfo(wanted).absolutePath();
   auto moved = std::make_shared<PageMoveResult>();
   beside(
       [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, moved] {
+        // The folders above the output that the move makes go again when it fails.
+        const QStringList made = missingFolders(QFileInfo(wanted).absolutePath());
         *moved = MoveTheFile(
             from, wanted, base, [naming] { return naming && naming->load(); },
             [this](int k, int n) {
@@ -157,6 +173,7 @@ void PdfJob::afterCheck(const QString& problem) {
               QMetaObject::invokeMethod(
                   this, [this, text] { Q_EMIT pageLabel(text); }, Qt::QueuedConnection);
             });
+        if (!moved->ok()) removeEmptyMadeFolders(made);
       },
       [this, moved] { afterMove(*moved); });
 }
@@ -167,16 +184,16 @@ void PdfJob::afterMove(const PageMoveResult& moved) {
     Q_EMIT totalLabel(QString());
     // Finished is a promise: every page of the PDF, checked whole above, reached the output
     // folder under its own name.
-    if (!moved.ok()) return fail(moved.error);
+    if (!moved.ok()) return fail({causeOfLine(moved.error), moved.error, outputParent_});
     Q_EMIT pageLabel(QString());
     end({true, {}, {}, false});
   });
   settle_.start(1000);
 }
 
-void PdfJob::fail(const QString& reason) {
+void PdfJob::fail(const Failure& failure) {
   Q_EMIT pageLabel(QString());
-  end({false, reason, {}, false});
+  end({false, failureText(failure, render_.why), {}, false});
 }
 
 void PdfJob::cleanUp() {

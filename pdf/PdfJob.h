@@ -26,6 +26,7 @@ struct PdfRenderSettings {
   PdfImageType type = PdfImageType::Png;
   PdfResolution dpi = 300;
   int processes = 1;  // renderers per PDF, each with its own range of pages
+  CauseTexts why;     // the user's words for the causes of a failure
 };
 
 // What a PDF's job reads while it works; each is read when the job comes to it.
@@ -65,7 +66,7 @@ class PdfJob : public RunJob {
   void afterCheck(const QString& problem);
   void afterMove(const PageMoveResult& moved);
   void countPages();
-  void fail(const QString& reason);
+  void fail(const Failure& failure);
   void end(const JobEnd& end);
   void cleanUp();
 
@@ -78,6 +79,7 @@ class PdfJob : public RunJob {
   PdfWorkPaths work_;
   bool workHeld_;
   int pageCount_ = 0;
+  QString outputParent_;  // the folder the PDF's output folder goes into
   std::unique_ptr<QThread> worker_;
   std::vector<std::unique_ptr<ToolProcess>> renderers_;
   std::vector<RendererErrors> errors_;

@@ -148,6 +148,7 @@ void PdfTab::build() {
 }
 
 void PdfTab::applyTexts(const TGlobalInfo& g) {
+  why_ = kx::causeTexts(g);
   if (!built()) return;
   kx::applyTexts(g, {
                         {&TGlobalInfo::GetCV_Tab2_gr1_Title, kx::titleOf(GroupBox1)},
@@ -234,6 +235,10 @@ kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) 
     c.pages = doc->pageCount();
   else
     c.error = pageCounterReason(doc->error());
+  if (doc->error() == QPdfDocument::Error::InvalidFileFormat) c.cause = kx::FailureCause::DamagedPdf;
+  if (doc->error() == QPdfDocument::Error::IncorrectPassword ||
+      doc->error() == QPdfDocument::Error::UnsupportedSecurityScheme)
+    c.cause = kx::FailureCause::ProtectedPdf;
   doc->close();
   return c;
 }
@@ -255,6 +260,7 @@ void PdfTab::btnPdfChangeClick() {
   kx::PdfRenderSettings render;
   render.tool = tool;
   render.processes = renderProcesses;
+  render.why = why_;
   render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
   render.dpi = 0;
   if (!raPdfNone->isChecked()) {

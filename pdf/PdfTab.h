@@ -7,6 +7,7 @@
 
 #include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
+#include "util/FailureReason.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
@@ -61,6 +62,7 @@ class PdfTab : public QWidget {
   void abortRun();
 
  private:
+  kx::CauseTexts why_;  // the language file's words for why a file failed
   // The controls, named as the layout names them (their object names too).
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* raPdfPng = nullptr;

@@ -87,7 +87,7 @@ TEST(ConversionOutput, SequenceStampsNameOnlyTheFilesOfTheNumberedName) {
   EXPECT_TRUE(sequenceStamps(dir.path(QStringLiteral("no-such/c_%03d.png"))).isEmpty());
 }
 
-TEST(ConversionOutput, FFmpegsLastErrorLineSaysWhy) {
+TEST(ConversionOutput, FFmpegsDecisiveLineSaysWhy) {
   const QString banner = QStringLiteral(
       "ffmpeg version 5.1 Copyright (c) 2000-2024 the FFmpeg developers\r\n"
       "  built with gcc 12\r\n  configuration: --prefix=/usr\r\n  libavutil      57. 28.100 / 57. 28.100\r\n");
@@ -98,13 +98,13 @@ TEST(ConversionOutput, FFmpegsLastErrorLineSaysWhy) {
   } cases[] = {
       {banner + QStringLiteral("[mov,mp4 @ 0x55] moov atom not found\n/in/b.mp4: Invalid data found when "
                                "processing input\n"),
-       QStringLiteral("/in/b.mp4: Invalid data found when processing input")},
+       QStringLiteral("[mov,mp4 @ 0x55] moov atom not found")},
       {banner + QStringLiteral("Input #0, lavfi, from 'sine':\n  Duration: N/A, start: 0.000000\n"
                                "Stream mapping:\n  Stream #0:0 -> #0:0 (pcm_s16le (native) -> mp3)\n"
                                "[libx264 @ 0x55] Error setting option b to value -5.\n"
                                "Error initializing output stream 0:0 -- Error while opening encoder\n"
                                "Conversion failed!\n"),
-       QStringLiteral("Error initializing output stream 0:0 -- Error while opening encoder")},
+       QStringLiteral("[libx264 @ 0x55] Error setting option b to value -5.")},
       {QStringLiteral("File '/o/x.mp3' already exists. Overwrite? [y/N] Not overwriting - exiting\n"),
        QStringLiteral("File '/o/x.mp3' already exists. Overwrite? [y/N] Not overwriting - exiting")},
       {banner + QStringLiteral("Output #0, mp3, to '/o/x.mp3':\n  Metadata:\n    encoder : Lavf59\n"
@@ -115,13 +115,70 @@ TEST(ConversionOutput, FFmpegsLastErrorLineSaysWhy) {
            QStringLiteral(": Invalid data found when processing input\n"),
        visibleName(odd) + QStringLiteral(": Invalid data found when processing input")},
   };
-  for (const auto& c : cases) EXPECT_EQ(ffmpegErrorLine(c.console, {odd}), c.line) << c.console.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(ffmpegFailure(c.console, {odd}).line, c.line) << c.console.toStdString();
   EXPECT_EQ(consoleWriteErrorLine(QStringLiteral("Input #0, wav, from '") + odd +
                                       QStringLiteral("':\nError writing trailer of /o/x.mp3: Disk quota exceeded\n"),
                                   {odd}),
             QStringLiteral("Error writing trailer of /o/x.mp3: Disk quota exceeded"));
   EXPECT_EQ(consoleWriteErrorLine(QStringLiteral("Input #0, wav, from '") + odd + QStringLiteral("':\n"), {odd}),
             QString());
+}
+
+// FFmpeg's consoles as it prints them for the common causes of a failure.
+TEST(ConversionOutput, TheCommonCausesAreNamed) {
+  const QString src = QStringLiteral("/in/clip.avi");
+  const QString videoIn = QStringLiteral("Input #0, avi, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
+                                         "  Stream #0:0: Video: mpeg4, yuv420p, 64x48, 25 fps\n");
+  const QString soundIn = QStringLiteral("Input #0, wav, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
+                                         "  Stream #0:0: Audio: pcm_s16le, 44100 Hz, mono\n");
+  const struct {
+    const char* what;
+    QString console;
+    FailureCause cause;
+    QString line;
+  } cases[] = {
+      {"a stream map for sound",
+       videoIn + QStringLiteral("Stream map '0:a:0' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"),
+       FailureCause::NoSound, QStringLiteral("Stream map '0:a:0' matches no streams.")},
+      {"a stream map for pictures", soundIn + QStringLiteral("Stream map '0:v:0' matches no streams.\n"),
+       FailureCause::NoPicture, QStringLiteral("Stream map '0:v:0' matches no streams.")},
+      {"no stream for a sound output",
+       videoIn + QStringLiteral("Output #0, ipod, to '/o/clip.m4a':\nOutput file #0 does not contain any stream\n"),
+       FailureCause::NoSound, QStringLiteral("Output file #0 does not contain any stream")},
+      {"no stream for a picture output",
+       soundIn + QStringLiteral("Output #0, gif, to '/o/clip.gif':\nOutput file #0 does not contain any stream\n"),
+       FailureCause::NoPicture, QStringLiteral("Output file #0 does not contain any stream")},
+      {"a text file",
+       QStringLiteral("[avi @ 0x55] Format avi detected only with low score of 1, misdetection possible!\n"
+                      "/in/clip.avi: Invalid data found when processing input\n"),
+       FailureCause::NotMedia,
+       QStringLiteral("[avi @ 0x55] Format avi detected only with low score of 1, misdetection possible!")},
+      {"a cut-off MP4",
+       QStringLiteral("[mov,mp4 @ 0x55] moov atom not found\n/in/clip.avi: Invalid data found when processing input\n"),
+       FailureCause::DamagedInput, QStringLiteral("[mov,mp4 @ 0x55] moov atom not found")},
+      {"the source unreadable", QStringLiteral("/in/clip.avi: Permission denied\n"), FailureCause::DamagedInput,
+       QStringLiteral("/in/clip.avi: Permission denied")},
+      {"the output's folder gone", soundIn + QStringLiteral("/o/gone/clip.mp3: No such file or directory\n"),
+       FailureCause::NoFolder, QStringLiteral("/o/gone/clip.mp3: No such file or directory")},
+      {"no encoder", soundIn + QStringLiteral("Unknown encoder 'libfdk_aac'\n"), FailureCause::MissingEncoder,
+       QStringLiteral("Unknown encoder 'libfdk_aac'")},
+      // A full disk: the encoders' closing statistics come last, damage reports before.
+      {"a full disk",
+       videoIn + QStringLiteral("[mpeg4 @ 0x55] Error while decoding stream #0:0: corrupt frame\n"
+                                "av_interleaved_write_frame(): No space left on device\n"
+                                "Error writing trailer of /o/clip.mp4: No space left on device\n"
+                                "[libx264 @ 0x55] kb/s:40.73\n[aac @ 0x55] Qavg: 201.762\nConversion failed!\n"),
+       FailureCause::DiskFull, QStringLiteral("av_interleaved_write_frame(): No space left on device")},
+      {"nothing known",
+       soundIn + QStringLiteral("[libmp3lame @ 0x55] Error setting option q to value x.\n"
+                                "Error initializing output stream 0:0 --\nConversion failed!\n"),
+       FailureCause::Unknown, QStringLiteral("[libmp3lame @ 0x55] Error setting option q to value x.")},
+  };
+  for (const auto& c : cases) {
+    const Failure f = ffmpegFailure(c.console, {src});
+    EXPECT_EQ(f.cause, c.cause) << c.what;
+    EXPECT_EQ(f.line, c.line) << c.what;
+  }
 }
 
 TEST(ConversionOutput, EachKindOfOutputIsJudgedByWhatCanBeKnown) {
@@ -202,6 +259,6 @@ TEST(ConversionOutput, EachKindOfOutputIsJudgedByWhatCanBeKnown) {
     output.path = c.kind == OutputKind::Sequence ? frames : c.kind == OutputKind::File ? c.written : QString();
     const ConversionVerdict v = judgeConversion(output, c.code, c.console, {}, c.written, before);
     EXPECT_EQ(v.ok, c.ok) << "case " << round;
-    EXPECT_EQ(v.reason, c.reason) << "case " << round;
+    EXPECT_EQ(v.failure.line, c.reason) << "case " << round;
   }
 }

@@ -97,31 +97,32 @@ TEST(PageCheck, ErrorOutputInPieces) {
     const char* what;
     QList<QByteArray> pieces;
     bool writeFailed;
-    const char* lastLine;
+    const char* why;
   } cases[] = {
       {"nothing", {}, false, ""},
       {"warnings only", {"Syntax Warning: a\n", "Syntax Warning: b\n"}, false, "Syntax Warning: b"},
       {"a write error cut between pieces",
        {"libpng err", "or: Write Er", "ror\nInternal Error: x\n"},
        true,
-       "Internal Error: x"},
+       "libpng error: Write Error"},
       {"line ends of every kind, blank lines", {"first\r\n\r\n  second  \r", "\n\n"}, false, "second"},
       {"last line without its end", {"Syntax Error: a\nError writing /w/p-1.png"}, true, "Error writing /w/p-1.png"},
+      {"a protected PDF", {"Command Line Error: Incorrect password\n"}, false, "Command Line Error: Incorrect password"},
   };
   for (const auto& c : cases) {
     kx::RendererErrors errors;
     for (const QByteArray& piece : c.pieces) errors.add(piece);
     errors.finish();
     EXPECT_EQ(errors.writeFailed(), c.writeFailed) << c.what;
-    EXPECT_EQ(errors.lastLine(), QString::fromUtf8(c.lastLine)) << c.what;
+    EXPECT_EQ(errors.failure().line, QString::fromUtf8(c.why)) << c.what;
   }
-  // Endless output keeps little: the verdict and the last line.
+  // Endless output keeps little: the verdict and the lines that say why.
   kx::RendererErrors flood;
   flood.add("libpng error: Write Error\n");
   for (int i = 0; i < 20000; ++i) flood.add("Syntax Error: again and again\n");
   flood.finish();
   EXPECT_TRUE(flood.writeFailed());
-  EXPECT_EQ(flood.lastLine(), QStringLiteral("Syntax Error: again and again"));
+  EXPECT_EQ(flood.failure().line, QStringLiteral("libpng error: Write Error"));
 }
 
 TEST(PageCheck, PageSets) {

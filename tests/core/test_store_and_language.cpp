@@ -28,8 +28,8 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 #include "config/GlobalInfoProperties.h"
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice
-  // and the help tab's text for a browser that cannot be loaded.
-  EXPECT_EQ(count, 101);
+  // the help tab's text for a browser that cannot be loaded, and ten causes of a failed file.
+  EXPECT_EQ(count, 111);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -39,7 +39,8 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  ASSERT_EQ(lang.size(), 73u);  // with the end-of-run notice's two texts and the help tab's one
+  // with the end-of-run notice's two texts, the help tab's one and the ten causes of a failure
+  ASSERT_EQ(lang.size(), 83u);
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
