@@ -171,10 +171,27 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
     hasVideo = hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
     hasAudio = hasAudio || line.contains(QLatin1String(": Audio:"));
   }
+  // On the input's side the first report says what kind of trouble it is, and FFmpeg's last
+  // word on the source, which names it, is the line shown.
+  FailureCause inputCause = FailureCause::Unknown;
+  QString inputLine;
+  bool namesSource = false;
   DecisiveLine decisive;
-  for (const QString& line : m.lines)
-    if (!saysNothingOfTheFailure(line))
-      decisive.add(shownLine(line, m.texts), causeOfFFmpegLine(line, hasVideo, hasAudio));
+  for (const QString& line : m.lines) {
+    if (saysNothingOfTheFailure(line)) continue;
+    const FailureCause cause = causeOfFFmpegLine(line, hasVideo, hasAudio);
+    if (cause == FailureCause::Unknown || onOutputSide(cause)) {
+      decisive.add(shownLine(line, m.texts), cause);
+      continue;
+    }
+    if (inputCause == FailureCause::Unknown) inputCause = cause;
+    if (!namesSource) {
+      inputLine = shownLine(line, m.texts);
+      namesSource = line.contains(marker(0));
+    }
+  }
+  const Failure failure = decisive.failure();
+  if (inputCause != FailureCause::Unknown && !onOutputSide(failure.cause)) return {inputCause, inputLine, {}};
   return decisive.failure();
 }
 

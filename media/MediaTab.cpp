@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -19,7 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QTreeWidget>
 
 #include "media/ConversionCommand.h"
@@ -32,6 +30,7 @@
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LogReasons.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
 #include "widgets/TextBinding.h"
@@ -46,12 +45,6 @@ QStringList linesOf(QString text) {
   text.remove(QLatin1Char('\r'));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text.split(QLatin1Char('\n'));
-}
-
-// A tooltip shows its text as written, also a file name that looks like markup.
-QString toolTipText(const QString& text) {
-  if (!Qt::mightBeRichText(text)) return text;
-  return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 }  // namespace
@@ -126,7 +119,7 @@ void MediaTab::buildControls() {
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mLog->viewport()->installEventFilter(this);
+  logReasons_ = new kx::LogReasons(mLog);
 
   lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
@@ -370,36 +363,11 @@ void MediaTab::logInsertFirst(const QString& line) {
 void MediaTab::logReplaceFirst(const QString& line, const QString& reason) {
   QTextCursor c(mLog->document()->firstBlock());
   c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  // The reason travels with the line's text, so it stays with its entry as newer lines
-  // come in above it.
-  QTextCharFormat format;
-  if (!reason.isEmpty()) format.setToolTip(reason);
-  c.insertText(line, format);
+  c.insertText(line, kx::LogReasons::lineFormat(reason));
 }
 
 QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
-  const QTextCursor at = mLog->cursorForPosition(viewportPos);
-  const QRect line = mLog->cursorRect(at);
-  if (viewportPos.y() < line.top() || viewportPos.y() > line.bottom()) return {};
-  const QTextBlock block = at.block();
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QString reason = it.fragment().charFormat().toolTip();
-    if (!reason.isEmpty()) return reason;
-  }
-  return {};
-}
-
-bool MediaTab::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == mLog->viewport() && event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QString reason = logReasonAt(help->pos());
-    if (reason.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(help->globalPos(), toolTipText(reason), mLog->viewport());
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
+  return logReasons_ ? logReasons_->reasonAt(viewportPos) : QString();
 }
 
 void MediaTab::setRunControlsEnabled(bool enabled) {
@@ -469,7 +437,7 @@ void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
   row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
-  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, toolTipText(end.reason));
+  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, kx::plainToolTip(end.reason));
 }
 
 void MediaTab::onRunEnded() {

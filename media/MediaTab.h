@@ -24,6 +24,7 @@ class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class ClickLabel;
+class LogReasons;
 class MediaJob;
 class Dialogs;
 class Platform;
@@ -94,9 +95,6 @@ class MediaTab : public QWidget {
   // The start: the waiting animation, FGIFState "0".
   void showWaitingAtStart();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  Q_SIGNALS:
   // FFmpeg's console output of a conversion, for the window's transcript: cleared when a
   // conversion starts, then chunk by chunk.
@@ -120,6 +118,7 @@ class MediaTab : public QWidget {
   QWidget* TabSheet4 = nullptr;
   QTreeWidget* ListView2 = nullptr;
   QPlainTextEdit* mLog = nullptr;
+  kx::LogReasons* logReasons_ = nullptr;
   QLabel* lblDAndD = nullptr;
   QPushButton* btnFFMDelete = nullptr;
   QPushButton* btnFFMClear = nullptr;

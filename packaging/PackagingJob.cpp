@@ -38,16 +38,35 @@ void PackagingJob::start() {
     finishSoon({false, line, line, false});
     return;
   }
+  // The error output goes to a file: the tool may outlive Korvex and must not lose its writer.
+  const bool errorsKept = errors_.open();
+  if (errorsKept) tool_.setErrorFile(errors_.fileName());
   tool_.start(settings_.tool.program,
               settings_.tool.arguments + scrambleArguments(settings_.withFolder, settings_.folder, sw, path_),
-              ToolProcess::Capture::None, ToolLife::FinishesOnItsOwn);
+              errorsKept ? ToolProcess::Capture::ErrorToFile : ToolProcess::Capture::None, ToolLife::FinishesOnItsOwn);
 }
 
 void PackagingJob::onToolFinished(int exitCode) {
   const bool packaged = toolPackaged(exitCode);
   const QString line =
       packaged ? packagedLogLine(choice_.autoDetection(), shownName_) : errorLogLine(settings_.failedText, shownName_);
-  Q_EMIT finished({packaged, packaged ? QString() : line, line, false});
+  Q_EMIT finished({packaged, packaged ? QString() : toolReason(line), line, false});
+}
+
+QString PackagingJob::toolReason(const QString& logLine) {
+  if (!errors_.isOpen()) return logLine;
+  // The end of what the tool printed is enough to say why.
+  constexpr qint64 kTail = 64 * 1024;
+  errors_.seek(qMax<qint64>(0, errors_.size() - kTail));
+  DecisiveLine decisive;
+  for (const QByteArray& bytes : errors_.readAll().split('\n')) {
+    const QString line = trimText(QString::fromLocal8Bit(bytes));
+    decisive.add(line, causeOfLine(line));
+  }
+  if (decisive.isEmpty()) return logLine;
+  Failure failure = decisive.failure();
+  failure.folder = settings_.folder;
+  return failureText(failure, settings_.why);
 }
 
 // A packaging tool writing a file on the stick finishes it on its own; the log has no line for

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <functional>
 
 #include "packaging/MediumTool.h"
+#include "util/FailureReason.h"
 #include "util/RunEngine.h"
 #include "util/ToolProcess.h"
 
@@ -25,6 +27,7 @@ struct PackagingRunSettings {
   QString failedText;
   QString tooLongText;
   QString missingText;
+  CauseTexts why;  // the user's words for the causes of a failure
 };
 
 // The check boxes, read when a file is decided on and again when its log line is written.
@@ -47,6 +50,8 @@ class PackagingJob : public RunJob {
 
  private:
   void onToolFinished(int exitCode);
+  // Why the tool failed, from its error output; the log line when it printed nothing.
+  QString toolReason(const QString& logLine);
 
   QString path_;
   int position_;
@@ -54,6 +59,7 @@ class PackagingJob : public RunJob {
   PackagingRunSettings settings_;
   PackagingChoice choice_;
   QString shownName_;
+  QTemporaryFile errors_;  // the tool's error output, read once it has ended
   ToolProcess tool_;
 };
 

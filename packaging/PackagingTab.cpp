@@ -27,6 +27,7 @@
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/LogReasons.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
 #include "widgets/TextBinding.h"
@@ -56,7 +57,7 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
       engine_(std::chrono::milliseconds(0)),
       report_(state, platform.desktopSignals(), *this, engine_) {
   connect(&engine_, &kx::RunEngine::fileEnded, this,
-          [this](quint64, const kx::JobEnd& end) { writeLogLine(end.logLine); });
+          [this](quint64, const kx::JobEnd& end) { writeLogLine(end.logLine, end.reason); });
   connect(&engine_, &kx::RunEngine::runEnded, this, &PackagingTab::onRunEnded);
   Timer2 = new QTimer(this);
   Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -83,6 +84,7 @@ void PackagingTab::build() {
   lblAddInputFile = place(linkLabel(QStringLiteral("+ "), pageFileSource, false), 512, 8);
   lblClearInputFile = place(linkLabel(QStringLiteral("Clear"), pageFileSource, true), 512, 40);
   mScrnmbleLog = place(new QPlainTextEdit(pageLogOutput), 0, 0, 500, 96);
+  logReasons_ = new kx::LogReasons(mScrnmbleLog);
   lblScrambleLogOutput = place(linkLabel(QStringLiteral("Output"), pageLogOutput, true), 512, 8);
   lblScrambleLogClear = place(linkLabel(QStringLiteral("Clear"), pageLogOutput, true), 512, 40);
   for (QPlainTextEdit* memo : {mInputFiles, mScrnmbleLog}) {
@@ -339,11 +341,13 @@ bool PackagingTab::userFolderReady() {
   return true;
 }
 
-void PackagingTab::writeLogLine(const QString& line) {
-  if (kx::trimText(memoText(mScrnmbleLog)).isEmpty())
-    mScrnmbleLog->setPlainText(line);
-  else
-    mScrnmbleLog->appendPlainText(line);
+void PackagingTab::writeLogLine(const QString& line, const QString& reason) {
+  if (kx::trimText(memoText(mScrnmbleLog)).isEmpty()) mScrnmbleLog->clear();
+  QTextCursor end(mScrnmbleLog->document());
+  end.movePosition(QTextCursor::End);
+  if (!mScrnmbleLog->document()->isEmpty()) end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  // A line whose tool said why carries that as its tooltip.
+  end.insertText(line, kx::LogReasons::lineFormat(reason == line ? QString() : reason));
   // The newest line is the one to see, also when the user had scrolled up.
   mScrnmbleLog->moveCursor(QTextCursor::End);
   mScrnmbleLog->ensureCursorVisible();
@@ -416,6 +420,7 @@ void PackagingTab::btnScrambleStartClick() {
   settings.failedText = st_.GlobalInf->GetKorvex_Msg03();
   settings.tooLongText = st_.GlobalInf->GetKorvex_Msg07();
   settings.missingText = st_.GlobalInf->GetKorvex_Msg11();
+  settings.why = kx::causeTexts(*st_.GlobalInf);
   const kx::PackagingChoice choice{[this] { return chkAutoDetection->isChecked(); },
                                    [this] { return chkTVStream->isChecked(); }};
   // The number of lines is taken now; each line is read when the run comes to it.
@@ -482,6 +487,10 @@ void PackagingTab::lblScrambleLogOutputClick() {
     return;
   const kx::LogSaveResult r = kx::saveLogFile(target, memoText(mScrnmbleLog));
   if (!r.ok) dialogs_.message(this, r.error);
+}
+
+QString PackagingTab::logReasonAt(const QPoint& viewportPos) const {
+  return logReasons_ ? logReasons_->reasonAt(viewportPos) : QString();
 }
 
 void PackagingTab::lblScrambleLogClearClick() { mScrnmbleLog->clear(); }

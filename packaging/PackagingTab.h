@@ -22,6 +22,7 @@ struct KorvexState;
 namespace kx {
 class ClickLabel;
 class Dialogs;
+class LogReasons;
 class Platform;
 }  // namespace kx
 
@@ -57,6 +58,9 @@ class PackagingTab : public QWidget {
   void addInputFile(const QString& path);
   // A path offered to the input list: ".-" names are skipped, unlisted extensions get a message.
   void offerInputFile(const QString& path);
+  // The reason a log line whose tool said why carries, for the line at that point of the log's
+  // view; empty for other lines.
+  QString logReasonAt(const QPoint& viewportPos) const;
   // The lines of the input list as paths, read now.
   QStringList inputPaths() const;
   // A memo's text with its lines joined by CR LF.
@@ -94,6 +98,7 @@ class PackagingTab : public QWidget {
   kx::ClickLabel* lblAddInputFile = nullptr;
   kx::ClickLabel* lblClearInputFile = nullptr;
   QPlainTextEdit* mScrnmbleLog = nullptr;
+  kx::LogReasons* logReasons_ = nullptr;
   kx::ClickLabel* lblScrambleLogOutput = nullptr;
   kx::ClickLabel* lblScrambleLogClear = nullptr;
   QLabel* lblTitle03 = nullptr;
@@ -124,7 +129,7 @@ class PackagingTab : public QWidget {
   // Empties the medium's values in the store, both medium folders and the identity label.
   void forgetMedium();
   bool userFolderReady();
-  void writeLogLine(const QString& line);
+  void writeLogLine(const QString& line, const QString& reason = {});
   void setMessage(const QString& text);
   void startMediumTool(const QString& path);
   void onRunEnded();

@@ -87,13 +87,21 @@ void PdfJob::start() {
 }
 
 void PdfJob::afterCopy(bool copied, const QString& error) {
-  if (!copied) return fail({causeOfLine(error), error, QFileInfo(work_.copy).absolutePath()});
+  // A PDF that cannot be read says so in the system's words; the working folder's trouble has
+  // a cause.
+  if (!copied)
+    return fail(error.startsWith(pdf_) ? plainFailure(error)
+                                       : Failure{causeOfLine(error), error, QFileInfo(work_.copy).absolutePath()});
   if (QFileInfo::exists(work_.pageFolder)) DelDirAll(work_.pageFolder);
   errno = 0;
   if (!QDir().mkpath(work_.pageFolder)) return fail(systemFailure(work_.pageFolder));
   // A PDF the counter cannot open (damaged, protected by a password) is passed over.
   const PageReader::Count pages = counter_.count(work_.copy);
-  if (!pages.error.isEmpty()) return fail({pages.cause, pdf_ + QLatin1Char('\n') + pages.error, {}});
+  if (!pages.error.isEmpty()) {
+    // The sentence of a known cause says what the counter's words would.
+    return fail(pages.cause == FailureCause::Unknown ? plainFailure(pdf_ + QLatin1Char('\n') + pages.error)
+                                                     : Failure{pages.cause, pdf_, {}});
+  }
   if (pages.pages <= 0) return fail(plainFailure(pdf_ + QStringLiteral("\nNo pages")));
   pageCount_ = pages.pages;
   Q_EMIT totalLabel(totalProgressText(position_, count_, pdf_));

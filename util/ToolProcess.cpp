@@ -30,6 +30,10 @@ void ToolProcess::start(const QString& program, const QStringList& arguments, Ca
       connect(&process_, &QProcess::readyReadStandardError, this,
               [this] { Q_EMIT output(process_.readAllStandardError()); });
       break;
+    case Capture::ErrorToFile:
+      process_.setStandardOutputFile(QProcess::nullDevice());
+      process_.setStandardErrorFile(errorFile_.isEmpty() ? QProcess::nullDevice() : errorFile_);
+      break;
     case Capture::AllOutput:
       process_.setProcessChannelMode(QProcess::MergedChannels);
       connect(&process_, &QProcess::readyReadStandardOutput, this,

@@ -20,6 +20,8 @@ class ToolProcess : public QObject {
     None,         // output and error output to the null device
     ErrorOutput,  // error output reported, output to the null device
     AllOutput,    // both reported as one stream, as a console shows them
+    ErrorToFile,  // error output into the file set with setErrorFile, output to the null device:
+                  // a tool that outlives Korvex never writes into a closed pipe
   };
 
   explicit ToolProcess(QObject* parent = nullptr);
@@ -33,6 +35,7 @@ class ToolProcess : public QObject {
   // Ends the tool now with its children; finished is not reported afterwards.
   void end();
   bool running() const;
+  void setErrorFile(const QString& path) { errorFile_ = path; }
   QString startError() const { return startError_; }
 
  Q_SIGNALS:
@@ -47,6 +50,7 @@ class ToolProcess : public QObject {
   bool tied_ = false;
   bool ended_ = false;
   QString startError_;
+  QString errorFile_;
 };
 
 }  // namespace kx

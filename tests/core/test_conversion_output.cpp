@@ -98,7 +98,7 @@ TEST(ConversionOutput, FFmpegsDecisiveLineSaysWhy) {
   } cases[] = {
       {banner + QStringLiteral("[mov,mp4 @ 0x55] moov atom not found\n/in/b.mp4: Invalid data found when "
                                "processing input\n"),
-       QStringLiteral("[mov,mp4 @ 0x55] moov atom not found")},
+       QStringLiteral("/in/b.mp4: Invalid data found when processing input")},
       {banner + QStringLiteral("Input #0, lavfi, from 'sine':\n  Duration: N/A, start: 0.000000\n"
                                "Stream mapping:\n  Stream #0:0 -> #0:0 (pcm_s16le (native) -> mp3)\n"
                                "[libx264 @ 0x55] Error setting option b to value -5.\n"
@@ -151,11 +151,10 @@ TEST(ConversionOutput, TheCommonCausesAreNamed) {
       {"a text file",
        QStringLiteral("[avi @ 0x55] Format avi detected only with low score of 1, misdetection possible!\n"
                       "/in/clip.avi: Invalid data found when processing input\n"),
-       FailureCause::NotMedia,
-       QStringLiteral("[avi @ 0x55] Format avi detected only with low score of 1, misdetection possible!")},
+       FailureCause::NotMedia, QStringLiteral("/in/clip.avi: Invalid data found when processing input")},
       {"a cut-off MP4",
        QStringLiteral("[mov,mp4 @ 0x55] moov atom not found\n/in/clip.avi: Invalid data found when processing input\n"),
-       FailureCause::DamagedInput, QStringLiteral("[mov,mp4 @ 0x55] moov atom not found")},
+       FailureCause::DamagedInput, QStringLiteral("/in/clip.avi: Invalid data found when processing input")},
       {"the source unreadable", QStringLiteral("/in/clip.avi: Permission denied\n"), FailureCause::DamagedInput,
        QStringLiteral("/in/clip.avi: Permission denied")},
       {"the output's folder gone", soundIn + QStringLiteral("/o/gone/clip.mp3: No such file or directory\n"),

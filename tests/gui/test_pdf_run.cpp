@@ -218,9 +218,9 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
 
   EXPECT_EQ(w.states(), QStringList({"Finished", "Skip", "Skip", "Skip", "Finished"}));
   // A skipped row says why (a drop lists its files by name).
-  EXPECT_EQ(w.tips(), QStringList({QString(), damaged + QStringLiteral("\nNot a PDF file, or damaged"),
+  EXPECT_EQ(w.tips(), QStringList({QString(), QStringLiteral("The PDF is damaged or is not a PDF.\n") + damaged,
                                    gone + QStringLiteral("\nNo such file or directory"),
-                                   locked + QStringLiteral("\nProtected by a password"), QString()}))
+                                   QStringLiteral("The PDF is protected by a password.\n") + locked, QString()}))
       << w.tips().join(QLatin1Char('|')).toStdString();
   const QString docs = w.folder.root() + QStringLiteral("docs/");
   EXPECT_EQ(filesIn(docs + QStringLiteral("a-good")), QStringList({"001.png"}));

@@ -111,6 +111,66 @@ TEST(MediaJob, AFailedFileSaysWhyAndLeavesNothingBehind) {
   }
 }
 
+// Real FFmpeg on files that fail for the common causes: the sentence first, FFmpeg's own line
+// below it.
+TEST(MediaJob, TheCommonCausesAreSaidInTheUsersWords) {
+  kxt::ProgramFolder folder(false);
+  const QString silent = folder.path(QStringLiteral("in/silent.avi"));
+  const QString tone = folder.path(QStringLiteral("in/tone.wav"));
+  const QString text = folder.path(QStringLiteral("in/text.mp4"));
+  const QString cut = folder.path(QStringLiteral("in/cut.mp4"));
+  ASSERT_TRUE(kxt::makeClip(silent, 1, true, false));
+  ASSERT_TRUE(kxt::makeClip(tone, 1, false));
+  ASSERT_TRUE(kxt::makeClip(cut, 1));
+  kxt::writeFile(text, "only some words");
+  QFile(cut).resize(2000);
+  MediaFileSettings s = mediaSettings(folder, {});
+  // A sentence of a language file comes before the built-in one.
+  s.why.sentences[size_t(FailureCause::NoPicture)] = QStringLiteral("このファイルには映像がありません。");
+  const struct {
+    QString source;
+    QString parameters;
+    QString reason;  // what the reason starts with
+  } cases[] = {
+      {silent, QStringLiteral(R"(-i "%1" -vn -map 0:a:0 -c:a libmp3lame "%2.mp3")"),
+       QStringLiteral("The file has no sound track.\nStream map '0:a:0' matches no streams.")},
+      {tone, QStringLiteral(R"(-i "%1" -vf "fps=10" -loop 0 "%2.gif")"),
+       QStringLiteral("このファイルには映像がありません。\nOutput file #0 does not contain any stream")},
+      {text, QStringLiteral(R"(-i "%1" "%2.mp3")"), QStringLiteral("The file is not a video or sound file.\n")},
+      {cut, QStringLiteral(R"(-i "%1" "%2.mp3")"), QStringLiteral("The file is damaged or cannot be read.\n")},
+      {tone, QStringLiteral(R"(-i "%1" -c:a lib_none_such "%2.m4a")"),
+       QStringLiteral("This FFmpeg lacks an encoder that this conversion type needs.\nUnknown encoder "
+                      "'lib_none_such'")},
+  };
+  for (const auto& c : cases) {
+    s.parameterTemplate = c.parameters;
+    MediaJob job(c.source, s, 0, 1);
+    const JobEnd end = runJob(job);
+    EXPECT_FALSE(end.ok) << c.parameters.toStdString();
+    EXPECT_TRUE(end.reason.startsWith(c.reason)) << end.reason.toStdString();
+    EXPECT_EQ(end.reason.count(QLatin1Char('\n')), 1) << end.reason.toStdString();
+  }
+  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("in")), QStringList({"cut.mp4", "silent.avi", "text.mp4", "tone.wav"}));
+}
+
+// A folder made for a file that failed goes again while it is empty; one that was there stays.
+TEST(MediaJob, AFailedFileTakesBackTheFoldersItMade) {
+  kxt::ProgramFolder folder(false);
+  const QString text = folder.path(QStringLiteral("in/text.mp4"));
+  kxt::writeFile(text, "only some words");
+  QDir().mkpath(folder.path(QStringLiteral("there")));
+  MediaFileSettings s = mediaSettings(folder, QStringLiteral(R"(-i "%1" "%2.mp3")"));
+  s.sameAsSource = false;
+  for (const char* chosen : {"made/deep/er", "there/deep"}) {
+    s.userFolder = folder.root() + QString::fromUtf8(chosen);
+    MediaJob job(text, s, 0, 1);
+    EXPECT_FALSE(runJob(job).ok);
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder.root() + QStringLiteral("made")));
+  EXPECT_TRUE(QFileInfo(folder.root() + QStringLiteral("there")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(folder.root() + QStringLiteral("there/deep")));
+}
+
 TEST(MediaJob, TheOutputFolderIsMadeWhereTheUserChose) {
   kxt::ProgramFolder folder(false);
   const QString clip = folder.path(QStringLiteral("in/tone.wav"));
