@@ -53,10 +53,11 @@ QString findConversionTool(const QString& ffmpegDir, const QString& appExe) {
   QString name = trimText(appExe);
   if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
   if (name.isEmpty() || name.contains(QLatin1Char('/'))) return {};
-  const QDir dir(ffmpegDir);
-  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
-    if (f.fileName().compare(name, Qt::CaseInsensitive) == 0 && f.isExecutable()) return f.absoluteFilePath();
-  }
+  const QStringList names{name, name + QStringLiteral("-linux.exe")};
+  const QFileInfoList files = QDir(ffmpegDir).entryInfoList(QDir::Files | QDir::Hidden);
+  for (const QString& wanted : names)
+    for (const QFileInfo& f : files)
+      if (f.fileName().compare(wanted, Qt::CaseInsensitive) == 0 && f.isExecutable()) return f.absoluteFilePath();
   return QStandardPaths::findExecutable(name.toLower());
 }
 

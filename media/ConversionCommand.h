@@ -28,7 +28,9 @@ QString commandLineText(const QString& exePath, const QString& parameterTemplate
 QStringList conversionArguments(const QString& parameterTemplate, const QString& source, const QString& base);
 
 // The FFmpeg executable: the catalogue's name looked up without ".exe" and without letter
-// case in ffmpegDir, else its lower-case form on the PATH. Empty when neither exists.
+// case in ffmpegDir, then with "-linux.exe" in its place (the portable folder's starter on a
+// FAT32 stick, where only such names can be started), else its lower-case form on the PATH.
+// Empty when none exists.
 QString findConversionTool(const QString& ffmpegDir, const QString& appExe);
 
 // The name FFmpeg writes to while it works: beside the target, with ".korvex-part" before

@@ -20,8 +20,10 @@ PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath) {
 }
 
 QString findPdfTool(const QString& configDir) {
-  const QFileInfo shipped(configDir + QStringLiteral("pdftocairo/pdftocairo"));
-  if (shipped.isFile() && shipped.isExecutable()) return shipped.absoluteFilePath();
+  for (const QString& name : {QStringLiteral("pdftocairo"), QStringLiteral("pdftocairo-linux.exe")}) {
+    const QFileInfo shipped(configDir + QStringLiteral("pdftocairo/") + name);
+    if (shipped.isFile() && shipped.isExecutable()) return shipped.absoluteFilePath();
+  }
   return QStandardPaths::findExecutable(QStringLiteral("pdftocairo"));
 }
 

@@ -14,8 +14,9 @@ struct PdfWorkPaths {
 };
 PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath);
 
-// The renderer: ConvertConfig/pdftocairo/pdftocairo when it is an executable file, else
-// pdftocairo on the PATH; empty when neither exists.
+// The renderer: ConvertConfig/pdftocairo/pdftocairo when it is an executable file, then
+// pdftocairo-linux.exe there (the portable folder's starter on a FAT32 stick, where only such
+// names can be started), else pdftocairo on the PATH; empty when none exists.
 QString findPdfTool(const QString& configDir);
 
 enum class PdfImageType { Png, Jpeg };

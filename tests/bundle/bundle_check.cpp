@@ -3,7 +3,9 @@
 // folder copied to a "stick" mounted at /media/stick and the X server's socket bound in. The
 // sandboxed programs run as an unprivileged user. Started by scripts/check-bundle with
 // KORVEX_BUNDLE (the folder), DISPLAY (a virtual X server) and QT_QPA_PLATFORM=xcb; pictures
-// of the window go to KORVEX_CHECK_OUT when it is set.
+// of the window go to KORVEX_CHECK_OUT when it is set. With KORVEX_STICK=fat32 the stick holds
+// the folder as a FAT32 stick that the desktop mounted shows it, and the programs are started
+// by the names that start there.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -41,6 +43,52 @@ constexpr uid_t kNobody = 65534;
 const QString kStick = QStringLiteral("/media/stick");
 const QString kFolder = QStringLiteral("/media/stick/Korvex-portable");
 const QString kHome = QStringLiteral("/home/user");
+
+// A FAT32 stick as desktops mount it (showexec): only files whose names end in .exe, .com or
+// .bat can be started, so the user starts the folder's programs by their NAME-linux.exe names.
+bool fat32Stick() { return qEnvironmentVariable("KORVEX_STICK") == QLatin1String("fat32"); }
+
+// The file of the folder that the user starts for `program` on this stick.
+QString starter(const QString& program) {
+  return kFolder + QLatin1Char('/') + program + (fat32Stick() ? QStringLiteral("-linux.exe") : QString());
+}
+
+bool startsOnFat32(const QString& name) {
+  static const QRegularExpression exe(QStringLiteral("\\.(exe|com|bat)$"), QRegularExpression::CaseInsensitiveOption);
+  return exe.match(name).hasMatch();
+}
+
+// Gives the folder at `path` what a FAT32 stick holds of it: the execute bit only on names that
+// start there, as the desktop's mount shows every file. What such a stick cannot hold at all
+// is named in the answer: symbolic links, two names in a folder that differ only in letter
+// case, characters that FAT forbids in a name, files of 4 GiB and more.
+QStringList makeLikeFat32(const QString& path) {
+  QStringList cannot;
+  QHash<QString, QString> seen;  // lower-case path -> path
+  static const QRegularExpression forbidden(QStringLiteral("[\"*:<>?\\\\|\\x00-\\x1f]"));
+  QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QFileInfo info = it.fileInfo();
+    const QString inFolder = file.mid(path.size());
+    if (info.isSymLink()) cannot << inFolder + QStringLiteral(" is a symbolic link");
+    if (forbidden.match(info.fileName()).hasMatch())
+      cannot << inFolder + QStringLiteral(" has a character FAT forbids");
+    if (info.size() >= (qint64(4) << 30)) cannot << inFolder + QStringLiteral(" is 4 GiB or more");
+    const QString folded = inFolder.toLower();
+    if (seen.contains(folded))
+      cannot << inFolder + QStringLiteral(" and ") + seen.value(folded) + QStringLiteral(" are one name");
+    seen.insert(folded, inFolder);
+    if (info.isSymLink()) continue;
+    const bool executable = info.isDir() || startsOnFat32(info.fileName());
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther |
+                                    (executable ? QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther
+                                                : QFileDevice::Permissions()));
+  }
+  return cannot;
+}
 
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
   QProcess p;
@@ -156,6 +204,16 @@ bool looksDrawn(const QImage& image, QRect area = {}) {
   return counts.size() >= 16 && most < r.width() * r.height() * 9 / 10;
 }
 
+// The share of the pixels in `area` that differ between two pictures of one window.
+double shareChanged(const QImage& before, const QImage& after, QRect area) {
+  const QRect r = area.intersected(before.rect()).intersected(after.rect());
+  if (r.isEmpty()) return 0;
+  qint64 changed = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  return double(changed) / (qint64(r.width()) * r.height());
+}
+
 // The process in the sandbox whose program file the user started as `starter`: its starter
 // hands that path to the loader as the first argument.
 qint64 sandboxedProcess(const QString& starter) {
@@ -208,7 +266,7 @@ class SandboxedKorvex {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.start(QStringLiteral("setpriv"),
-                   sandboxed(sandbox, QStringList{kFolder + QStringLiteral("/korvex")} + arguments));
+                   sandboxed(sandbox, QStringList{starter(QStringLiteral("korvex"))} + arguments));
   }
   ~SandboxedKorvex() {
     if (process_.state() != QProcess::NotRunning) {
@@ -299,6 +357,11 @@ class PortableFolder : public ::testing::Test {
         run(QStringLiteral("cp"), {QStringLiteral("-a"), bundle, stick() + QStringLiteral("Korvex-portable")}, &code);
     ready_ = !bundle.isEmpty() && code == 0 && kxt::makeClip(stick() + QStringLiteral("media/clip one.mov"), 1.0) &&
              kxt::makePdf(stick() + QStringLiteral("docs/three pages.pdf"), 3);
+    if (ready_ && fat32Stick()) {
+      const QStringList cannot = makeLikeFat32(stick() + QStringLiteral("Korvex-portable"));
+      ready_ = cannot.isEmpty();
+      if (!ready_) output_ = QStringLiteral("A FAT32 stick cannot hold the folder:\n") + cannot.join(QLatin1Char('\n'));
+    }
     QDir().mkpath(home());
     QDir().mkpath(readOnlyHome());
     // The sandboxed user owns the stick and the homes, as a desktop mounts a stick for its user.
@@ -342,7 +405,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   ASSERT_TRUE(korvex.waitForWindow());
 
   // Nothing of the build machine's programs or libraries is in the sandbox, outside the stick.
-  const qint64 pid = sandboxedProcess(kFolder + QStringLiteral("/korvex"));
+  const qint64 pid = sandboxedProcess(starter(QStringLiteral("korvex")));
   ASSERT_GT(pid, 0);
   const QString sandboxRoot = QStringLiteral("/proc/%1/root").arg(pid);
   QStringList found, foreign;
@@ -401,18 +464,20 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   ASSERT_TRUE(kxt::repeatUntil(
       [&] { korvex.click(spots.pdfChange); },
       [&] { return QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files).size() == 3; }, 60000, 2));
-  picture(korvex.window(), QStringLiteral("korvex-pdf.png"));
+  const QImage pdfTab = picture(korvex.window(), QStringLiteral("korvex-pdf.png"));
   for (const QString& page : QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files))
     EXPECT_FALSE(QImage(pages + page).isNull()) << qPrintable(page);
 
-  // The help page's browser runs from the folder too.
+  // The help page's browser runs from the folder too, and its page takes the PDF tab's place.
   korvex.click(spots.helpTab);
   EXPECT_TRUE(kxt::waitUntil(
-      [&] { return sandboxedProcess(kFolder + QStringLiteral("/lib/libexec/QtWebEngineProcess")) > 0; }, 60000));
+      [&] { return sandboxedProcess(kFolder + QStringLiteral("/lib/libexec/QtWebEngineProcess-linux.exe")) > 0; },
+      60000));
   EXPECT_TRUE(kxt::waitUntil(
       [&] {
         const QImage shot = picture(korvex.window(), QStringLiteral("korvex-help.png"));
-        return looksDrawn(shot, QRect(QPoint(0, spots.helpTab.y() + 20), shot.rect().bottomRight()));
+        const QRect page(QPoint(0, spots.helpTab.y() + 20), shot.rect().bottomRight());
+        return looksDrawn(shot, page) && shareChanged(pdfTab, shot, page) > 0.3;
       },
       60000));
 
@@ -424,7 +489,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
 TEST_F(PortableFolder, LauncherAndMediumToolRunThere) {
   QString out;
   EXPECT_EQ(runSandboxed(writable(),
-                         {kFolder + QStringLiteral("/korvex-medium"),
+                         {starter(QStringLiteral("korvex-medium")),
                           QStringLiteral("write"),
                           kStick,
                           QStringLiteral("--vid"),
@@ -448,26 +513,67 @@ TEST_F(PortableFolder, LauncherAndMediumToolRunThere) {
                          &out),
             0)
       << qPrintable(out);
-  EXPECT_EQ(
-      runSandboxed(writable(), {kFolder + QStringLiteral("/korvex-medium"), QStringLiteral("show"), kStick}, &out), 0)
+  EXPECT_EQ(runSandboxed(writable(), {starter(QStringLiteral("korvex-medium")), QStringLiteral("show"), kStick}, &out),
+            0)
       << qPrintable(out);
   EXPECT_TRUE(out.contains(QStringLiteral("S0042")) && out.contains(QStringLiteral("1A2B"))) << qPrintable(out);
 
-  // The launcher ends once it has opened Korvex, which goes on running.
-  kxt::writeFile(stick() + QStringLiteral(".cfg/setting.cfg"), "[launcher]\r\nFile=Korvex-portable/korvex\r\n");
+  // The launcher ends once it has opened Korvex, which goes on running. Both keep their plain
+  // names inside, whichever names started them: the launcher reads its own section.
+  kxt::writeFile(
+      stick() + QStringLiteral(".cfg/setting.cfg"),
+      "[launcher]\r\nFile=" + QFile::encodeName(starter(QStringLiteral("korvex")).mid(kStick.size() + 1)) + "\r\n");
   if (::geteuid() == 0)
     run(QStringLiteral("chown"),
         {QStringLiteral("-R"), QStringLiteral("65534:65534"), stick() + QStringLiteral(".cfg")});
   Sandbox shared = writable();
   shared.ownProcesses = false;
-  EXPECT_EQ(runSandboxed(shared, {kFolder + QStringLiteral("/launcher")}, &out), 0) << qPrintable(out);
+  EXPECT_EQ(runSandboxed(shared, {starter(QStringLiteral("launcher"))}, &out), 0) << qPrintable(out);
   ASSERT_TRUE(kxt::waitUntil([] { return !korvexWindow().isEmpty(); }, 120000));
-  const qint64 opened = sandboxedProcess(kFolder + QStringLiteral("/korvex"));
+  const qint64 opened = sandboxedProcess(starter(QStringLiteral("korvex")));
   ASSERT_GT(opened, 0);
   EXPECT_TRUE(chooseExit(spotsFor(QString())));
   const QString alive = QStringLiteral("/proc/%1").arg(opened);
   EXPECT_TRUE(kxt::waitUntil([&] { return !QFileInfo::exists(alive); }, 60000));
   if (QFileInfo::exists(alive)) ::kill(pid_t(opened), SIGKILL);
+}
+
+// Each program of the folder starts by both its names where the stick lets it; on a FAT32
+// stick the plain names are refused, the NAME-linux.exe names start the same programs.
+TEST_F(PortableFolder, ProgramsStartByTheNamesTheStickLets) {
+  const struct {
+    QString program;
+    QStringList arguments;
+    int code;
+    QString says;
+  } programs[] = {
+      {QStringLiteral("korvex-medium"), {}, 2, QStringLiteral("usage: korvex-medium")},
+      {QStringLiteral("ConvertConfig/FFMPeg_Linux64/ffmpeg"),
+       {QStringLiteral("-version")},
+       0,
+       QStringLiteral("ffmpeg version")},
+      {QStringLiteral("ConvertConfig/pdftocairo/pdftocairo"),
+       {QStringLiteral("-v")},
+       0,
+       QStringLiteral("pdftocairo version")},
+  };
+  for (const auto& p : programs)
+    for (const QString& name : QStringList{p.program, p.program + QStringLiteral("-linux.exe")}) {
+      QString out;
+      const int code = runSandboxed(writable(), QStringList{kFolder + QLatin1Char('/') + name} + p.arguments, &out);
+      if (fat32Stick() && !startsOnFat32(name)) {
+        EXPECT_TRUE(out.contains(QStringLiteral("Permission denied"))) << qPrintable(name) << "\n" << qPrintable(out);
+      } else {
+        EXPECT_EQ(code, p.code) << qPrintable(name) << "\n" << qPrintable(out);
+        EXPECT_TRUE(out.contains(p.says)) << qPrintable(name) << "\n" << qPrintable(out);
+      }
+    }
+  if (!fat32Stick()) return;
+  for (const QString& plain : {QStringLiteral("korvex"), QStringLiteral("launcher")}) {
+    QString out;
+    runSandboxed(writable(), {kFolder + QLatin1Char('/') + plain}, &out);
+    EXPECT_TRUE(out.contains(QStringLiteral("Permission denied"))) << qPrintable(plain) << "\n" << qPrintable(out);
+  }
 }
 
 // Started from a copy that cannot be written, Korvex works like the installed program: the

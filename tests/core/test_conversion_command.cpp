@@ -77,6 +77,20 @@ TEST(ConversionCommand, FindsTheToolInTheFolderThenOnThePath) {
   EXPECT_TRUE(findConversionTool(dir, QStringLiteral("../../bin/sh")).isEmpty());
 }
 
+// On a FAT32 stick only the portable folder's starter named NAME-linux.exe keeps its execute
+// bit: it is taken when NAME cannot be started, and NAME first when both can.
+TEST(ConversionCommand, FindsTheToolByItsFat32NameWhenItsOwnCannotStart) {
+  kxt::ProgramFolder folder(false);
+  const QString dir = folder.configDir() + QStringLiteral("FFMPeg_Linux64");
+  QDir().mkpath(dir);
+  const QString plain = dir + QStringLiteral("/ffmpeg"), fat32 = dir + QStringLiteral("/ffmpeg-linux.exe");
+  for (const QString& file : {plain, fat32}) kxt::writeFile(file, "#!/bin/sh\n");
+  QFile::setPermissions(fat32, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(findConversionTool(dir, QStringLiteral("FFMPeg.exe")), fat32);
+  QFile::setPermissions(plain, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(findConversionTool(dir, QStringLiteral("FFMPeg.exe")), plain);
+}
+
 TEST(ConversionCommand, SizeLabelRoundsToWholeMebibytes) {
   EXPECT_EQ(sizeLabel(0), QStringLiteral("Size : 0 MB"));
   EXPECT_EQ(sizeLabel(3 * 1024 * 1024 + 600 * 1024), QStringLiteral("Size : 4 MB"));

@@ -186,6 +186,20 @@ TEST(PdfRules, ToolFromConfigElsePath) {
   qputenv("PATH", path);
 }
 
+// On a FAT32 stick only the portable folder's starter named pdftocairo-linux.exe keeps its
+// execute bit: it is taken when pdftocairo cannot be started, and pdftocairo first when both can.
+TEST(PdfRules, ToolByItsFat32NameWhenItsOwnCannotStart) {
+  QTemporaryDir tmp;
+  const QString config = tmp.path() + QStringLiteral("/ConvertConfig/");
+  const QString plain = config + QStringLiteral("pdftocairo/pdftocairo");
+  const QString fat32 = config + QStringLiteral("pdftocairo/pdftocairo-linux.exe");
+  for (const QString& file : {plain, fat32}) kxt::writeFile(file, "#!/bin/sh\n");
+  QFile::setPermissions(fat32, QFile::ReadOwner | QFile::ExeOwner);
+  EXPECT_EQ(kx::findPdfTool(config), fat32);
+  QFile::setPermissions(plain, QFile::ReadOwner | QFile::ExeOwner);
+  EXPECT_EQ(kx::findPdfTool(config), plain);
+}
+
 namespace {
 // Page files as the renderer names them: PDFToImageTmp-<page padded to the digits of n>.png
 QStringList writePages(const QString& folder, int n) {

@@ -68,6 +68,8 @@ TEST(ToolEnvironment, LeavesOutThePortableStartsVariablesAndKeepsEveryOtherEntry
       {{"HOME=/home/u", "PATH=/usr/bin:/bin"}, {"HOME=/home/u", "PATH=/usr/bin:/bin"}},
       {{"GCONV_PATH=/media/stick/Korvex-portable/lib/gconv", "LANG=C.UTF-8"}, {"LANG=C.UTF-8"}},
       {{"QT_QUICK_BACKEND=software", "DISPLAY=:0", "GCONV_PATH="}, {"DISPLAY=:0"}},
+      {{"QTWEBENGINEPROCESS_PATH=/media/stick/Korvex-portable/lib/libexec/QtWebEngineProcess-linux.exe", "X=1"},
+       {"X=1"}},
       {{"GCONV_PATH=/a", "X=1", "GCONV_PATH=/b"}, {"X=1"}},
       // Names count whole and with their letter case.
       {{"GCONV_PATHS=/x", "MY_GCONV_PATH=/x", "gconv_path=/x", "QT_QUICK_BACKEND_X=1"},

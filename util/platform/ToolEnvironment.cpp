@@ -20,9 +20,10 @@ QByteArrayList currentEnvironment() {
 }  // namespace
 
 const QByteArrayList& portableStartVariables() {
-  // Keep in step with the starter: the C library's character set modules of the folder, and
-  // the software drawing its browser view needs without an OpenGL driver of its own.
-  static const QByteArrayList variables{"GCONV_PATH", "QT_QUICK_BACKEND"};
+  // Keep in step with the starter: the C library's character set modules of the folder, the
+  // software drawing its browser view needs without an OpenGL driver of its own, and the
+  // starter of the folder's browser helper.
+  static const QByteArrayList variables{"GCONV_PATH", "QT_QUICK_BACKEND", "QTWEBENGINEPROCESS_PATH"};
   return variables;
 }
 
