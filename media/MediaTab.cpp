@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -89,6 +90,9 @@ void MediaTab::buildControls() {
                                       {QStringLiteral("Comment"), 0}});
   place(ListView1, 18, 47, 362, 125);
   ListView1->setFont(font13);
+  // The menu column takes the width the vertical scroll bar leaves, so the visible columns always
+  // fit and no sideways scroll bar covers the last row.
+  ListView1->header()->setSectionResizeMode(4, QHeaderView::Stretch);
 
   GroupBox4 = place(new QGroupBox(QStringLiteral("出力場所"), this), 18, 186, 362, 120);
   raFFMSame = placeCaption(new QRadioButton(QStringLiteral("元ファイルと同じ場所"), GroupBox4), 24, 33);

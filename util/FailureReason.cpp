@@ -57,7 +57,10 @@ QString failureText(const Failure& failure, const CauseTexts& texts) {
   if (failure.cause == FailureCause::Unknown) return failure.line;
   QString free;
   if (failure.cause == FailureCause::DiskFull) {
-    const QStorageInfo disk(failure.folder);
+    // The disk of the folder, or of the nearest folder above it that exists.
+    QString existing = QFileInfo(failure.folder).absoluteFilePath();
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
+    const QStorageInfo disk(existing);
     free = QLocale().formattedDataSize(disk.isValid() ? qMax<qint64>(0, disk.bytesAvailable()) : 0);
   }
   QString sentence = texts.sentence(failure.cause);

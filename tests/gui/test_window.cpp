@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,8 +230,11 @@ TEST(Window, ClickingARowOfTheTypeListDoesNotScrollItSideways) {
   TForm4& f = w.start();
   QTreeWidget* list = kxt::ListView1(f.TabSheet1);
   QScrollBar* sideways = list->horizontalScrollBar();
-  // The visible columns are wider than the list once its vertical scroll bar shows.
-  ASSERT_GT(sideways->maximum(), 0);
+  // The visible columns fit beside the vertical scroll bar: no sideways bar covers the last row.
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  EXPECT_EQ(sideways->maximum(), 0);
+  EXPECT_FALSE(sideways->isVisible());
+  EXPECT_EQ(list->header()->sectionViewportPosition(4) + list->header()->sectionSize(4), list->viewport()->width());
   QApplication::setActiveWindow(&f);
   const int menuColumn = 4;
   for (int row : {0, 2, list->topLevelItemCount() - 1}) {

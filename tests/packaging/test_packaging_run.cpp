@@ -364,6 +364,7 @@ TEST(PackagingRun, ClosingTheWindowLetsThePackagingToolFinishItsFile) {
                      "echo $$ > \"$dir/started.tmp\" && mv \"$dir/started.tmp\" \"$dir/started\"\n"
                      "i=0\n"
                      "while [ ! -f \"$dir/go\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\n"
+                     "echo \"still at work\" >&2\n"
                      "printf whole > \"$dir/packaged.tmp\" && mv \"$dir/packaged.tmp\" \"$dir/packaged\"\n"
                      "exit 1\n");
   QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTest>
 
 #include <atomic>
@@ -306,4 +308,37 @@ TEST(PackagingJob, EachLineIsHandedToTheToolAndLogged) {
   EXPECT_EQ(calls[0].mid(1),
             QStringList({"-view=no", "-folder=" + s.folder, "-name=yes", "-body=yes", "-stream=no", a}));
   EXPECT_EQ(calls[1].mid(1), QStringList({"-view=no", "-folder=" + s.folder, "-name=no", "-body=no", "-stream=no", b}));
+}
+
+// A packaging tool that says why it failed is heard; one that says nothing leaves the log line.
+TEST(PackagingJob, AToolThatSaysWhyIsHeard) {
+  kxt::ProgramFolder folder(false);
+  const QString tool = folder.path(QStringLiteral("stick/Scramble"));
+  const QString input = folder.path(QStringLiteral("in/a.mp4"));
+  kxt::writeFile(input, "a");
+  PackagingRunSettings s;
+  s.withFolder = true;
+  s.folder = folder.root() + QStringLiteral("stick/Content");
+  s.predictionFolder = s.folder;
+  s.failedText = QStringLiteral("failed");
+  const PackagingChoice choice{[] { return true; }, [] { return false; }};
+  const struct {
+    QByteArray script;
+    QString reason;
+  } cases[] = {
+      {"echo 'reading a.mp4'\necho 'write a.mp4.enc: No space left on device' >&2\necho 'giving up' >&2\nexit 0\n",
+       QStringLiteral("The disk is full: %1 free in %2.\nwrite a.mp4.enc: No space left on device")
+           .arg(QLocale().formattedDataSize(QStorageInfo(folder.root()).bytesAvailable()), s.folder)},
+      {"exit 0\n", QStringLiteral("[Error:failed] a.mp4")},
+  };
+  for (const auto& c : cases) {
+    kxt::writeFile(tool, "#!/bin/sh\n" + c.script);
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    s.tool = toolInvocation(tool);
+    PackagingJob job(input, 0, 1, s, choice);
+    const JobEnd end = runJob(job);
+    EXPECT_FALSE(end.ok);
+    EXPECT_EQ(end.logLine, QStringLiteral("[Error:failed] a.mp4"));
+    EXPECT_EQ(end.reason, c.reason);
+  }
 }
