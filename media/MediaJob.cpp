@@ -71,7 +71,7 @@ void MediaJob::start() {
                    QString::number(count_) + QStringLiteral(" ] : ") + shownName_);
   qint64 size = 0;
   QString error;
-  if (!GetFileLength(source_, &size, &error)) return fail({FailureCause::DamagedInput, error, {}});
+  if (!GetFileLength(source_, &size, &error)) return fail(plainFailure(error));
   Q_EMIT sizeLabel(kx::sizeLabel(size));
   // A folder made here goes again when the file fails and nothing else came into it.
   madeFolders_ = missingFolders(folder_);

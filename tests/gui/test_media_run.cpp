@@ -145,10 +145,11 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   EXPECT_EQ(kxt::readAll(w.folder.root() + QStringLiteral("in/held.mp3")), QByteArray("old target"));
   EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled());
 
-  // Each failed row says why, on every column, and so does its log entry: FFmpeg's last
-  // error line, or the system's reason with the path for a file step.
+  // Each failed row says why, on every column, and so does its log entry: the cause and
+  // FFmpeg's line, or the system's reason with the path for a file step.
   const QStringList reasons = {
-      broken + QStringLiteral(": Invalid data found when processing input"),
+      QStringLiteral("The file is not a video or sound file.\n") + broken +
+          QStringLiteral(": Invalid data found when processing input"),
       QString(),
       w.folder.root() + QStringLiteral("in/held.mp3\nAnother program has the file open"),
       vanished + QStringLiteral("\nNo such file or directory"),

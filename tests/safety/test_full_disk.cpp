@@ -154,6 +154,13 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
             QStringList({"NG    b.wav", "NG    a.wav"}));
   EXPECT_EQ(kxt::readAll(stick + QStringLiteral("/a.mp3")), QByteArray("old target"));
   EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));
+  // The rows say so in words, with the folder and the room left, above FFmpeg's own line.
+  for (int row = 0; row < 2; ++row) {
+    const QString tip = kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(2);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("The disk is full: "))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral(" free in ") + stick + QStringLiteral(".\n"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("No space left on device"))) << tip.toStdString();
+  }
 }
 
 namespace {
@@ -202,7 +209,7 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
     kxt::runToEnd(*tab);
     const QStringList rows = pdfRows(tab);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|")) && rows.at(0).size() > 5)
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|The disk is full: ")))
         << c.processes << c.jpeg << c.leave << rows.at(0).toStdString();
     EXPECT_EQ(entries(w.folder.root() + QStringLiteral("docs")), QStringList({"p12.pdf"}))
         << c.processes << c.jpeg << c.leave;
@@ -232,14 +239,18 @@ TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
   kxt::raPdf72(tab)->setChecked(true);
-  kxt::ediPdfToPngUserPath(tab)->setText(stick);
+  // A folder that is not there yet: Korvex makes it, and takes it back with the failure.
+  const QString chosen = stick + QStringLiteral("/pages/of/reports");
+  kxt::ediPdfToPngUserPath(tab)->setText(chosen);
   kxt::raPdfUserPath(tab)->setChecked(true);
   ASSERT_TRUE(kxt::fillUp(stick));
   w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
   kxt::runToEnd(*tab);
   const QStringList rows = pdfRows(tab);
   ASSERT_EQ(rows.size(), 1);
-  EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|") + stick + QStringLiteral("/Report.korvex-part")))
+  EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("Skip|The disk is full: "))) << rows.at(0).toStdString();
+  EXPECT_TRUE(rows.at(0).contains(QStringLiteral(" free in ") + chosen + QStringLiteral(".\n") + chosen +
+                                  QStringLiteral("/Report.korvex-part")))
       << rows.at(0).toStdString();
   EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("\nNo space left on device"))) << rows.at(0).toStdString();
   EXPECT_EQ(entries(stick), QStringList({"filler"}));
