@@ -98,6 +98,7 @@ void TForm4::buildWindow() {
 
   setFixedSize(sizeHint());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  kx::pressButtonsOnEnter(this);
 }
 
 void TForm4::FormCreate(const QList<QByteArray>& arguments) {

@@ -102,13 +102,13 @@ void MediaTab::buildControls() {
   raFFMSame->setChecked(true);
   raFFMMyContent = place(new QRadioButton(GroupBox4), 24, 72, 16, 17);
   ediFFMUserPath = place(new QLineEdit(GroupBox4), 40, 70, 292, 21);
-  Label1 = place(new kx::ClickLabel(QStringLiteral("+"), GroupBox4), 338, 73);
-  Label1->setCursor(Qt::PointingHandCursor);
+  Label1 = place(new kx::LabelButton(QStringLiteral("+"), GroupBox4), 338, 73);
 
   mComment = place(new QTextEdit(this), 392, 17, 425, 155);
   mDescription = place(new QTextEdit(this), 392, 186, 425, 120);
   for (QTextEdit* box : {mComment, mDescription}) {
     box->setFont(font13);
+    box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setAcceptRichText(false);
   }
@@ -126,6 +126,7 @@ void MediaTab::buildControls() {
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mLog->setTabChangesFocus(true);
   mLog->viewport()->installEventFilter(this);
 
   lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
@@ -174,11 +175,14 @@ void MediaTab::buildControls() {
                     {lblFN, "lblFN"},
                     {lblSize, "lblSize"},
                     {lblPer, "lblPer"}});
+  // Tab goes row by row as the tab reads: the type list, then its comment beside it; the output
+  // folder, then the description beside it.
+  QWidget::setTabOrder(ListView1, mComment);
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
   connect(raFFMMyContent, &QRadioButton::clicked, this, [this] { raFFMMyContentClick(); });
-  connect(Label1, &kx::ClickLabel::clicked, this, [this] { Label1Click(); });
+  connect(Label1, &kx::LabelButton::clicked, this, [this] { Label1Click(); });
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) { PageControl2Change(i); });
   connect(btnFFMDelete, &QPushButton::clicked, this, [this] { btnFFMDeleteClick(); });
   connect(btnFFMClear, &QPushButton::clicked, this, [this] { btnFFMClearClick(); });

@@ -22,7 +22,7 @@ class QTreeWidgetItem;
 class TGlobalInfo;
 struct KorvexState;
 namespace kx {
-class ClickLabel;
+class LabelButton;
 class MediaJob;
 class Dialogs;
 class Platform;
@@ -110,7 +110,7 @@ class MediaTab : public QWidget {
   QRadioButton* raFFMSame = nullptr;
   QRadioButton* raFFMMyContent = nullptr;
   QLineEdit* ediFFMUserPath = nullptr;
-  kx::ClickLabel* Label1 = nullptr;
+  kx::LabelButton* Label1 = nullptr;
   QTextEdit* mComment = nullptr;
   QTextEdit* mDescription = nullptr;
   QTabWidget* PageControl2 = nullptr;

@@ -36,9 +36,8 @@ using kx::place;
 using kx::placeCaption;
 
 namespace {
-kx::ClickLabel* linkLabel(const QString& text, QWidget* parent, bool underline) {
-  auto* l = new kx::ClickLabel(text, parent);
-  l->setCursor(Qt::PointingHandCursor);
+kx::LabelButton* linkLabel(const QString& text, QWidget* parent, bool underline) {
+  auto* l = new kx::LabelButton(text, parent);
   if (underline) {
     QFont f = l->font();
     f.setUnderline(true);
@@ -86,6 +85,7 @@ void PackagingTab::build() {
   lblScrambleLogOutput = place(linkLabel(QStringLiteral("Output"), pageLogOutput, true), 512, 8);
   lblScrambleLogClear = place(linkLabel(QStringLiteral("Clear"), pageLogOutput, true), 512, 40);
   for (QPlainTextEdit* memo : {mInputFiles, mScrnmbleLog}) {
+    memo->setTabChangesFocus(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -165,17 +165,19 @@ void PackagingTab::build() {
                     {lblMessage, "lblMessage"},
                     {lblDescriptiont01, "lblDescriptiont01"},
                     {lblDescriptiont02, "lblDescriptiont02"}});
+  // Tab goes from each output choice to its folder.
+  kx::setTabOrder({raContent, ediContent, raMyContent, ediMyContent, raUserSet, ediUserSet, lblAddOutputFolder});
 
   // Every change of the box counts: a click, the keyboard, or the settings at start.
   connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });
   connect(btnUsbTypeCheck, &QPushButton::clicked, this, [this] { btnUsbTypeCheckClick(); });
   connect(btnScrambleStart, &QPushButton::clicked, this, [this] { btnScrambleStartClick(); });
   connect(btnDismara, &QPushButton::clicked, this, [this] { btnDismaraClick(); });
-  connect(lblAddInputFile, &kx::ClickLabel::clicked, this, [this] { lblAddInputFileClick(); });
-  connect(lblClearInputFile, &kx::ClickLabel::clicked, this, [this] { lblClearInputFileClick(); });
-  connect(lblAddOutputFolder, &kx::ClickLabel::clicked, this, [this] { lblAddOutputFolderClick(); });
-  connect(lblScrambleLogOutput, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogOutputClick(); });
-  connect(lblScrambleLogClear, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogClearClick(); });
+  connect(lblAddInputFile, &kx::LabelButton::clicked, this, [this] { lblAddInputFileClick(); });
+  connect(lblClearInputFile, &kx::LabelButton::clicked, this, [this] { lblClearInputFileClick(); });
+  connect(lblAddOutputFolder, &kx::LabelButton::clicked, this, [this] { lblAddOutputFolderClick(); });
+  connect(lblScrambleLogOutput, &kx::LabelButton::clicked, this, [this] { lblScrambleLogOutputClick(); });
+  connect(lblScrambleLogClear, &kx::LabelButton::clicked, this, [this] { lblScrambleLogClearClick(); });
 }
 
 void PackagingTab::applyTexts(const TGlobalInfo& g) {

@@ -1,5 +1,6 @@
 #include "pdf/PdfTab.h"
 
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -99,6 +100,11 @@ void PdfTab::build() {
   raFileName1 = placeCaption(new QRadioButton(QStringLiteral("001～999"), GroupBox5), 12, 28);
   raFileName1->setChecked(true);
   raFileName2 = placeCaption(new QRadioButton(QStringLiteral("FileName + 001～999"), GroupBox5), 12, 60);
+  // A group of their own: Qt counts them into the output folder's choice around them when it
+  // picks the one radio button of a choice that Tab stops at, and Tab never reached them.
+  auto* naming = new QButtonGroup(GroupBox5);
+  naming->addButton(raFileName1);
+  naming->addButton(raFileName2);
 
   btnPdfDelete = place(new QPushButton(QStringLiteral("Delete"), this), 329, 475, 75, 30);
   btnPdfClear = place(new QPushButton(QStringLiteral("Clear"), this), 475, 475, 75, 30);

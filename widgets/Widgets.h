@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QList>
 #include <QPair>
@@ -15,16 +16,18 @@ class QWidget;
 
 namespace kx {
 
-// A label that reports clicks (the "+" and "Clear" labels with a hand cursor).
-class ClickLabel : public QLabel {
+// A button that looks like a label, with a hand cursor: the "+" pickers and the "Clear" and
+// "Output" links. Tab reaches it and a screen reader reads it as a button; a
+// mouse click leaves the focus where it was, as clicking a label did.
+class LabelButton : public QAbstractButton {
   Q_OBJECT
  public:
-  using QLabel::QLabel;
- Q_SIGNALS:
-  void clicked();
+  explicit LabelButton(const QString& text, QWidget* parent = nullptr);
+  // The size a label of this text would have.
+  QSize sizeHint() const override;
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A report-style list. Making a row current scrolls it into view vertically only: a click on
@@ -35,6 +38,12 @@ class ReportList : public QTreeWidget {
   using QTreeWidget::QTreeWidget;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
+
+// Tab goes through these controls in this order.
+void setTabOrder(std::initializer_list<QWidget*> controls);
+// Enter and Return press the focused button of this window, as Space does: a main window has
+// no default button to take them.
+void pressButtonsOnEnter(QWidget* window);
 
 // Gives each control its name as its object name: tests, benchmarks and accessibility tools find
 // a tab's controls by it.
