@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -178,6 +179,9 @@ void MediaTab::buildControls() {
   // Tab goes row by row as the tab reads: the type list, then its comment beside it; the output
   // folder, then the description beside it.
   QWidget::setTabOrder(ListView1, mComment);
+
+  // The Delete key on the waiting list presses the Delete button: nothing while a run has it disabled.
+  new QShortcut(QKeySequence(Qt::Key_Delete), ListView2, btnFFMDelete, &QPushButton::click, Qt::WidgetShortcut);
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });

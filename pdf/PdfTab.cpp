@@ -10,6 +10,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -139,6 +140,9 @@ void PdfTab::build() {
                     {btnPdfChange, "btnPdfChange"},
                     {lblTotalProgress, "lblTotalProgress"},
                     {lblPageProgress, "lblPageProgress"}});
+
+  // The Delete key on the list presses the Delete button: nothing while a run has it disabled.
+  new QShortcut(QKeySequence(Qt::Key_Delete), pdfListView, btnPdfDelete, &QPushButton::click, Qt::WidgetShortcut);
 
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
 
 #include "gui/WindowHarness.h"
 #include "support/TabControls.h"
@@ -155,4 +158,62 @@ TEST(Keyboard, LabelButtonsLookLikeLabels) {
         << c.button->objectName().toStdString();
   }
   EXPECT_EQ(kxt::Label1(f.TabSheet1)->pos(), QPoint(338, 73));
+}
+
+// The Delete key on the waiting list and on the PDF list removes the chosen row, as the Delete
+// button does.
+TEST(Keyboard, DeleteRemovesTheChosenRowOfAList) {
+  Window w;
+  TForm4& f = w.start();
+  const QStringList files = {w.folder.path(QStringLiteral("a.mp4")), w.folder.path(QStringLiteral("b.mp4")),
+                             w.folder.path(QStringLiteral("c.mp4"))};
+  const QStringList pdfs = {w.folder.path(QStringLiteral("a.pdf")), w.folder.path(QStringLiteral("b.pdf")),
+                            w.folder.path(QStringLiteral("c.pdf"))};
+  for (const QString& file : files) f.TabSheet1->addToWaitingList(file, true);
+  for (const QString& pdf : pdfs) f.TabSheet2->addPdf(pdf);
+  const struct {
+    int tab;
+    QTreeWidget* list;
+    std::function<QStringList()> paths;
+    QStringList left;
+  } cases[] = {
+      {0, kxt::ListView2(f.TabSheet1), [&] { return f.TabSheet1->FFMList(); }, {files[0], files[2]}},
+      {1, kxt::pdfListView(f.TabSheet2), [&] { return f.TabSheet2->pdfList(); }, {pdfs[0], pdfs[2]}},
+  };
+  for (const auto& c : cases) {
+    f.PageControl1->setCurrentIndex(c.tab);
+    c.list->setCurrentItem(c.list->topLevelItem(1));
+    pressOn(c.list, Qt::Key_Delete);
+    EXPECT_EQ(c.paths(), c.left) << "tab " << c.tab;
+    EXPECT_EQ(c.list->topLevelItemCount(), 2) << "tab " << c.tab;
+  }
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+}
+
+// While a conversion runs the Delete button is disabled, and the key removes nothing either.
+TEST(Keyboard, DeleteRemovesNothingDuringARun) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-i \"%1\" -c:a libmp3lame \"%2.mp3\"\n");
+  const QStringList clips = {w.folder.path(QStringLiteral("in/one.wav")), w.folder.path(QStringLiteral("in/two.wav"))};
+  for (const QString& clip : clips) ASSERT_TRUE(kxt::makeClip(clip, 1, false, true));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), clips);
+  ASSERT_EQ(f.TabSheet1->FFMList(), clips);
+
+  f.TabSheet1->btnFFMChangeClick();
+  ASSERT_TRUE(f.TabSheet1->running());
+  QTreeWidget* list = kxt::ListView2(f.TabSheet1);
+  list->setCurrentItem(list->topLevelItem(1));
+  pressOn(list, Qt::Key_Delete);
+  EXPECT_EQ(f.TabSheet1->FFMList(), clips);
+  EXPECT_TRUE(kxt::waitUntil([&] { return !f.TabSheet1->running(); }, 300000));
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
+
+  // After the run the key works again.
+  list->setCurrentItem(list->topLevelItem(1));
+  pressOn(list, Qt::Key_Delete);
+  EXPECT_EQ(f.TabSheet1->FFMList(), clips.mid(0, 1));
 }
