@@ -130,7 +130,7 @@ void MediaTab::buildControls() {
   mLog->setTabChangesFocus(true);
   mLog->viewport()->installEventFilter(this);
 
-  lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
+  lblDAndD = new kx::LabelButton(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
   kx::setTextColour(lblDAndD, QPalette::WindowText, Qt::blue);
   placeCaption(lblDAndD, 22, 489);
@@ -187,6 +187,7 @@ void MediaTab::buildControls() {
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
   connect(raFFMMyContent, &QRadioButton::clicked, this, [this] { raFFMMyContentClick(); });
   connect(Label1, &kx::LabelButton::clicked, this, [this] { Label1Click(); });
+  connect(lblDAndD, &kx::LabelButton::clicked, this, [this] { addFilesClick(); });
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) { PageControl2Change(i); });
   connect(btnFFMDelete, &QPushButton::clicked, this, [this] { btnFFMDeleteClick(); });
   connect(btnFFMClear, &QPushButton::clicked, this, [this] { btnFFMClearClick(); });
@@ -496,24 +497,36 @@ void MediaTab::onRunEnded() {
 
 void MediaTab::abortRun() { engine_.abort(); }
 
-QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
-  QStringList unusable;
+bool MediaTab::typeTakesFiles() {
   if (ListView1->selectedItems().isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Select the item you want to transform"));
-    return unusable;
+    return false;
   }
   if (SuffixList.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Selected the item Input_Format Error"));
-    return unusable;
+    return false;
   }
-  for (const QByteArray& path : paths) {
-    const kx::DroppedFiles listed = kx::listDroppedPath(path);
-    for (const QString& file : listed.files)
-      if (kx::acceptedForMedia(file, SuffixList)) addToWaitingList(file, true);
-    for (const QString& shown : listed.unusable)
-      if (kx::acceptedForMedia(shown, SuffixList)) unusable << shown;
-  }
-  return unusable;
+  return true;
+}
+
+kx::OfferedFiles MediaTab::takeFiles(const QList<QByteArray>& paths) {
+  const kx::OfferedFiles offer =
+      kx::sortOffer(paths, [this](const QString& file) { return kx::acceptedForMedia(file, SuffixList); });
+  for (const QString& file : offer.taken) addToWaitingList(file, true);
+  return offer;
+}
+
+QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
+  if (!typeTakesFiles()) return {};
+  return takeFiles(paths).unusable;
+}
+
+void MediaTab::addFilesClick() {
+  // The type comes first: without one, choosing files would be in vain.
+  if (!typeTakesFiles()) return;
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  if (!offer.refused.isEmpty())
+    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
 }
 
 void MediaTab::LoadGifOne() {

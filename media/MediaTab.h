@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/Catalogue.h"
+#include "util/DropRules.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
@@ -72,6 +73,9 @@ class MediaTab : public QWidget {
   void addToWaitingList(const QString& path, bool dropped);
   void btnFFMDeleteClick();
   void btnFFMClearClick();
+  // "Add files…" and a click on the drop hint: the files chosen in the file dialog join the
+  // waiting list as a drop's would, and those the chosen type does not take are named.
+  void addFilesClick();
   // Starts the run over the waiting list; it goes on from the event loop.
   void btnFFMChangeClick();
   // The files of a drop on this tab, after the type checks; the names among them that are
@@ -118,7 +122,7 @@ class MediaTab : public QWidget {
   QWidget* TabSheet4 = nullptr;
   QTreeWidget* ListView2 = nullptr;
   QPlainTextEdit* mLog = nullptr;
-  QLabel* lblDAndD = nullptr;
+  kx::LabelButton* lblDAndD = nullptr;
   QPushButton* btnFFMDelete = nullptr;
   QPushButton* btnFFMClear = nullptr;
   QPushButton* btnFFMChange = nullptr;
@@ -129,6 +133,10 @@ class MediaTab : public QWidget {
   QLabel* lblPer = nullptr;
 
   void buildControls();
+  // True when a type that takes files is chosen; else a message says what is missing.
+  bool typeTakesFiles();
+  // The files among the paths that the chosen type takes join the waiting list.
+  kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void clearWaitingList();
   void setRunControlsEnabled(bool enabled);
   void followJob(kx::MediaJob* job);

@@ -334,14 +334,16 @@ void PdfTab::onRunEnded(bool endedEarly) {
 
 void PdfTab::abortRun() { engine_.abort(); }
 
-QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) {
-  QStringList unusable;
-  for (const QByteArray& path : paths) {
-    const kx::DroppedFiles listed = kx::listDroppedPath(path);
-    for (const QString& file : listed.files)
-      if (kx::acceptedAsPdf(file)) addPdf(file);
-    for (const QString& shown : listed.unusable)
-      if (kx::acceptedAsPdf(shown)) unusable << shown;
-  }
-  return unusable;
+kx::OfferedFiles PdfTab::takeFiles(const QList<QByteArray>& paths) {
+  const kx::OfferedFiles offer = kx::sortOffer(paths, kx::acceptedAsPdf);
+  for (const QString& file : offer.taken) addPdf(file);
+  return offer;
+}
+
+QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) { return takeFiles(paths).unusable; }
+
+void PdfTab::addFilesClick() {
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  if (!offer.refused.isEmpty())
+    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
 }

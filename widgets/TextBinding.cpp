@@ -35,6 +35,13 @@ std::function<void(const QString&)> labelOf(QLabel* label) {
   return [label](const QString& t) { setLabelText(label, t); };
 }
 
+std::function<void(const QString&)> labelOf(LabelButton* label) {
+  return [label](const QString& t) {
+    label->setText(t);
+    label->adjustSize();
+  };
+}
+
 std::function<void(const QString&)> titleOf(QGroupBox* group) {
   return [group](const QString& t) { group->setTitle(t); };
 }

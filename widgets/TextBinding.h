@@ -13,6 +13,7 @@ class QTabWidget;
 class QTreeWidget;
 
 namespace kx {
+class LabelButton;
 
 // One text of the language file and where it goes on a control.
 struct TextBinding {
@@ -30,6 +31,7 @@ std::function<void(const QString&)> captionOf(QAbstractButton* button);
 // Radio buttons and check boxes grow to show a longer caption whole.
 std::function<void(const QString&)> choiceOf(QAbstractButton* button);
 std::function<void(const QString&)> labelOf(QLabel* label);
+std::function<void(const QString&)> labelOf(LabelButton* label);
 std::function<void(const QString&)> titleOf(QGroupBox* group);
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
 std::function<void(const QString&)> columnOf(QTreeWidget* list, int column);

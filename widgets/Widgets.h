@@ -16,8 +16,8 @@ class QWidget;
 
 namespace kx {
 
-// A button that looks like a label, with a hand cursor: the "+" pickers and the "Clear" and
-// "Output" links. Tab reaches it and a screen reader reads it as a button; a
+// A button that looks like a label, with a hand cursor: the "+" pickers, the "Clear" and
+// "Output" links, the drop hint. Tab reaches it and a screen reader reads it as a button; a
 // mouse click leaves the focus where it was, as clicking a label did.
 class LabelButton : public QAbstractButton {
   Q_OBJECT

@@ -28,8 +28,8 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 #include "config/GlobalInfoProperties.h"
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice
-  // and the help tab's text for a browser that cannot be loaded.
-  EXPECT_EQ(count, 101);
+  // and the help tab's text for a browser that cannot be loaded, and the menu's "Add files…".
+  EXPECT_EQ(count, 102);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -39,7 +39,8 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  ASSERT_EQ(lang.size(), 73u);  // with the end-of-run notice's two texts and the help tab's one
+  // With the end-of-run notice's two texts, the help tab's one and the menu's "Add files…".
+  ASSERT_EQ(lang.size(), 74u);
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));

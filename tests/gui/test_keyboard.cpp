@@ -55,7 +55,7 @@ TEST(Keyboard, TabGoesThroughEachTabInReadingOrder) {
   } cases[] = {
       {0,
        "ComboBox1 ListView1 mComment raFFMSame ediFFMUserPath Label1 mDescription PageControl2 ListView2 "
-       "btnFFMDelete btnFFMClear btnFFMChange"},
+       "lblDAndD btnFFMDelete btnFFMClear btnFFMChange"},
       {1,
        "raPdfPng raPdf600 pdfListView raPdfSameDirectory ediPdfToPngUserPath btnPdfBrowse2 raFileName1 "
        "btnPdfDelete btnPdfClear btnPdfChange"},
