@@ -1,5 +1,6 @@
 #include "widgets/Widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 
 #include <functional>
 #include <utility>
+
+#include "widgets/AccessibleList.h"
 
 namespace kx {
 
@@ -50,6 +53,14 @@ void setTabOrder(std::initializer_list<QWidget*> controls) {
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
   }
+}
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+  static const bool readAsTable = [] {
+    QAccessible::installFactory(accessibleReportList);
+    return true;
+  }();
+  Q_UNUSED(readAsTable);
 }
 
 void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -31,11 +31,12 @@ class LabelButton : public QAbstractButton {
 };
 
 // A report-style list. Making a row current scrolls it into view vertically only: a click on
-// a wide column must not push the first columns ("No.") out of sight.
+// a wide column must not push the first columns ("No.") out of sight. A screen reader reads it
+// as a table (accessibleReportList).
 class ReportList : public QTreeWidget {
   Q_OBJECT
  public:
-  using QTreeWidget::QTreeWidget;
+  explicit ReportList(QWidget* parent = nullptr);
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
