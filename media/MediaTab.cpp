@@ -29,6 +29,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
+#include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
@@ -176,6 +177,16 @@ void MediaTab::buildControls() {
                     {lblFN, "lblFN"},
                     {lblSize, "lblSize"},
                     {lblPer, "lblPer"}});
+  kx::nameForScreenReaders({{ComboBox1, "Type"},
+                            {ListView1, "Conversion"},
+                            {raFFMMyContent, "This folder"},
+                            {ediFFMUserPath, "This folder"},
+                            {Label1, "Choose a folder"},
+                            {mComment, "Comment"},
+                            {mDescription, "Description"},
+                            {ListView2, "Waiting List"},
+                            {mLog, "Log"},
+                            {ProgressBar1, "Progress"}});
   // Tab goes row by row as the tab reads: the type list, then its comment beside it; the output
   // folder, then the description beside it.
   QWidget::setTabOrder(ListView1, mComment);
@@ -210,6 +221,14 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab1_btn_Delete, kx::captionOf(btnFFMDelete)},
                         {&TGlobalInfo::GetCV_Tab1_btn_Clear, kx::captionOf(btnFFMClear)},
                         {&TGlobalInfo::GetCV_Tab1_btn_Change, kx::captionOf(btnFFMChange)},
+                        // Names for a screen reader: the caption that stands for the control
+                        // elsewhere (a column, a tab, the PDF tab's folder choice).
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col03, kx::accessibleNameOf(ComboBox1)},
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col02, kx::accessibleNameOf(ListView1)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(raFFMMyContent)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediFFMUserPath)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::accessibleNameOf(ListView2)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::accessibleNameOf(mLog)},
                     });
 }
 
@@ -531,12 +550,15 @@ void MediaTab::addFilesClick() {
 
 void MediaTab::LoadGifOne() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Wait.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Waiting));
 }
 void MediaTab::LoadGifTwo() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Run.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Running));
 }
 void MediaTab::LoadGifThree() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Finish.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Finished));
 }
 void MediaTab::LoadGifThreeFailures() {
   const QString path = st_.configDir() + QStringLiteral("Korvex_status_Failures.gif");
@@ -544,6 +566,8 @@ void MediaTab::LoadGifThreeFailures() {
     kx::loadGif(Image1, path, dialogs_);
   else
     LoadGifThree();
+  // Said also when the animation is the plain finished one.
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::FinishedWithFailures));
 }
 
 void MediaTab::showWaitingAtStart() {

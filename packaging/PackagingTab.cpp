@@ -22,6 +22,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
+#include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/FileSystem.h"
@@ -165,6 +166,16 @@ void PackagingTab::build() {
                     {lblMessage, "lblMessage"},
                     {lblDescriptiont01, "lblDescriptiont01"},
                     {lblDescriptiont02, "lblDescriptiont02"}});
+  kx::nameForScreenReaders({{mInputFiles, "Source Files"},
+                            {mScrnmbleLog, "History"},
+                            {lblAddInputFile, "Add files…"},
+                            {ediContent, "USB standard folder"},
+                            {ediMyContent, "USB work folder"},
+                            {raUserSet, "Other folder"},
+                            {ediUserSet, "Other folder"},
+                            {lblAddOutputFolder, "Choose a folder"}});
+  // The animation shows only while a run works.
+  Image2->setAccessibleName(kx::runStatusName(kx::RunStatus::Running));
   // Tab goes from each output choice to its folder.
   kx::setTabOrder({raContent, ediContent, raMyContent, ediMyContent, raUserSet, ediUserSet, lblAddOutputFolder});
 
@@ -198,6 +209,15 @@ void PackagingTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont01, kx::labelOf(lblDescriptiont01)},
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont02, kx::labelOf(lblDescriptiont02)},
                         {&TGlobalInfo::GetCV_Tab4_btn_Start, kx::captionOf(btnScrambleStart)},
+                        // Names for a screen reader: the caption that stands for the control
+                        // elsewhere (its tab, its choice, the menu item that does the same).
+                        {&TGlobalInfo::GetCV_Tab4_tab1_Title, kx::accessibleNameOf(mInputFiles)},
+                        {&TGlobalInfo::GetCV_Tab4_tab2_Title, kx::accessibleNameOf(mScrnmbleLog)},
+                        {&TGlobalInfo::GetCV_M_AddFiles, kx::accessibleNameOf(lblAddInputFile)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_Content, kx::accessibleNameOf(ediContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_MyContent, kx::accessibleNameOf(ediMyContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(raUserSet)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(ediUserSet)},
                     });
 }
 

@@ -144,6 +144,10 @@ void PdfTab::build() {
   // The Delete key on the list presses the Delete button: nothing while a run has it disabled.
   new QShortcut(QKeySequence(Qt::Key_Delete), pdfListView, btnPdfDelete, &QPushButton::click, Qt::WidgetShortcut);
 
+  kx::nameForScreenReaders({{pdfListView, "PDF files"},
+                            {ediPdfToPngUserPath, "User Path"},
+                            {btnPdfBrowse2, "Choose a folder"}});
+
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
   connect(btnPdfClear, &QPushButton::clicked, this, [this] { btnPdfClearClick(); });
@@ -177,6 +181,8 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_btn_Delete, kx::captionOf(btnPdfDelete)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Clear, kx::captionOf(btnPdfClear)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Change, kx::captionOf(btnPdfChange)},
+                        // The folder's name for a screen reader is its choice's caption.
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediPdfToPngUserPath)},
                     });
 }
 

@@ -50,6 +50,10 @@ std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index) {
   return [tabs, index](const QString& t) { tabs->setTabText(index, t); };
 }
 
+std::function<void(const QString&)> accessibleNameOf(QWidget* control) {
+  return [control](const QString& t) { control->setAccessibleName(t); };
+}
+
 std::function<void(const QString&)> columnOf(QTreeWidget* list, int column) {
   return [list, column](const QString& t) { list->headerItem()->setText(column, t); };
 }

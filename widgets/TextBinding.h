@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QTabWidget;
 class QTreeWidget;
+class QWidget;
 
 namespace kx {
 class LabelButton;
@@ -35,5 +36,7 @@ std::function<void(const QString&)> labelOf(LabelButton* label);
 std::function<void(const QString&)> titleOf(QGroupBox* group);
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
 std::function<void(const QString&)> columnOf(QTreeWidget* list, int column);
+// The name a screen reader reads for a control that shows no caption of its own.
+std::function<void(const QString&)> accessibleNameOf(QWidget* control);
 
 }  // namespace kx

@@ -23,6 +23,10 @@ void nameControls(std::initializer_list<std::pair<QObject*, const char*>> contro
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
+void nameForScreenReaders(std::initializer_list<std::pair<QWidget*, const char*>> controls) {
+  for (const auto& [control, name] : controls) control->setAccessibleName(QString::fromUtf8(name));
+}
+
 LabelButton::LabelButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
   setText(text);
   setCursor(Qt::PointingHandCursor);

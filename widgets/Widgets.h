@@ -46,6 +46,10 @@ void setTabOrder(std::initializer_list<QWidget*> controls);
 // no default button to take them.
 void pressButtonsOnEnter(QWidget* window);
 
+// Gives controls that show no caption of their own the name a screen reader reads, in English
+// until the language file gives one.
+void nameForScreenReaders(std::initializer_list<std::pair<QWidget*, const char*>> controls);
+
 // Gives each control its name as its object name: tests, benchmarks and accessibility tools find
 // a tab's controls by it.
 void nameControls(std::initializer_list<std::pair<QObject*, const char*>> controls);

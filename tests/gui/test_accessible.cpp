@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -125,4 +126,82 @@ TEST(Accessible, TheTypeListsHiddenColumnsAreInvisibleCells) {
   EXPECT_FALSE(table->cellAt(0, 4)->state().invisible);
   EXPECT_TRUE(table->cellAt(0, 1)->state().invisible);
   EXPECT_EQ(Printed::lines(), QStringList());
+}
+
+namespace {
+QString accessibleName(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Name) : QString();
+}
+}  // namespace
+
+// Every control of the work tabs that can take the keyboard focus has a name to be read by,
+// in the window's language where the language file has one, else the built-in English one.
+TEST(Accessible, EveryControlThatTakesTheFocusHasAName) {
+  const struct {
+    bool shipped;  // the shipped language files, or none
+    const char* language;
+    const char* waitingList;
+    const char* sources;
+    const char* addFiles;
+    const char* userFolder;
+  } cases[] = {
+      {true, "ENU", "Waiting List", "Source Files", "Add files…", "This folder:"},
+      {true, "KOR", "대기 목록", "원본 파일", "파일 추가…", "지정 폴더"},
+      {false, "ENU", "Waiting List", "Source Files", "Add files…", "This folder"},
+  };
+  for (const auto& c : cases) {
+    Window w(c.shipped, QString::fromUtf8(c.language));
+    // A start file leaves the category box without a chosen category, and so without a text.
+    TForm4& f = w.start({w.folder.root() + QStringLiteral("clip.mp4")});
+    for (QWidget* tab : {static_cast<QWidget*>(f.TabSheet1), static_cast<QWidget*>(f.TabSheet2),
+                         static_cast<QWidget*>(f.TabSheet6)}) {
+      for (QWidget* control : tab->findChildren<QWidget*>()) {
+        // A combo box's list is a pop-up of its own, read through the box.
+        if (control->focusPolicy() == Qt::NoFocus || control->focusProxy() || control->window() != &f) continue;
+        EXPECT_FALSE(accessibleName(control).trimmed().isEmpty())
+            << c.language << " " << control->metaObject()->className() << " " << control->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(accessibleName(kxt::ListView2(f.TabSheet1)), QString::fromUtf8(c.waitingList)) << c.language;
+    EXPECT_EQ(accessibleName(kxt::mInputFiles(f.TabSheet6)), QString::fromUtf8(c.sources)) << c.language;
+    EXPECT_EQ(accessibleName(kxt::lblAddInputFile(f.TabSheet6)), QString::fromUtf8(c.addFiles)) << c.language;
+    EXPECT_EQ(accessibleName(kxt::ediFFMUserPath(f.TabSheet1)), QString::fromUtf8(c.userFolder)) << c.language;
+    EXPECT_EQ(accessibleName(kxt::Label1(f.TabSheet1)), QStringLiteral("Choose a folder")) << c.language;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(kxt::Label1(f.TabSheet1))->role(), QAccessible::Button);
+    EXPECT_EQ(accessibleName(kxt::Image1(f.TabSheet1)), QStringLiteral("Waiting")) << c.language;
+  }
+}
+
+// The media tab's status animation says the state of the waiting list's run.
+TEST(Accessible, TheStatusAnimationSaysTheStateOfTheRun) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-i \"%1\" -c:a libmp3lame \"%2.mp3\"\n");
+  const QString good = w.folder.path(QStringLiteral("in/good.wav"));
+  const QString broken = w.folder.path(QStringLiteral("in/broken.wav"));
+  ASSERT_TRUE(kxt::makeClip(good, 1, false, true));
+  kxt::writeFile(broken, "not a sound");
+  TForm4& f = w.start();
+  MediaTab& tab = *f.TabSheet1;
+  QLabel* animation = kxt::Image1(tab);
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    QStringList files;
+    const char* end;
+  } cases[] = {
+      {{good}, "Finished"},
+      {{broken, good}, "Finished with failures"},
+  };
+  for (const auto& c : cases) {
+    tab.btnFFMClearClick();
+    EXPECT_EQ(accessibleName(animation), QStringLiteral("Waiting"));
+    w.drop(kxt::ListView2(tab)->viewport(), c.files);
+    tab.btnFFMChangeClick();
+    ASSERT_TRUE(tab.running());
+    EXPECT_EQ(accessibleName(animation), QStringLiteral("Running"));
+    ASSERT_TRUE(kxt::waitUntil([&] { return !tab.running(); }, 300000));
+    EXPECT_EQ(accessibleName(animation), QString::fromUtf8(c.end));
+  }
 }
