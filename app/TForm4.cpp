@@ -60,6 +60,10 @@ void TForm4::buildWindow() {
   setCentralWidget(client);
 
   mMenu = menuBar()->addMenu(QStringLiteral("Menu"));
+  mAddFiles = mMenu->addAction(QStringLiteral("Add files…"));
+  mAddFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(mAddFiles, &QAction::triggered, this, [this] { mAddFilesClick(); });
+  mMenu->addSeparator();
   mScramble = mMenu->addAction(QStringLiteral("Scramble"));
   mExit = mMenu->addAction(QStringLiteral("Exit"));
   mDismara = mMenu->addAction(QStringLiteral("Exit && Dismara"));
@@ -98,6 +102,7 @@ void TForm4::buildWindow() {
 
   setFixedSize(sizeHint());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  kx::pressButtonsOnEnter(this);
 }
 
 void TForm4::FormCreate(const QList<QByteArray>& arguments) {
@@ -257,9 +262,28 @@ void TForm4::closeEvent(QCloseEvent* event) {
 
 void TForm4::mExitClick() { close(); }
 
+void TForm4::mAddFilesClick() {
+  finishTabs();
+  switch (iTabIndex) {
+    case 0:
+      TabSheet1->addFilesClick();
+      break;
+    case 1:
+      TabSheet2->addFilesClick();
+      break;
+    case 2:
+      TabSheet6->lblAddInputFileClick();
+      break;
+    default:
+      break;
+  }
+}
+
 void TForm4::PageControl1Change(int index) {
   finishTabs();
   iTabIndex = index;
+  // The help tab has no list to add files to.
+  mAddFiles->setEnabled(PageControl1->widget(index) != TabSheet5);
   if (index == 2) {
     bSetSaveFlg = 0;
     return;

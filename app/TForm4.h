@@ -47,6 +47,7 @@ class TForm4 : public QMainWindow {
   PackagingTab* TabSheet6 = nullptr;
   HelpTab* TabSheet5 = nullptr;
   QMenu* mMenu = nullptr;
+  QAction* mAddFiles = nullptr;
   QAction* mScramble = nullptr;
   QAction* mExit = nullptr;
   QAction* mDismara = nullptr;
@@ -60,6 +61,8 @@ class TForm4 : public QMainWindow {
   void FormClose();
   void PageControl1Change(int index);
   void mExitClick();
+  // "Add files…": the file dialog for the tab in front, whose list takes the chosen files.
+  void mAddFilesClick();
   // The language file's texts on the window; LaterTabs: only on the PDF and packaging tabs,
   // which are built after the window shows.
   enum class TextsFor { Window, LaterTabs };

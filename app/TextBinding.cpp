@@ -18,6 +18,7 @@ void TForm4::setLableInfo(TextsFor part) {
                           {&TGlobalInfo::GetCV_M_Tilte, [this](const QString& t) { mMenu->setTitle(t); }, false},
                           {&TGlobalInfo::GetCV_M_Scramble, [this](const QString& t) { mScramble->setText(t); }, false},
                           {&TGlobalInfo::GetCV_M_Exit, [this](const QString& t) { mExit->setText(t); }, false},
+                          {&TGlobalInfo::GetCV_M_AddFiles, [this](const QString& t) { mAddFiles->setText(t); }, false},
                           {&TGlobalInfo::GetCV_Tab1_Title, kx::tabOf(PageControl1, 0), true},
                           {&TGlobalInfo::GetCV_Tab2_Title, kx::tabOf(PageControl1, 1), true},
                           {&TGlobalInfo::GetCV_Tab3_Title, kx::tabOf(PageControl1, 3), true},

@@ -33,6 +33,8 @@ KX_LANG(CV_title)
 KX_LANG(CV_M_Tilte)
 KX_LANG(CV_M_Scramble)
 KX_LANG(CV_M_Exit)
+// The menu item that opens the file dialog for the tab in front
+KX_LANG(CV_M_AddFiles)
 KX_LANG(CV_Tab1_Title)
 KX_LANG(CV_Tab1_lv1_Col01)
 KX_LANG(CV_Tab1_lv1_Col02)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,6 +28,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
+#include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
@@ -99,13 +101,13 @@ void MediaTab::buildControls() {
   raFFMSame->setChecked(true);
   raFFMMyContent = place(new QRadioButton(GroupBox4), 24, 72, 16, 17);
   ediFFMUserPath = place(new QLineEdit(GroupBox4), 40, 70, 292, 21);
-  Label1 = place(new kx::ClickLabel(QStringLiteral("+"), GroupBox4), 338, 73);
-  Label1->setCursor(Qt::PointingHandCursor);
+  Label1 = place(new kx::LabelButton(QStringLiteral("+"), GroupBox4), 338, 73);
 
   mComment = place(new QTextEdit(this), 392, 17, 425, 155);
   mDescription = place(new QTextEdit(this), 392, 186, 425, 120);
   for (QTextEdit* box : {mComment, mDescription}) {
     box->setFont(font13);
+    box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setAcceptRichText(false);
   }
@@ -124,8 +126,9 @@ void MediaTab::buildControls() {
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   logReasons_ = new kx::LogReasons(mLog);
+  mLog->setTabChangesFocus(true);
 
-  lblDAndD = new QLabel(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
+  lblDAndD = new kx::LabelButton(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
   lblDAndD->setFont(font13);
   kx::setTextColour(lblDAndD, QPalette::WindowText, Qt::blue);
   placeCaption(lblDAndD, 22, 489);
@@ -171,11 +174,28 @@ void MediaTab::buildControls() {
                     {lblFN, "lblFN"},
                     {lblSize, "lblSize"},
                     {lblPer, "lblPer"}});
+  kx::nameForScreenReaders({{ComboBox1, "Type"},
+                            {ListView1, "Conversion"},
+                            {raFFMMyContent, "This folder"},
+                            {ediFFMUserPath, "This folder"},
+                            {Label1, "Choose a folder"},
+                            {mComment, "Comment"},
+                            {mDescription, "Description"},
+                            {ListView2, "Waiting List"},
+                            {mLog, "Log"},
+                            {ProgressBar1, "Progress"}});
+  // Tab goes row by row as the tab reads: the type list, then its comment beside it; the output
+  // folder, then the description beside it.
+  QWidget::setTabOrder(ListView1, mComment);
+
+  // The Delete key on the waiting list presses the Delete button: nothing while a run has it disabled.
+  new QShortcut(QKeySequence(Qt::Key_Delete), ListView2, btnFFMDelete, &QPushButton::click, Qt::WidgetShortcut);
 
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
   connect(raFFMMyContent, &QRadioButton::clicked, this, [this] { raFFMMyContentClick(); });
-  connect(Label1, &kx::ClickLabel::clicked, this, [this] { Label1Click(); });
+  connect(Label1, &kx::LabelButton::clicked, this, [this] { Label1Click(); });
+  connect(lblDAndD, &kx::LabelButton::clicked, this, [this] { addFilesClick(); });
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) { PageControl2Change(i); });
   connect(btnFFMDelete, &QPushButton::clicked, this, [this] { btnFFMDeleteClick(); });
   connect(btnFFMClear, &QPushButton::clicked, this, [this] { btnFFMClearClick(); });
@@ -199,6 +219,14 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab1_btn_Delete, kx::captionOf(btnFFMDelete)},
                         {&TGlobalInfo::GetCV_Tab1_btn_Clear, kx::captionOf(btnFFMClear)},
                         {&TGlobalInfo::GetCV_Tab1_btn_Change, kx::captionOf(btnFFMChange)},
+                        // Names for a screen reader: the caption that stands for the control
+                        // elsewhere (a column, a tab, the PDF tab's folder choice).
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col03, kx::accessibleNameOf(ComboBox1)},
+                        {&TGlobalInfo::GetCV_Tab1_lv1_Col02, kx::accessibleNameOf(ListView1)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(raFFMMyContent)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediFFMUserPath)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::accessibleNameOf(ListView2)},
+                        {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::accessibleNameOf(mLog)},
                     });
 }
 
@@ -461,34 +489,49 @@ void MediaTab::onRunEnded() {
 
 void MediaTab::abortRun() { engine_.abort(); }
 
-QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
-  QStringList unusable;
+bool MediaTab::typeTakesFiles() {
   if (ListView1->selectedItems().isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Select the item you want to transform"));
-    return unusable;
+    return false;
   }
   if (SuffixList.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Selected the item Input_Format Error"));
-    return unusable;
+    return false;
   }
-  for (const QByteArray& path : paths) {
-    const kx::DroppedFiles listed = kx::listDroppedPath(path);
-    for (const QString& file : listed.files)
-      if (kx::acceptedForMedia(file, SuffixList)) addToWaitingList(file, true);
-    for (const QString& shown : listed.unusable)
-      if (kx::acceptedForMedia(shown, SuffixList)) unusable << shown;
-  }
-  return unusable;
+  return true;
+}
+
+kx::OfferedFiles MediaTab::takeFiles(const QList<QByteArray>& paths) {
+  const kx::OfferedFiles offer =
+      kx::sortOffer(paths, [this](const QString& file) { return kx::acceptedForMedia(file, SuffixList); });
+  for (const QString& file : offer.taken) addToWaitingList(file, true);
+  return offer;
+}
+
+QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
+  if (!typeTakesFiles()) return {};
+  return takeFiles(paths).unusable;
+}
+
+void MediaTab::addFilesClick() {
+  // The type comes first: without one, choosing files would be in vain.
+  if (!typeTakesFiles()) return;
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  if (!offer.refused.isEmpty())
+    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
 }
 
 void MediaTab::LoadGifOne() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Wait.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Waiting));
 }
 void MediaTab::LoadGifTwo() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Run.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Running));
 }
 void MediaTab::LoadGifThree() {
   kx::loadGif(Image1, st_.configDir() + QStringLiteral("Korvex_status_Finish.gif"), dialogs_);
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::Finished));
 }
 void MediaTab::LoadGifThreeFailures() {
   const QString path = st_.configDir() + QStringLiteral("Korvex_status_Failures.gif");
@@ -496,6 +539,8 @@ void MediaTab::LoadGifThreeFailures() {
     kx::loadGif(Image1, path, dialogs_);
   else
     LoadGifThree();
+  // Said also when the animation is the plain finished one.
+  Image1->setAccessibleName(kx::runStatusName(kx::RunStatus::FinishedWithFailures));
 }
 
 void MediaTab::showWaitingAtStart() {

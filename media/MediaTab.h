@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/Catalogue.h"
+#include "util/DropRules.h"
 #include "util/FailureReason.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
@@ -23,7 +24,7 @@ class QTreeWidgetItem;
 class TGlobalInfo;
 struct KorvexState;
 namespace kx {
-class ClickLabel;
+class LabelButton;
 class LogReasons;
 class MediaJob;
 class Dialogs;
@@ -74,6 +75,9 @@ class MediaTab : public QWidget {
   void addToWaitingList(const QString& path, bool dropped);
   void btnFFMDeleteClick();
   void btnFFMClearClick();
+  // "Add files…" and a click on the drop hint: the files chosen in the file dialog join the
+  // waiting list as a drop's would, and those the chosen type does not take are named.
+  void addFilesClick();
   // Starts the run over the waiting list; it goes on from the event loop.
   void btnFFMChangeClick();
   // The files of a drop on this tab, after the type checks; the names among them that are
@@ -110,7 +114,7 @@ class MediaTab : public QWidget {
   QRadioButton* raFFMSame = nullptr;
   QRadioButton* raFFMMyContent = nullptr;
   QLineEdit* ediFFMUserPath = nullptr;
-  kx::ClickLabel* Label1 = nullptr;
+  kx::LabelButton* Label1 = nullptr;
   QTextEdit* mComment = nullptr;
   QTextEdit* mDescription = nullptr;
   QTabWidget* PageControl2 = nullptr;
@@ -119,7 +123,7 @@ class MediaTab : public QWidget {
   QTreeWidget* ListView2 = nullptr;
   QPlainTextEdit* mLog = nullptr;
   kx::LogReasons* logReasons_ = nullptr;
-  QLabel* lblDAndD = nullptr;
+  kx::LabelButton* lblDAndD = nullptr;
   QPushButton* btnFFMDelete = nullptr;
   QPushButton* btnFFMClear = nullptr;
   QPushButton* btnFFMChange = nullptr;
@@ -130,6 +134,10 @@ class MediaTab : public QWidget {
   QLabel* lblPer = nullptr;
 
   void buildControls();
+  // True when a type that takes files is chosen; else a message says what is missing.
+  bool typeTakesFiles();
+  // The files among the paths that the chosen type takes join the waiting list.
+  kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void clearWaitingList();
   void setRunControlsEnabled(bool enabled);
   void followJob(kx::MediaJob* job);

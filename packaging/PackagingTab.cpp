@@ -22,6 +22,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
+#include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 #include "util/platform/FileSystem.h"
@@ -37,9 +38,8 @@ using kx::place;
 using kx::placeCaption;
 
 namespace {
-kx::ClickLabel* linkLabel(const QString& text, QWidget* parent, bool underline) {
-  auto* l = new kx::ClickLabel(text, parent);
-  l->setCursor(Qt::PointingHandCursor);
+kx::LabelButton* linkLabel(const QString& text, QWidget* parent, bool underline) {
+  auto* l = new kx::LabelButton(text, parent);
   if (underline) {
     QFont f = l->font();
     f.setUnderline(true);
@@ -88,6 +88,7 @@ void PackagingTab::build() {
   lblScrambleLogOutput = place(linkLabel(QStringLiteral("Output"), pageLogOutput, true), 512, 8);
   lblScrambleLogClear = place(linkLabel(QStringLiteral("Clear"), pageLogOutput, true), 512, 40);
   for (QPlainTextEdit* memo : {mInputFiles, mScrnmbleLog}) {
+    memo->setTabChangesFocus(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -167,17 +168,29 @@ void PackagingTab::build() {
                     {lblMessage, "lblMessage"},
                     {lblDescriptiont01, "lblDescriptiont01"},
                     {lblDescriptiont02, "lblDescriptiont02"}});
+  kx::nameForScreenReaders({{mInputFiles, "Source Files"},
+                            {mScrnmbleLog, "History"},
+                            {lblAddInputFile, "Add files…"},
+                            {ediContent, "USB standard folder"},
+                            {ediMyContent, "USB work folder"},
+                            {raUserSet, "Other folder"},
+                            {ediUserSet, "Other folder"},
+                            {lblAddOutputFolder, "Choose a folder"}});
+  // The animation shows only while a run works.
+  Image2->setAccessibleName(kx::runStatusName(kx::RunStatus::Running));
+  // Tab goes from each output choice to its folder.
+  kx::setTabOrder({raContent, ediContent, raMyContent, ediMyContent, raUserSet, ediUserSet, lblAddOutputFolder});
 
   // Every change of the box counts: a click, the keyboard, or the settings at start.
   connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });
   connect(btnUsbTypeCheck, &QPushButton::clicked, this, [this] { btnUsbTypeCheckClick(); });
   connect(btnScrambleStart, &QPushButton::clicked, this, [this] { btnScrambleStartClick(); });
   connect(btnDismara, &QPushButton::clicked, this, [this] { btnDismaraClick(); });
-  connect(lblAddInputFile, &kx::ClickLabel::clicked, this, [this] { lblAddInputFileClick(); });
-  connect(lblClearInputFile, &kx::ClickLabel::clicked, this, [this] { lblClearInputFileClick(); });
-  connect(lblAddOutputFolder, &kx::ClickLabel::clicked, this, [this] { lblAddOutputFolderClick(); });
-  connect(lblScrambleLogOutput, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogOutputClick(); });
-  connect(lblScrambleLogClear, &kx::ClickLabel::clicked, this, [this] { lblScrambleLogClearClick(); });
+  connect(lblAddInputFile, &kx::LabelButton::clicked, this, [this] { lblAddInputFileClick(); });
+  connect(lblClearInputFile, &kx::LabelButton::clicked, this, [this] { lblClearInputFileClick(); });
+  connect(lblAddOutputFolder, &kx::LabelButton::clicked, this, [this] { lblAddOutputFolderClick(); });
+  connect(lblScrambleLogOutput, &kx::LabelButton::clicked, this, [this] { lblScrambleLogOutputClick(); });
+  connect(lblScrambleLogClear, &kx::LabelButton::clicked, this, [this] { lblScrambleLogClearClick(); });
 }
 
 void PackagingTab::applyTexts(const TGlobalInfo& g) {
@@ -198,6 +211,15 @@ void PackagingTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont01, kx::labelOf(lblDescriptiont01)},
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont02, kx::labelOf(lblDescriptiont02)},
                         {&TGlobalInfo::GetCV_Tab4_btn_Start, kx::captionOf(btnScrambleStart)},
+                        // Names for a screen reader: the caption that stands for the control
+                        // elsewhere (its tab, its choice, the menu item that does the same).
+                        {&TGlobalInfo::GetCV_Tab4_tab1_Title, kx::accessibleNameOf(mInputFiles)},
+                        {&TGlobalInfo::GetCV_Tab4_tab2_Title, kx::accessibleNameOf(mScrnmbleLog)},
+                        {&TGlobalInfo::GetCV_M_AddFiles, kx::accessibleNameOf(lblAddInputFile)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_Content, kx::accessibleNameOf(ediContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_MyContent, kx::accessibleNameOf(ediMyContent)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(raUserSet)},
+                        {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(ediUserSet)},
                     });
 }
 

@@ -20,7 +20,7 @@ class QTimer;
 class TGlobalInfo;
 struct KorvexState;
 namespace kx {
-class ClickLabel;
+class LabelButton;
 class Dialogs;
 class LogReasons;
 class Platform;
@@ -95,12 +95,12 @@ class PackagingTab : public QWidget {
   QWidget* pageFileSource = nullptr;
   QWidget* pageLogOutput = nullptr;
   QPlainTextEdit* mInputFiles = nullptr;
-  kx::ClickLabel* lblAddInputFile = nullptr;
-  kx::ClickLabel* lblClearInputFile = nullptr;
+  kx::LabelButton* lblAddInputFile = nullptr;
+  kx::LabelButton* lblClearInputFile = nullptr;
   QPlainTextEdit* mScrnmbleLog = nullptr;
   kx::LogReasons* logReasons_ = nullptr;
-  kx::ClickLabel* lblScrambleLogOutput = nullptr;
-  kx::ClickLabel* lblScrambleLogClear = nullptr;
+  kx::LabelButton* lblScrambleLogOutput = nullptr;
+  kx::LabelButton* lblScrambleLogClear = nullptr;
   QLabel* lblTitle03 = nullptr;
   QCheckBox* chkAutoDetection = nullptr;
   QCheckBox* chkTVStream = nullptr;
@@ -112,7 +112,7 @@ class PackagingTab : public QWidget {
   QLineEdit* ediContent = nullptr;
   QLineEdit* ediMyContent = nullptr;
   QLineEdit* ediUserSet = nullptr;
-  kx::ClickLabel* lblAddOutputFolder = nullptr;
+  kx::LabelButton* lblAddOutputFolder = nullptr;
   QPushButton* btnScrambleStart = nullptr;
   QPushButton* btnDismara = nullptr;
   QLabel* Image2 = nullptr;

@@ -1,5 +1,6 @@
 #include "pdf/PdfTab.h"
 
+#include <QButtonGroup>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QThread>
 #include <QTreeWidget>
 
@@ -99,6 +101,11 @@ void PdfTab::build() {
   raFileName1 = placeCaption(new QRadioButton(QStringLiteral("001～999"), GroupBox5), 12, 28);
   raFileName1->setChecked(true);
   raFileName2 = placeCaption(new QRadioButton(QStringLiteral("FileName + 001～999"), GroupBox5), 12, 60);
+  // A group of their own: Qt counts them into the output folder's choice around them when it
+  // picks the one radio button of a choice that Tab stops at, and Tab never reached them.
+  auto* naming = new QButtonGroup(GroupBox5);
+  naming->addButton(raFileName1);
+  naming->addButton(raFileName2);
 
   btnPdfDelete = place(new QPushButton(QStringLiteral("Delete"), this), 329, 475, 75, 30);
   btnPdfClear = place(new QPushButton(QStringLiteral("Clear"), this), 475, 475, 75, 30);
@@ -134,6 +141,13 @@ void PdfTab::build() {
                     {lblTotalProgress, "lblTotalProgress"},
                     {lblPageProgress, "lblPageProgress"}});
 
+  // The Delete key on the list presses the Delete button: nothing while a run has it disabled.
+  new QShortcut(QKeySequence(Qt::Key_Delete), pdfListView, btnPdfDelete, &QPushButton::click, Qt::WidgetShortcut);
+
+  kx::nameForScreenReaders({{pdfListView, "PDF files"},
+                            {ediPdfToPngUserPath, "User Path"},
+                            {btnPdfBrowse2, "Choose a folder"}});
+
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
   connect(btnPdfClear, &QPushButton::clicked, this, [this] { btnPdfClearClick(); });
@@ -168,6 +182,8 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_btn_Delete, kx::captionOf(btnPdfDelete)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Clear, kx::captionOf(btnPdfClear)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Change, kx::captionOf(btnPdfChange)},
+                        // The folder's name for a screen reader is its choice's caption.
+                        {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediPdfToPngUserPath)},
                     });
 }
 
@@ -330,14 +346,16 @@ void PdfTab::onRunEnded(bool endedEarly) {
 
 void PdfTab::abortRun() { engine_.abort(); }
 
-QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) {
-  QStringList unusable;
-  for (const QByteArray& path : paths) {
-    const kx::DroppedFiles listed = kx::listDroppedPath(path);
-    for (const QString& file : listed.files)
-      if (kx::acceptedAsPdf(file)) addPdf(file);
-    for (const QString& shown : listed.unusable)
-      if (kx::acceptedAsPdf(shown)) unusable << shown;
-  }
-  return unusable;
+kx::OfferedFiles PdfTab::takeFiles(const QList<QByteArray>& paths) {
+  const kx::OfferedFiles offer = kx::sortOffer(paths, kx::acceptedAsPdf);
+  for (const QString& file : offer.taken) addPdf(file);
+  return offer;
+}
+
+QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) { return takeFiles(paths).unusable; }
+
+void PdfTab::addFilesClick() {
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  if (!offer.refused.isEmpty())
+    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
 }

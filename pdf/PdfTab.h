@@ -7,6 +7,7 @@
 
 #include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
+#include "util/DropRules.h"
 #include "util/FailureReason.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
@@ -52,6 +53,9 @@ class PdfTab : public QWidget {
   void raPdfUserPathClick();
   // The PDFs of a drop on this tab; returns the names that are not valid text among the PDFs.
   QStringList takeDrop(const QList<QByteArray>& paths);
+  // "Add files…": the PDFs chosen in the file dialog join the list as a drop's would, and the
+  // other files chosen are named.
+  void addFilesClick();
 
   // The PDF list's files and its run.
   const kx::RunEngine& engine() const { return engine_; }
@@ -102,6 +106,8 @@ class PdfTab : public QWidget {
     PdfTab& tab_;
   };
   QString outputUserFolder(const QString& userFolderAtStart) const;
+  // The PDFs among the paths join the list.
+  kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void setRunButtonsEnabled(bool enabled);
   void followJob(kx::PdfJob* job);
   // The row of a list item, or null when the item has left the list.

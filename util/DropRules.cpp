@@ -45,6 +45,35 @@ QByteArray localFileBytes(const QUrl& url) {
   return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
+OfferedFiles sortOffer(const QList<QByteArray>& paths, const std::function<bool(const QString&)>& takes) {
+  OfferedFiles offer;
+  for (const QByteArray& path : paths) {
+    const DroppedFiles listed = listDroppedPath(path);
+    for (const QString& file : listed.files) {
+      if (takes(file))
+        offer.taken << file;
+      else
+        offer.refused << visibleName(extractFileName(file));
+    }
+    for (const QString& shown : listed.unusable)
+      if (takes(shown)) offer.unusable << shown;
+  }
+  return offer;
+}
+
+QList<QByteArray> chosenPaths(QStringList files) {
+  sortDroppedPaths(files);
+  QList<QByteArray> paths;
+  for (const QString& file : files)
+    if (!file.isEmpty()) paths << QFile::encodeName(file);
+  return paths;
+}
+
+QString refusedFilesMessage(const QStringList& shownNames, const QString& reason) {
+  const QString text = trimText(reason).isEmpty() ? QStringLiteral("Files of this type cannot be added.") : reason;
+  return shownNames.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + text;
+}
+
 bool acceptedForMedia(const QString& file, const QStringList& suffixList) {
   return suffixList.contains(extractFileExt(file).toLower());
 }

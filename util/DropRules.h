@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace kx {
 
 // Sorts dropped paths by the locale's comparison without letter case (a.mp4 before B.mp4).
@@ -24,6 +26,20 @@ DroppedFiles listDroppedPath(const QByteArray& path);
 // The bytes of a dropped local file's path, taken from the address itself, so a name that
 // is not valid text keeps its bytes.
 QByteArray localFileBytes(const QUrl& url);
+
+// The paths offered to a list (the paths of a drop, or the files chosen in the file dialog),
+// sorted by the list's test: every file of each path, as listDroppedPath lists them.
+struct OfferedFiles {
+  QStringList taken;     // the files the test takes, in order
+  QStringList refused;   // the names of the other files, as shown
+  QStringList unusable;  // the files it would take whose names are not valid text, as shown
+};
+OfferedFiles sortOffer(const QList<QByteArray>& paths, const std::function<bool(const QString&)>& takes);
+// Files chosen in the file dialog as the paths of a drop: sorted as a drop's, as bytes.
+QList<QByteArray> chosenPaths(QStringList files);
+// The message for chosen files that a list does not take: their names, one a line, then the
+// reason the language file gives, or the built-in one when it gives none.
+QString refusedFilesMessage(const QStringList& shownNames, const QString& reason);
 
 // The media tab's test: the lower-cased extension is one of the accepted suffixes.
 bool acceptedForMedia(const QString& file, const QStringList& suffixList);

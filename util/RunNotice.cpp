@@ -17,6 +17,20 @@ QString shownCaption(const QString& caption) {
   return out;
 }
 
+QString runStatusName(RunStatus status) {
+  switch (status) {
+    case RunStatus::Waiting:
+      return QStringLiteral("Waiting");
+    case RunStatus::Running:
+      return QStringLiteral("Running");
+    case RunStatus::Finished:
+      return QStringLiteral("Finished");
+    case RunStatus::FinishedWithFailures:
+      return QStringLiteral("Finished with failures");
+  }
+  return {};
+}
+
 NoticeTexts runEndNotice(const QString& tabCaption, int finished, int failed, const QString& titleTemplate,
                          const QString& bodyTemplate) {
   const QString title = titleTemplate.isEmpty() ? QStringLiteral("%1: finished") : titleTemplate;

@@ -17,6 +17,10 @@ struct NoticeTexts {
 NoticeTexts runEndNotice(const QString& tabCaption, int finished, int failed, const QString& titleTemplate,
                          const QString& bodyTemplate);
 
+// What a tab's status animation shows, and its name for a screen reader.
+enum class RunStatus { Waiting, Running, Finished, FinishedWithFailures };
+QString runStatusName(RunStatus status);
+
 // A caption as it is shown: "&&" is "&", a single "&" marks the next letter and is not shown.
 QString shownCaption(const QString& caption);
 

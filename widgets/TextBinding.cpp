@@ -35,12 +35,23 @@ std::function<void(const QString&)> labelOf(QLabel* label) {
   return [label](const QString& t) { setLabelText(label, t); };
 }
 
+std::function<void(const QString&)> labelOf(LabelButton* label) {
+  return [label](const QString& t) {
+    label->setText(t);
+    label->adjustSize();
+  };
+}
+
 std::function<void(const QString&)> titleOf(QGroupBox* group) {
   return [group](const QString& t) { group->setTitle(t); };
 }
 
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index) {
   return [tabs, index](const QString& t) { tabs->setTabText(index, t); };
+}
+
+std::function<void(const QString&)> accessibleNameOf(QWidget* control) {
+  return [control](const QString& t) { control->setAccessibleName(t); };
 }
 
 std::function<void(const QString&)> columnOf(QTreeWidget* list, int column) {

@@ -11,8 +11,10 @@ class QGroupBox;
 class QLabel;
 class QTabWidget;
 class QTreeWidget;
+class QWidget;
 
 namespace kx {
+class LabelButton;
 
 // One text of the language file and where it goes on a control.
 struct TextBinding {
@@ -30,8 +32,11 @@ std::function<void(const QString&)> captionOf(QAbstractButton* button);
 // Radio buttons and check boxes grow to show a longer caption whole.
 std::function<void(const QString&)> choiceOf(QAbstractButton* button);
 std::function<void(const QString&)> labelOf(QLabel* label);
+std::function<void(const QString&)> labelOf(LabelButton* label);
 std::function<void(const QString&)> titleOf(QGroupBox* group);
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
 std::function<void(const QString&)> columnOf(QTreeWidget* list, int column);
+// The name a screen reader reads for a control that shows no caption of its own.
+std::function<void(const QString&)> accessibleNameOf(QWidget* control);
 
 }  // namespace kx

@@ -1,11 +1,13 @@
 #include "widgets/Widgets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -13,15 +15,56 @@
 #include <functional>
 #include <utility>
 
+#include "widgets/AccessibleList.h"
+
 namespace kx {
 
 void nameControls(std::initializer_list<std::pair<QObject*, const char*>> controls) {
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
 }
 
-void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
-  QLabel::mouseReleaseEvent(e);
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
+void nameForScreenReaders(std::initializer_list<std::pair<QWidget*, const char*>> controls) {
+  for (const auto& [control, name] : controls) control->setAccessibleName(QString::fromUtf8(name));
+}
+
+LabelButton::LabelButton(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+  setText(text);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  // A label's colours, not a button's.
+  setForegroundRole(QPalette::WindowText);
+  setBackgroundRole(QPalette::Window);
+}
+
+QSize LabelButton::sizeHint() const {
+  return fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, text()).size();
+}
+
+void LabelButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, rect(), Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
+                        foregroundRole());
+  if (!hasFocus()) return;
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.backgroundColor = palette().color(backgroundRole());
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+void setTabOrder(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* control : controls) {
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+  static const bool readAsTable = [] {
+    QAccessible::installFactory(accessibleReportList);
+    return true;
+  }();
+  Q_UNUSED(readAsTable);
 }
 
 void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -83,6 +126,31 @@ QColor tabPageColour(const QWidget* inside) {
   return image.pixelColor(16, 16);
 }
 }  // namespace
+
+namespace {
+// Watches the key presses of the whole program: the buttons of tabs built later are covered too.
+class EnterPressesButtons : public QObject {
+ public:
+  explicit EnterPressesButtons(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    // Check boxes and radio buttons keep Space alone.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || button->isCheckable() || !button->isEnabled() || button->window() != window_) return false;
+    button->click();
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+};
+}  // namespace
+
+void pressButtonsOnEnter(QWidget* window) { new EnterPressesButtons(window); }
 
 void fitWhenShown(QWidget* w) {
   new WhenShown(w, [w] { w->adjustSize(); });

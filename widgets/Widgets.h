@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QList>
 #include <QPair>
@@ -15,26 +16,39 @@ class QWidget;
 
 namespace kx {
 
-// A label that reports clicks (the "+" and "Clear" labels with a hand cursor).
-class ClickLabel : public QLabel {
+// A button that looks like a label, with a hand cursor: the "+" pickers, the "Clear" and
+// "Output" links, the drop hint. Tab reaches it and a screen reader reads it as a button; a
+// mouse click leaves the focus where it was, as clicking a label did.
+class LabelButton : public QAbstractButton {
   Q_OBJECT
  public:
-  using QLabel::QLabel;
- Q_SIGNALS:
-  void clicked();
+  explicit LabelButton(const QString& text, QWidget* parent = nullptr);
+  // The size a label of this text would have.
+  QSize sizeHint() const override;
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A report-style list. Making a row current scrolls it into view vertically only: a click on
-// a wide column must not push the first columns ("No.") out of sight.
+// a wide column must not push the first columns ("No.") out of sight. A screen reader reads it
+// as a table (accessibleReportList).
 class ReportList : public QTreeWidget {
   Q_OBJECT
  public:
-  using QTreeWidget::QTreeWidget;
+  explicit ReportList(QWidget* parent = nullptr);
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
+
+// Tab goes through these controls in this order.
+void setTabOrder(std::initializer_list<QWidget*> controls);
+// Enter and Return press the focused button of this window, as Space does: a main window has
+// no default button to take them.
+void pressButtonsOnEnter(QWidget* window);
+
+// Gives controls that show no caption of their own the name a screen reader reads, in English
+// until the language file gives one.
+void nameForScreenReaders(std::initializer_list<std::pair<QWidget*, const char*>> controls);
 
 // Gives each control its name as its object name: tests, benchmarks and accessibility tools find
 // a tab's controls by it.

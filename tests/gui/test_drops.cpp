@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
+
+#include <functional>
 
 #include "gui/WindowHarness.h"
 #include "help/HelpTab.h"
@@ -140,4 +144,89 @@ TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
   EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);  // the whole catalogue, as without a file
+}
+
+// "Add files…" (Ctrl+O) hands the files chosen in the file dialog to the list of the tab in
+// front by that list's rules, sorted as a drop is; the chosen files a list does not take are
+// named, with the reason of the language file.
+TEST(AddFiles, EachListTakesTheChosenFilesByItsRules) {
+  DropWindow w;
+  TForm4& f = *w.form;
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    int tab;
+    QStringList chosen;
+    std::function<QStringList()> list;
+    QStringList taken;
+    const char* message;  // null: none
+  } cases[] = {
+      {0,
+       {w.p("in/c.MOV"), w.p("in/notes.txt"), w.p("in/B.mp4"), w.p("in/a.mp4")},
+       [&] { return f.TabSheet1->FFMList(); },
+       {w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")},
+       "notes.txt\r\ncannot be added"},
+      {1,
+       {w.p("pdf/Report.PDF"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")},
+       [&] { return f.TabSheet2->pdfList(); },
+       {w.p("pdf/a.pdf"), w.p("pdf/Report.PDF")},
+       "Report.pdf.txt\r\ncannot be added"},
+      {1,
+       {w.p("pdf/B.pdf"), w.p("in/notes.txt"), w.p("in/a.mp4")},
+       [&] { return f.TabSheet2->pdfList(); },
+       {w.p("pdf/a.pdf"), w.p("pdf/Report.PDF"), w.p("pdf/B.pdf")},
+       "a.mp4\r\nnotes.txt\r\ncannot be added"},
+      {2,
+       {w.p("pack/one.mp4"), w.p("pack/two.wav")},
+       [&] { return f.TabSheet6->inputPaths(); },
+       {w.p("pack/one.mp4")},
+       "two.wav\r\ncannot be added"},
+  };
+  for (const auto& c : cases) {
+    f.PageControl1->setCurrentIndex(c.tab);
+    QApplication::setActiveWindow(&f);
+    w.dialogs.messages.clear();
+    w.dialogs.files = c.chosen;
+    QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(c.list(), c.taken) << "tab " << c.tab;
+    EXPECT_EQ(w.dialogs.messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << "tab " << c.tab;
+  }
+  EXPECT_EQ(w.dialogs.filesAsked, 4);
+}
+
+// The media tab asks for a type with suffixes before it opens the dialog, with a drop's
+// messages; then the menu and a click on the drop hint open the same dialog. Cancelling adds
+// nothing.
+TEST(AddFiles, TheMediaTabNeedsAChosenTypeFirstAndItsDropHintOpensTheDialog) {
+  DropWindow w;
+  TForm4& f = *w.form;
+  w.dialogs.files = QStringList{w.p("in/a.mp4")};
+  f.mAddFiles->trigger();
+  w.chooseType(w.typeRow(QStringLiteral("2")));
+  f.mAddFiles->trigger();
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({"Select the item you want to transform", "Selected the item Input_Format Error"}));
+  EXPECT_EQ(w.dialogs.filesAsked, 0);
+  EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
+
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  QTest::mouseClick(kxt::lblDAndD(f.TabSheet1), Qt::LeftButton);
+  EXPECT_EQ(w.dialogs.filesAsked, 1);
+  EXPECT_EQ(f.TabSheet1->FFMList(), QStringList({w.p("in/a.mp4")}));
+  w.dialogs.files.clear();
+  f.mAddFiles->trigger();
+  EXPECT_EQ(w.dialogs.filesAsked, 2);
+  EXPECT_EQ(f.TabSheet1->FFMList(), QStringList({w.p("in/a.mp4")}));
+  EXPECT_EQ(w.dialogs.messages.size(), 2);
+}
+
+// The help tab has no list: the menu item is off while it is in front.
+TEST(AddFiles, TheHelpTabHasNoListToAddTo) {
+  DropWindow w;
+  TForm4& f = *w.form;
+  EXPECT_EQ(f.mAddFiles->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(f.mMenu->actions().first(), f.mAddFiles);
+  f.PageControl1->setCurrentIndex(3);
+  EXPECT_FALSE(f.mAddFiles->isEnabled());
+  f.PageControl1->setCurrentIndex(1);
+  EXPECT_TRUE(f.mAddFiles->isEnabled());
 }

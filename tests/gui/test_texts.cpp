@@ -28,12 +28,13 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     const char* tab0;
     const char* column4;
     const char* helpTitle;
+    const char* addFiles;
   } cases[] = {
-      {"JPN", "    動画 / オーディオ変換    ", "変換内容", "Korvex ヘルプ"},
-      {"CHS", "    视频 / 音频转换    ", "转换内容", "Korvex 帮助"},
-      {"KOR", "    동영상 / 오디오 변환    ", "변환 내용", "Korvex 도움말"},
-      {"ENU", "    Video / Audio    ", "Conversion", "Korvex Help"},
-      {"CHT", "    Video / Audio    ", "Conversion", "Korvex Help"},
+      {"JPN", "    動画 / オーディオ変換    ", "変換内容", "Korvex ヘルプ", "ファイルを追加…"},
+      {"CHS", "    视频 / 音频转换    ", "转换内容", "Korvex 帮助", "添加文件…"},
+      {"KOR", "    동영상 / 오디오 변환    ", "변환 내용", "Korvex 도움말", "파일 추가…"},
+      {"ENU", "    Video / Audio    ", "Conversion", "Korvex Help", "Add files…"},
+      {"CHT", "    Video / Audio    ", "Conversion", "Korvex Help", "Add files…"},
   };
   for (const auto& c : cases) {
     Window w(true, QString::fromUtf8(c.language));
@@ -41,6 +42,7 @@ TEST(Texts, EveryShippedLanguageReachesTheWindow) {
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Korvex")) << c.language;
     EXPECT_EQ(f.PageControl1->tabText(0), QString::fromUtf8(c.tab0)) << c.language;
     EXPECT_EQ(kxt::ListView1(f.TabSheet1)->headerItem()->text(4), QString::fromUtf8(c.column4)) << c.language;
+    EXPECT_EQ(f.mAddFiles->text(), QString::fromUtf8(c.addFiles)) << c.language;
     EXPECT_TRUE(w.dialogs.messages.isEmpty()) << c.language;
     // Every catalogue row took its description from the language's comment file.
     EXPECT_FALSE(kxt::mComment(f.TabSheet1)->toPlainText().isEmpty());

@@ -35,6 +35,7 @@ TEST(Window, StartsWithItsBuiltInTextsWhenNothingIsConfigured) {
   EXPECT_EQ(f.PageControl1->currentIndex(), 0);
   EXPECT_EQ(f.mMenu->title(), QStringLiteral("Menu"));
   EXPECT_EQ(f.mDismara->text(), QStringLiteral("Exit && Dismara"));
+  EXPECT_EQ(f.mAddFiles->text(), QStringLiteral("Add files…"));
   EXPECT_EQ(kxt::chkTVStream(f.TabSheet6)->text(), QStringLiteral("non-stop video\u3000(映像の停止・先送り等の禁止)"));
   EXPECT_EQ(kxt::raContent(f.TabSheet6)->text(), QStringLiteral("USB標準フォルダ\u3000\u3000"));
   EXPECT_EQ(kxt::raMyContent(f.TabSheet6)->text(), QStringLiteral("USB作業フォルダ "));

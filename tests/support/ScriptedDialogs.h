@@ -16,7 +16,10 @@ class ScriptedDialogs : public kx::Dialogs {
     return yes;
   }
   QString pickFolder(QWidget*, const QString&) override { return folders.isEmpty() ? QString() : folders.takeFirst(); }
-  QStringList openFiles(QWidget*) override { return files; }
+  QStringList openFiles(QWidget*) override {
+    ++filesAsked;
+    return files;
+  }
   // saveTo, or the proposed name in saveFolder when saveTo is empty.
   QString saveFile(QWidget*, const QString& proposedName, const QString& filter) override {
     proposedSaveName = proposedName;
@@ -28,6 +31,7 @@ class ScriptedDialogs : public kx::Dialogs {
   QStringList messages;
   QStringList folders;
   QStringList files;
+  int filesAsked = 0;
   QString saveTo;
   QString saveFolder;
   QString proposedSaveName;

@@ -73,3 +73,30 @@ TEST(FileNames, ADroppedFolderNamesTheFilesItCannotOffer) {
             dir + "/bad\xff.mp4");
   EXPECT_EQ(localFileBytes(QUrl::fromLocalFile(base + "50%.mp4")), dir + "/50%.mp4");
 }
+
+// Files chosen for a list: sorted as a drop, sorted out by the list's test, and the names of
+// those refused said with the language's reason, or the built-in one.
+TEST(FileNames, ChosenFilesAreSortedOutByTheListsTest) {
+  kxt::ProgramFolder folder(false);
+  const QString base = folder.root();
+  for (const char* name : {"b.PDF", "A.pdf", "line\nbreak.txt", "c.mp4"})
+    kxt::writeFile(base + QString::fromUtf8(name), "x");
+  const OfferedFiles offer =
+      sortOffer(chosenPaths({base + "c.mp4", base + "b.PDF", QString(), base + "line\nbreak.txt", base + "A.pdf"}),
+                acceptedAsPdf);
+  EXPECT_EQ(offer.taken, QStringList({base + "A.pdf", base + "b.PDF"}));
+  EXPECT_EQ(offer.refused, QStringList({"c.mp4", "line␊break.txt"}));
+  EXPECT_TRUE(offer.unusable.isEmpty());
+
+  const struct {
+    const char* reason;
+    const char* message;
+  } cases[] = {
+      {"Not taken.", "c.mp4\r\nline␊break.txt\r\nNot taken."},
+      {"  ", "c.mp4\r\nline␊break.txt\r\nFiles of this type cannot be added."},
+      {"", "c.mp4\r\nline␊break.txt\r\nFiles of this type cannot be added."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(refusedFilesMessage(offer.refused, QString::fromUtf8(c.reason)), QString::fromUtf8(c.message))
+        << c.reason;
+}
