@@ -49,7 +49,7 @@ void MediaJob::fail(const Failure& failure) {
   finishSoon({false, failureText(failure, settings_.why), QStringLiteral("NG    ") + shownName_, false});
 }
 
-void MediaJob::failed(const Failure& failure) {
+void MediaJob::conversionFailed(const Failure& failure) {
   if (!partial_.isEmpty()) QFile::remove(partial_);
   removeEmptyMadeFolders(madeFolders_);
   Failure f = failure;
@@ -132,7 +132,7 @@ void MediaJob::onToolFinished(int exitCode) {
   QString error;
   if (verdict.ok && single && !promotePartialOutput(partial_, output.path, &error))
     verdict = {false, {causeOfLine(error), fileFailure(output.path, error), {}}};
-  if (!verdict.ok) return failed(verdict.failure);
+  if (!verdict.ok) return conversionFailed(verdict.failure);
   // Only a name FFmpeg was given follows the arrow; without one the log names the source.
   const QString written = output.kind == OutputKind::Unknown
                               ? QString()

@@ -42,9 +42,11 @@ class MediaJob : public RunJob {
   void shownProgress(int position, const QString& label);
 
  private:
+  // Ends a file that failed before FFmpeg started; the folders made for it, while empty, go.
   void fail(const Failure& failure);
-  // Ends a failed file: its partial output and the folders made for it, while empty, go.
-  void failed(const Failure& failure);
+  // Ends a file whose conversion failed: its partial output and the folders made for it, while
+  // empty, go.
+  void conversionFailed(const Failure& failure);
   void takeOutput(const QByteArray& bytes);
   void takeChunk(const QByteArray& bytes);
   void onToolFinished(int exitCode);

@@ -171,9 +171,9 @@ void PdfJob::afterCheck(const QString& problem) {
   outputParent_ = QFileInfo(wanted).absolutePath();
   auto moved = std::make_shared<PageMoveResult>();
   beside(
-      [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, moved] {
+      [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, parent = outputParent_, moved] {
         // The folders above the output that the move makes go again when it fails.
-        const QStringList made = missingFolders(QFileInfo(wanted).absolutePath());
+        const QStringList made = missingFolders(parent);
         *moved = MoveTheFile(
             from, wanted, base, [naming] { return naming && naming->load(); },
             [this](int k, int n) {

@@ -33,18 +33,19 @@ using kx::place;
 using kx::placeCaption;
 
 namespace {
-QString pageCounterReason(QPdfDocument::Error error) {
+// Why the counter could not open a PDF, in the system's words and as a cause.
+kx::PageReader::Count unreadable(QPdfDocument::Error error) {
   switch (error) {
     case QPdfDocument::Error::FileNotFound:
-      return QString::fromLocal8Bit(std::strerror(ENOENT));
+      return {0, QString::fromLocal8Bit(std::strerror(ENOENT))};
     case QPdfDocument::Error::InvalidFileFormat:
-      return QStringLiteral("Not a PDF file, or damaged");
+      return {0, QStringLiteral("Not a PDF file, or damaged"), kx::FailureCause::DamagedPdf};
     case QPdfDocument::Error::IncorrectPassword:
-      return QStringLiteral("Protected by a password");
+      return {0, QStringLiteral("Protected by a password"), kx::FailureCause::ProtectedPdf};
     case QPdfDocument::Error::UnsupportedSecurityScheme:
-      return QStringLiteral("Protected in a way that cannot be opened");
+      return {0, QStringLiteral("Protected in a way that cannot be opened"), kx::FailureCause::ProtectedPdf};
     default:
-      return QStringLiteral("The page count cannot be read");
+      return {0, QStringLiteral("The page count cannot be read")};
   }
 }
 }  // namespace
@@ -246,15 +247,7 @@ kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) 
   }
   QPdfDocument* doc = tab_.FCtrl;
   doc->load(pdfPath);
-  Count c;
-  if (doc->status() == QPdfDocument::Status::Ready)
-    c.pages = doc->pageCount();
-  else
-    c.error = pageCounterReason(doc->error());
-  if (doc->error() == QPdfDocument::Error::InvalidFileFormat) c.cause = kx::FailureCause::DamagedPdf;
-  if (doc->error() == QPdfDocument::Error::IncorrectPassword ||
-      doc->error() == QPdfDocument::Error::UnsupportedSecurityScheme)
-    c.cause = kx::FailureCause::ProtectedPdf;
+  const Count c = doc->status() == QPdfDocument::Status::Ready ? Count{doc->pageCount(), {}} : unreadable(doc->error());
   doc->close();
   return c;
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/CommandLine.h"
+
 namespace kx {
 
 namespace {
@@ -63,21 +65,9 @@ QString failureText(const Failure& failure, const CauseTexts& texts) {
     const QStorageInfo disk(existing);
     free = QLocale().formattedDataSize(disk.isValid() ? qMax<qint64>(0, disk.bytesAvailable()) : 0);
   }
-  QString sentence = texts.sentence(failure.cause);
   // One pass, so a folder name holding "%2" stays as it is.
-  QString out;
-  for (qsizetype i = 0; i < sentence.size(); ++i) {
-    if (sentence.at(i) == QLatin1Char('%') && i + 1 < sentence.size()) {
-      const QChar n = sentence.at(i + 1);
-      if (n == QLatin1Char('1') || n == QLatin1Char('2')) {
-        out += n == QLatin1Char('1') ? QDir::toNativeSeparators(failure.folder) : free;
-        ++i;
-        continue;
-      }
-    }
-    out += sentence.at(i);
-  }
-  return failure.line.isEmpty() ? out : out + QLatin1Char('\n') + failure.line;
+  const QString sentence = substitutePercentArgs(texts.sentence(failure.cause), failure.folder, free);
+  return failure.line.isEmpty() ? sentence : sentence + QLatin1Char('\n') + failure.line;
 }
 
 FailureCause causeOfLine(const QString& line) {

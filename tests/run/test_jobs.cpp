@@ -38,7 +38,7 @@ JobEnd runJob(RunJob& job, int timeoutMs = 120000) {
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 MediaFileSettings mediaSettings(const kxt::ProgramFolder& folder, const QString& parameters) {
-  return {QStringLiteral("ffmpeg"), parameters, true, QString(), folder.driveRoot()};
+  return {QStringLiteral("ffmpeg"), parameters, true, QString(), folder.driveRoot(), {}};
 }
 
 // The page count as poppler's pdfinfo reads it: a reader of the PDF that is not Korvex's own.
@@ -218,7 +218,7 @@ TEST(PdfJob, RendersEveryPageIntoAFolderNamedAfterThePdf) {
   auto withName = std::make_shared<std::atomic<bool>>(false);
   for (const bool named : {false, true}) {
     withName->store(named);
-    PdfJob job(pdf, 0, 2, {QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 2}, {{}, withName}, reader, work,
+    PdfJob job(pdf, 0, 2, {QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 2, {}}, {{}, withName}, reader, work,
                false);
     QStringList totals;
     QObject::connect(&job, &PdfJob::totalLabel, [&](const QString& t) { totals << t; });
@@ -240,7 +240,7 @@ TEST(PdfJob, APdfThatCannotBeDoneSaysWhy) {
   const PdfWorkPaths work = pdfWorkPaths(folder.driveRoot());
   QDir().mkpath(work.workFolder);
   PdfInfoReader reader;
-  const PdfRenderSettings render{QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 1};
+  const PdfRenderSettings render{QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 1, {}};
   {
     PdfJob job(damaged, 0, 1, render, {}, reader, work, false);
     const JobEnd end = runJob(job);
