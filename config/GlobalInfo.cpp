@@ -34,4 +34,9 @@ CauseTexts causeTexts(const TGlobalInfo& texts) {
   return t;
 }
 
+QString stopCaption(const TGlobalInfo* texts) {
+  const QString own = texts ? texts->GetCV_Btn_Stop() : QString();
+  return own.trimmed().isEmpty() ? QStringLiteral("Stop") : own;
+}
+
 }  // namespace kx

@@ -45,4 +45,6 @@ class TGlobalInfo {
 namespace kx {
 // The language file's sentences for the causes of a failed file.
 CauseTexts causeTexts(const TGlobalInfo& texts);
+// The caption of a Convert button while its run works: the language file's, else "Stop".
+QString stopCaption(const TGlobalInfo* texts);
 }  // namespace kx

@@ -97,6 +97,8 @@ KX_SET(Usb_Key_Protection_Flg)
 KX_SET(Stream_Protection_Flg)
 KX_SET(SavePath_Type)
 KX_SET(SavePath_Value)
+// How many media files convert side by side: "AUTO" or a number
+KX_SET(FFM_Files_At_Once)
 // Messages
 KX_LANG(Korvex_Msg01)
 KX_LANG(Korvex_Msg02)
@@ -127,6 +129,9 @@ KX_LANG(CV_Why_NoFolder)
 KX_LANG(CV_Why_NoEncoder)
 KX_LANG(CV_Why_PdfDamaged)
 KX_LANG(CV_Why_PdfProtected)
+// A run: the caption of its Convert button while it works, and the words around its time left ("%1" the time)
+KX_LANG(CV_Btn_Stop)
+KX_LANG(CV_TimeLeft)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

@@ -18,6 +18,14 @@ ReadResult getConvSetInfo(const QString& path, TGlobalInfo& store) {
   return readKeysIntoStore(path, TGlobalInfo::settingsKeys(), store);
 }
 
+int filesAtOnce(const QString& value, int usableCores) {
+  bool number = false;
+  const int n = trimText(value).toInt(&number);
+  // More files than that only make each of them slower.
+  if (number && n >= 1) return qMin(n, 64);
+  return qBound(1, usableCores, 4);
+}
+
 QStringList extensionList(const QString& value) {
   if (trimText(value).isEmpty()) return {};
   return splitBarList(value, false);

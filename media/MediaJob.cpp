@@ -103,12 +103,16 @@ void MediaJob::start() {
   if (output.kind == OutputKind::Sequence) stampsBefore_ = sequenceStamps(output.path);
 
   Q_EMIT conversionStarts();
+  converting_.start();
   tool_.start(settings_.exePath, arguments, ToolProcess::Capture::AllOutput);
 }
 
 void MediaJob::takeChunk(const QByteArray& bytes) {
   const QString chunk = QString::fromLocal8Bit(bytes);
+  const bool sizeKnown = progress_.iDuration > 0;
   GetDurationAndTime(normaliseLineEnds(chunk), progress_);
+  speed_ = GetSpeed(chunk, speed_);
+  if (!sizeKnown && progress_.iDuration > 0) Q_EMIT sized(progress_.iDuration / 100.0);
   console_ += chunk;
   if (shown_.take(progress_)) Q_EMIT shownProgress(shown_.position(), shown_.label());
   Q_EMIT progress(shown_.fraction());
@@ -138,6 +142,15 @@ void MediaJob::onToolFinished(int exitCode) {
                               ? QString()
                               : QStringLiteral(" → ") + visibleName(extractFileName(output.path));
   Q_EMIT finished({true, {}, QStringLiteral("OK    ") + shownName_ + written, false});
+}
+
+RunningWork MediaJob::work() const {
+  if (!converting_.isValid()) return {};
+  const double seconds = converting_.elapsed() / 1000.0;
+  const double done = qMax(0, progress_.iTime) / 100.0;
+  // FFmpeg's own speed, else the position over the time it took.
+  const double rate = speed_ > 0 ? speed_ : (seconds > 0 ? done / seconds : 0);
+  return {progress_.iDuration > 0 ? progress_.iDuration / 100.0 : -1, done, rate, seconds};
 }
 
 JobEnd MediaJob::abort() {

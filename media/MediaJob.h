@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,7 @@
 #include "util/ConsoleChunks.h"
 #include "util/ProgressParser.h"
 #include "util/RunJob.h"
+#include "util/TimeLeft.h"
 #include "util/ToolProcess.h"
 
 namespace kx {
@@ -32,6 +34,8 @@ class MediaJob : public RunJob {
   ~MediaJob() override;
   void start() override;
   JobEnd abort() override;
+  // Where the conversion stands in seconds of media, for the run's time left.
+  RunningWork work() const;
 
  Q_SIGNALS:
   void fileLabel(const QString& text);  // "[ 2 / 5 ] : clip.mov"
@@ -65,6 +69,8 @@ class MediaJob : public RunJob {
   ToolProcess tool_;
   ConsoleChunker chunker_;
   DurationAndTime progress_;
+  double speed_ = 0;
+  QElapsedTimer converting_;
   FileProgress shown_;
   QString console_;
 };

@@ -17,13 +17,13 @@ class MediaRun : public QObject, public RunPlan {
   explicit MediaRun(std::function<MediaFileSettings()> settings) : settings_(std::move(settings)) {}
   std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override {
     auto job = std::make_unique<MediaJob>(item.path, settings_(), position, count);
-    Q_EMIT jobMade(job.get());
+    Q_EMIT jobMade(job.get(), item.id);
     return job;
   }
 
  Q_SIGNALS:
   // A job was made for the next file, before it starts: the view follows its own signals.
-  void jobMade(kx::MediaJob* job);
+  void jobMade(kx::MediaJob* job, quint64 id);
 
  private:
   std::function<MediaFileSettings()> settings_;

@@ -20,11 +20,15 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QTreeWidget>
 
 #include "media/ConversionCommand.h"
 #include "media/MediaRun.h"
 #include "media/TypeListRow.h"
+#include "config/SettingsFile.h"
+#include "util/RunProgress.h"
+#include "util/TimeLeft.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
@@ -66,14 +70,21 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
     ListView2->setCurrentItem(row);
     ListView2->scrollToItem(row);
   });
-  connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id, const QString& startLine) {
-    logInsertFirst(startLine);
-    if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
+  connect(&engine_, &kx::RunEngine::fileStarted, this, &MediaTab::onFileStarted);
+  connect(&engine_, &kx::RunEngine::fileOutput, this, [this](quint64 id, const QString& text) {
+    if (id == consoleFile_) Q_EMIT consoleOutput(text);
   });
-  connect(&engine_, &kx::RunEngine::fileOutput, this,
-          [this](quint64, const QString& text) { Q_EMIT consoleOutput(text); });
+  connect(&engine_, &kx::RunEngine::fileProgress, this, [this](quint64 id, double fraction) {
+    if (!fractions_.contains(id)) return;
+    fractions_.insert(id, fraction);
+    if (engine_.filesAtOnce() > 1) showRunShare();
+  });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::onFileEnded);
+  connect(&engine_, &kx::RunEngine::fileStopped, this, &MediaTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::onRunEnded);
+  // Twice a second is as often as a person reads a changing time.
+  timeLeftTimer_.setInterval(500);
+  connect(&timeLeftTimer_, &QTimer::timeout, this, &MediaTab::showTimeLeft);
 }
 
 void MediaTab::buildControls() {
@@ -150,6 +161,7 @@ void MediaTab::buildControls() {
   lblFN->hide();
   lblSize = place(new QLabel(this), 515, 495);
   lblPer = place(new QLabel(this), 594, 529);
+  lblTimeLeft = place(new QLabel(this), 515, 511);
 
   kx::nameControls({{ComboBox1, "ComboBox1"},
                     {ListView1, "ListView1"},
@@ -173,7 +185,8 @@ void MediaTab::buildControls() {
                     {ProgressBar1, "ProgressBar1"},
                     {lblFN, "lblFN"},
                     {lblSize, "lblSize"},
-                    {lblPer, "lblPer"}});
+                    {lblPer, "lblPer"},
+                    {lblTimeLeft, "lblTimeLeft"}});
   kx::nameForScreenReaders({{ComboBox1, "Type"},
                             {ListView1, "Conversion"},
                             {raFFMMyContent, "This folder"},
@@ -382,20 +395,57 @@ void MediaTab::btnFFMClearClick() {
   LoadGifOne();
 }
 
-void MediaTab::logInsertFirst(const QString& line) {
-  QTextCursor c(mLog->document());
+namespace {
+// The block of the log line of file `id`; an invalid block when it has none.
+QTextBlock logLineOf(QTextDocument* log, quint64 id) {
+  for (QTextBlock b = log->firstBlock(); b.isValid(); b = b.next())
+    if (b.userState() == int(id)) return b;
+  return {};
+}
+}  // namespace
+
+void MediaTab::logInsertFirst(quint64 id, const QString& line) {
+  QTextDocument* log = mLog->document();
+  const int below = log->firstBlock().userState();
+  QTextCursor c(log);
   c.movePosition(QTextCursor::Start);
   // A plain format, so the new line never takes the reason of the entry below it.
-  if (mLog->document()->isEmpty())
+  if (log->isEmpty()) {
     c.insertText(line, QTextCharFormat());
-  else
+  } else {
     c.insertText(line + QLatin1Char('\n'), QTextCharFormat());
+    // Whichever block the split left the old mark on, each line gets its own.
+    log->firstBlock().next().setUserState(below);
+  }
+  log->firstBlock().setUserState(int(id));
 }
 
-void MediaTab::logReplaceFirst(const QString& line, const QString& reason) {
-  QTextCursor c(mLog->document()->firstBlock());
+void MediaTab::logReplace(quint64 id, const QString& line, const QString& reason) {
+  const QTextBlock b = logLineOf(mLog->document(), id);
+  if (!b.isValid()) return;
+  QTextCursor c(b);
   c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
   c.insertText(line, kx::LogReasons::lineFormat(reason));
+}
+
+void MediaTab::logRemove(quint64 id) {
+  QTextDocument* log = mLog->document();
+  const QTextBlock b = logLineOf(log, id);
+  if (!b.isValid()) return;
+  // The line goes with one line break; the line that keeps its place keeps its own mark.
+  const QTextBlock kept = b.next().isValid() ? b.next() : b.previous();
+  const int keptState = kept.isValid() ? kept.userState() : -1;
+  QTextCursor c(log);
+  if (b.next().isValid()) {
+    c.setPosition(b.position());
+    c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
+  } else {
+    c.setPosition(b.previous().isValid() ? b.position() - 1 : b.position());
+    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+  }
+  const int at = c.selectionStart();
+  c.removeSelectedText();
+  if (kept.isValid()) log->findBlock(at).setUserState(keptState);
 }
 
 QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
@@ -403,13 +453,16 @@ QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
 }
 
 void MediaTab::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
-                     static_cast<QWidget*>(btnFFMChange), static_cast<QWidget*>(ComboBox1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear), static_cast<QWidget*>(ComboBox1)})
     w->setEnabled(enabled);
 }
 
 void MediaTab::btnFFMChangeClick() {
-  if (engine_.running()) return;
+  if (engine_.running()) {
+    engine_.stop();
+    return;
+  }
   if (LExe.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("Select Convert Type."));
     return;
@@ -424,9 +477,15 @@ void MediaTab::btnFFMChangeClick() {
   if (engine_.count() == 0) return;
 
   setRunControlsEnabled(false);
+  changeCaption_ = btnFFMChange->text();
+  btnFFMChange->setText(kx::stopCaption(st_.GlobalInf.get()));
   Image1->show();
   LoadGifTwo();
   FGIFState = QStringLiteral("2");
+  engine_.setFilesAtOnce(
+      kx::filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetFFM_Files_At_Once() : QString(), QThread::idealThreadCount()));
+  lblTimeLeft->clear();
+  timeLeftTimer_.start();
   // The template and the output choice are read as the run comes to each file; the
   // executable stays the one found now.
   auto run = std::make_unique<kx::MediaRun>([this, exePath] {
@@ -438,19 +497,52 @@ void MediaTab::btnFFMChangeClick() {
   engine_.start(std::move(run));
 }
 
-void MediaTab::followJob(kx::MediaJob* job) {
+void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
+  jobs_.insert(id, job);
+  fractions_.insert(id, 0);
   connect(job, &kx::MediaJob::fileLabel, this, [this](const QString& text) { kx::setLabelText(lblFN, text); });
   connect(job, &kx::MediaJob::sizeLabel, this, [this](const QString& text) { kx::setLabelText(lblSize, text); });
-  connect(job, &kx::MediaJob::conversionStarts, this, [this] {
+  const bool oneAtATime = engine_.filesAtOnce() == 1;
+  connect(job, &kx::MediaJob::conversionStarts, this, [this, id, oneAtATime] {
     ProgressBar1->show();
-    kx::setLabelText(lblPer, QStringLiteral("0%"));
-    ProgressBar1->setValue(0);
+    if (oneAtATime) {
+      kx::setLabelText(lblPer, QStringLiteral("0%"));
+      ProgressBar1->setValue(0);
+    } else {
+      showRunShare();
+    }
+    consoleFile_ = id;
     Q_EMIT consoleCleared();
   });
-  connect(job, &kx::MediaJob::shownProgress, this, [this](int position, const QString& label) {
-    ProgressBar1->setValue(position);
-    kx::setLabelText(lblPer, label);
+  if (oneAtATime)
+    connect(job, &kx::MediaJob::shownProgress, this, [this](int position, const QString& label) {
+      ProgressBar1->setValue(position);
+      kx::setLabelText(lblPer, label);
+    });
+}
+
+void MediaTab::showRunShare() {
+  const kx::RunShare s =
+      kx::runShare(engine_.finishedCount() + engine_.failedCount(), fractions_.values(), engine_.waiting());
+  const int percent = int(s.share * 100);
+  ProgressBar1->setValue(percent);
+  kx::setLabelText(lblPer, QString::number(percent) + QLatin1Char('%'));
+}
+
+void MediaTab::showTimeLeft() {
+  const kx::RunClock clock = kx::runClock(engine_, [this](quint64 id) {
+    const kx::MediaJob* job = jobs_.value(id);
+    return job ? job->work() : kx::RunningWork{};
   });
+  const std::optional<double> left = kx::timeLeft(clock);
+  if (!left) return;
+  kx::setLabelText(lblTimeLeft,
+                   kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
+}
+
+void MediaTab::onFileStarted(quint64 id, const QString& startLine) {
+  logInsertFirst(id, startLine);
+  if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
 }
 
 QTreeWidgetItem* MediaTab::rowWithId(quint64 id) const {
@@ -459,11 +551,15 @@ QTreeWidgetItem* MediaTab::rowWithId(quint64 id) const {
 }
 
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
-  if (end.ok) {
+  jobs_.remove(id);
+  fractions_.remove(id);
+  if (engine_.filesAtOnce() > 1) {
+    showRunShare();
+  } else if (end.ok) {
     ProgressBar1->setValue(100);
     kx::setLabelText(lblPer, QStringLiteral("100.00%"));
   }
-  logReplaceFirst(end.logLine, end.reason);
+  logReplace(id, end.logLine, end.reason);
   // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
   // A failed row carries its reason as its tooltip.
   QTreeWidgetItem* row = rowWithId(id);
@@ -472,16 +568,39 @@ void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, kx::plainToolTip(end.reason));
 }
 
+void MediaTab::onFileStopped(quint64 id) {
+  jobs_.remove(id);
+  fractions_.remove(id);
+  logRemove(id);
+  QTreeWidgetItem* row = rowWithId(id);
+  if (!row) return;
+  row->setText(2, kx::rowStateText(kx::RowState::Waiting));
+  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, QString());
+}
+
 void MediaTab::onRunEnded() {
-  // The end shows whether every file of this run converted.
-  if (engine_.failedCount() > 0)
-    LoadGifThreeFailures();
-  else
-    LoadGifThree();
-  FGIFState = QStringLiteral("3");
+  jobs_.clear();
+  fractions_.clear();
+  consoleFile_ = 0;
+  timeLeftTimer_.stop();
+  lblTimeLeft->clear();
+  if (engine_.stopped()) {
+    // A stopped run leaves its files waiting, and says so.
+    LoadGifOne();
+    FGIFState = QStringLiteral("0");
+    lblFN->clear();
+  } else {
+    // The end shows whether every file of this run converted.
+    if (engine_.failedCount() > 0)
+      LoadGifThreeFailures();
+    else
+      LoadGifThree();
+    FGIFState = QStringLiteral("3");
+    kx::setLabelText(lblFN, QStringLiteral("[ ") + kx::trimText(selected.MENU) + QStringLiteral(" ]") +
+                                QStringLiteral(" Convert Over."));
+  }
   setRunControlsEnabled(true);
-  kx::setLabelText(lblFN, QStringLiteral("[ ") + kx::trimText(selected.MENU) + QStringLiteral(" ]") +
-                              QStringLiteral(" Convert Over."));
+  btnFFMChange->setText(changeCaption_);
   lblSize->clear();
   lblPer->clear();
   ProgressBar1->hide();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -78,7 +81,9 @@ class MediaTab : public QWidget {
   // "Add files…" and a click on the drop hint: the files chosen in the file dialog join the
   // waiting list as a drop's would, and those the chosen type does not take are named.
   void addFilesClick();
-  // Starts the run over the waiting list; it goes on from the event loop.
+  // Starts the run over the waiting list; it goes on from the event loop. During a run the
+  // button reads "Stop" and stops it: FFmpeg ends, what it wrote goes, and the files that were
+  // converting are waiting again.
   void btnFFMChangeClick();
   // The files of a drop on this tab, after the type checks; the names among them that are
   // not valid text come as `unusable` and are returned when this tab would take them.
@@ -132,6 +137,7 @@ class MediaTab : public QWidget {
   QLabel* lblFN = nullptr;
   QLabel* lblSize = nullptr;
   QLabel* lblPer = nullptr;
+  QLabel* lblTimeLeft = nullptr;
 
   void buildControls();
   // True when a type that takes files is chosen; else a message says what is missing.
@@ -140,12 +146,20 @@ class MediaTab : public QWidget {
   kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void clearWaitingList();
   void setRunControlsEnabled(bool enabled);
-  void followJob(kx::MediaJob* job);
+  void followJob(kx::MediaJob* job, quint64 id);
+  void onFileStarted(quint64 id, const QString& startLine);
   void onFileEnded(quint64 id, const kx::JobEnd& end);
+  void onFileStopped(quint64 id);
   void onRunEnded();
-  void logInsertFirst(const QString& line);
-  // Replaces the newest log line; a failure's reason goes with it as its tooltip.
-  void logReplaceFirst(const QString& line, const QString& reason);
+  // With files side by side the bar and the percentage show the run's share.
+  void showRunShare();
+  void showTimeLeft();
+  // Each file being converted has one log line of its own, the newest on top; it is replaced
+  // by the file's result, whose failure reason goes with it as its tooltip, or goes when the
+  // file is stopped.
+  void logInsertFirst(quint64 id, const QString& line);
+  void logReplace(quint64 id, const QString& line, const QString& reason);
+  void logRemove(quint64 id);
   QTreeWidgetItem* rowWithId(quint64 id) const;
 
   KorvexState& st_;
@@ -155,4 +169,10 @@ class MediaTab : public QWidget {
   bool fillingTypeList_ = false;
   kx::RunEngine engine_;
   DesktopRunReport report_;
+  // The jobs converting now, and the part of each done.
+  QHash<quint64, QPointer<kx::MediaJob>> jobs_;
+  QHash<quint64, double> fractions_;
+  quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
+  QString changeCaption_;    // the button's caption while no run works
+  QTimer timeLeftTimer_;
 };

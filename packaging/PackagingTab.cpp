@@ -383,7 +383,13 @@ void PackagingTab::setMessage(const QString& text) {
 }
 
 void PackagingTab::btnScrambleStartClick() {
-  if (engine_.running()) return;
+  if (engine_.running()) {
+    // The packaging tool is never cut off: it finishes the file it writes, and no further
+    // file starts.
+    engine_.stopAfterRunningFiles();
+    btnScrambleStart->setEnabled(false);
+    return;
+  }
   if (raUserSet->isChecked() && !userFolderReady()) return;
   if (kx::blankIgnoringLineBreaks(memoText(mInputFiles))) {
     mInputFiles->clear();
@@ -453,13 +459,27 @@ void PackagingTab::btnScrambleStartClick() {
   auto run = std::make_unique<kx::PackagingRun>(settings, choice, [this](int i) { return inputPaths().value(i); });
   connect(run.get(), &kx::PackagingRun::jobMade, this,
           [this](kx::PackagingJob* job) { connect(job, &kx::PackagingJob::message, this, &PackagingTab::setMessage); });
+  startCaption_ = btnScrambleStart->text();
+  btnScrambleStart->setText(kx::stopCaption(st_.GlobalInf.get()));
   engine_.start(std::move(run));
 }
 
 void PackagingTab::onRunEnded() {
   PageControl3->setCurrentIndex(1);
+  // A stopped run leaves the files it did not come to in the list, for another run.
+  QStringList notReached;
+  if (engine_.stopped()) {
+    int i = 0;
+    for (QTextBlock b = mInputFiles->document()->begin(); b.isValid() && i < engine_.count(); b = b.next(), ++i)
+      if (engine_.at(i).state == kx::RowState::Waiting && !b.text().isEmpty()) notReached << b.text();
+  }
   mInputFiles->clear();
-  shownPaths_.clear();
+  if (notReached.isEmpty())
+    shownPaths_.clear();
+  else
+    mInputFiles->setPlainText(notReached.join(QLatin1Char('\n')));
+  btnScrambleStart->setText(startCaption_);
+  btnScrambleStart->setEnabled(true);
   setMessage(QString());
   Image2->hide();
 }

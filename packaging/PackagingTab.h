@@ -67,6 +67,8 @@ class PackagingTab : public QWidget {
   static QString memoText(const QPlainTextEdit* memo);
 
   void btnUsbTypeCheckClick();
+  // Starts the run; during a run the button reads "Stop": the running file is finished and no
+  // further file starts.
   void btnScrambleStartClick();
   void lblAddInputFileClick();
   void lblClearInputFileClick();
@@ -142,5 +144,6 @@ class PackagingTab : public QWidget {
   kx::RunEngine engine_;
   // Paths whose line breaks the memo cannot hold: the line as shown, and the real path.
   QHash<QString, QString> shownPaths_;
+  QString startCaption_;  // the Convert button's caption while no run works
   DesktopRunReport report_;
 };

@@ -104,6 +104,7 @@ void PdfJob::afterCopy(bool copied, const QString& error) {
   }
   if (pages.pages <= 0) return fail(plainFailure(pdf_ + QStringLiteral("\nNo pages")));
   pageCount_ = pages.pages;
+  Q_EMIT sized(pageCount_);
   Q_EMIT totalLabel(totalProgressText(position_, count_, pdf_));
   pageTimer_.start();
   startRenderers();

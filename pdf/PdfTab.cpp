@@ -22,6 +22,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
+#include "util/TimeLeft.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
@@ -68,8 +69,14 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
     if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
   });
+  connect(&engine_, &kx::RunEngine::fileProgress, this, [this](quint64 id, double fraction) {
+    fractions_.insert(id, fraction);
+  });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
+  connect(&engine_, &kx::RunEngine::fileStopped, this, &PdfTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
+  timeLeftTimer_.setInterval(500);
+  connect(&timeLeftTimer_, &QTimer::timeout, this, &PdfTab::showTimeLeft);
 }
 
 void PdfTab::build() {
@@ -114,6 +121,8 @@ void PdfTab::build() {
   btnPdfChange->setFont(kx::pixelFont(21, true));
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
+  lblTimeLeft = place(new QLabel(this), 449, 530, 190, 18);
+  lblTimeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Both start empty; the run fills them.
   lblTotalProgress->clear();
   lblPageProgress->clear();
@@ -140,7 +149,8 @@ void PdfTab::build() {
                     {btnPdfClear, "btnPdfClear"},
                     {btnPdfChange, "btnPdfChange"},
                     {lblTotalProgress, "lblTotalProgress"},
-                    {lblPageProgress, "lblPageProgress"}});
+                    {lblPageProgress, "lblPageProgress"},
+                    {lblTimeLeft, "lblTimeLeft"}});
 
   // The Delete key on the list presses the Delete button: nothing while a run has it disabled.
   new QShortcut(QKeySequence(Qt::Key_Delete), pdfListView, btnPdfDelete, &QPushButton::click, Qt::WidgetShortcut);
@@ -229,7 +239,6 @@ void PdfTab::raPdfUserPathClick() {
 void PdfTab::setRunButtonsEnabled(bool enabled) {
   btnPdfDelete->setEnabled(enabled);
   btnPdfClear->setEnabled(enabled);
-  btnPdfChange->setEnabled(enabled);
 }
 
 QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
@@ -259,7 +268,10 @@ bool PdfTab::DocumentPageReader::decodes(const QString& imagePath) const {
 }
 
 void PdfTab::btnPdfChangeClick() {
-  if (engine_.running()) return;
+  if (engine_.running()) {
+    engine_.stop();
+    return;
+  }
   const QString tool = kx::findPdfTool(st_.configDir());
   if (tool.isEmpty()) {
     dialogs_.message(window(), QStringLiteral("PDF Convert Component Is Not Found"));
@@ -304,6 +316,13 @@ void PdfTab::btnPdfChangeClick() {
   }
   connect(run.get(), &kx::PdfRun::jobMade, this, &PdfTab::followJob);
   setRunButtonsEnabled(false);
+  changeCaption_ = btnPdfChange->text();
+  btnPdfChange->setText(kx::stopCaption(st_.GlobalInf.get()));
+  fractions_.clear();
+  pagesBefore_ = 0;
+  runTime_.start();
+  lblTimeLeft->clear();
+  timeLeftTimer_.start();
   engine_.start(std::move(run));
 }
 
@@ -314,6 +333,9 @@ void PdfTab::followJob(kx::PdfJob* job) {
 }
 
 void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
+  const int index = engine_.indexOf(id);
+  if (index >= 0 && engine_.at(index).size > 0) pagesBefore_ += fractions_.value(id) * engine_.at(index).size;
+  fractions_.remove(id);
   // The working copy is held: the run ends here and says why once it has ended.
   if (end.endsRun) stopReason_ = end.reason;
   QTreeWidgetItem* row = rowWithId(id);
@@ -329,8 +351,41 @@ QTreeWidgetItem* PdfTab::rowWithId(quint64 id) const {
   return index < 0 ? nullptr : pdfListView->topLevelItem(index);
 }
 
+void PdfTab::onFileStopped(quint64 id) {
+  fractions_.remove(id);
+  QTreeWidgetItem* row = rowWithId(id);
+  if (!row) return;
+  row->setText(2, kx::rowStateText(kx::RowState::Waiting));
+  for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, QString());
+}
+
+void PdfTab::showTimeLeft() {
+  const double seconds = runTime_.elapsed() / 1000.0;
+  kx::RunClock clock = kx::runClock(engine_, [this, seconds](quint64 id) {
+    const int index = engine_.indexOf(id);
+    const double size = index < 0 ? -1 : engine_.at(index).size;
+    const double done = size > 0 ? fractions_.value(id) * size : 0;
+    // Pages per second over the whole run, its copies, checks and pauses included.
+    return kx::RunningWork{size, done, seconds > 0 ? (pagesBefore_ + done) / seconds : 0, seconds};
+  });
+  // The pauses are in the rate already.
+  clock.pauseSeconds = 0;
+  const std::optional<double> left = kx::timeLeft(clock);
+  if (!left) return;
+  kx::setLabelText(lblTimeLeft,
+                   kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
+}
+
 void PdfTab::onRunEnded(bool endedEarly) {
+  timeLeftTimer_.stop();
+  lblTimeLeft->clear();
+  btnPdfChange->setText(changeCaption_);
   setRunButtonsEnabled(true);
+  if (engine_.stopped()) {
+    lblTotalProgress->clear();
+    lblPageProgress->clear();
+    return;
+  }
   if (!stopReason_.isEmpty()) dialogs_.message(window(), std::exchange(stopReason_, QString()));
   if (endedEarly) return;
   kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -45,6 +48,8 @@ class PdfTab : public QWidget {
   // A row numbered by the row count, the full path and "Waiting...", and the path in pdfList.
   void addPdf(const QString& path);
 
+  // Starts the run; during a run the button reads "Stop" and stops it: the renderers end, the
+  // working folder goes, and the PDF that was rendering is waiting again.
   void btnPdfChangeClick();
   void btnPdfDeleteClick();
   void btnPdfClearClick();
@@ -91,6 +96,7 @@ class PdfTab : public QWidget {
   QPushButton* btnPdfChange = nullptr;
   QLabel* lblTotalProgress = nullptr;
   QLabel* lblPageProgress = nullptr;
+  QLabel* lblTimeLeft = nullptr;
   // The page counter, a hidden document made when the first PDF is counted: the PDF library
   // starts only in sessions that render PDFs.
   QPdfDocument* FCtrl = nullptr;
@@ -113,13 +119,23 @@ class PdfTab : public QWidget {
   // The row of a list item, or null when the item has left the list.
   QTreeWidgetItem* rowWithId(quint64 id) const;
   void onFileEnded(quint64 id, const kx::JobEnd& end);
+  void onFileStopped(quint64 id);
   void onRunEnded(bool endedEarly);
+  // The run's pages per second over the pages left.
+  void showTimeLeft();
 
   KorvexState& st_;
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   kx::RunEngine engine_;
   QString stopReason_;  // why the run ended early, said when it has ended
+  QString changeCaption_;  // the Convert button's caption while no run works
+  // For the time left: the part done of the running PDF, the pages of the PDFs this run ended,
+  // and the time since it started.
+  QHash<quint64, double> fractions_;
+  double pagesBefore_ = 0;
+  QElapsedTimer runTime_;
+  QTimer timeLeftTimer_;
   DocumentPageReader counter_{*this};
   // The naming choice, read by the page moves beside the window.
   std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);

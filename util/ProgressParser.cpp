@@ -74,6 +74,16 @@ void GetDurationAndTime(const QString& chunk, DurationAndTime& state) {
   if (t >= 0) readValue(chunk, t + 4, QLatin1Char(' '), &state.iTime);
 }
 
+double GetSpeed(const QString& chunk, double previous) {
+  const qsizetype at = chunk.lastIndexOf(QLatin1String("speed="));
+  if (at < 0) return previous;
+  const qsizetype x = chunk.indexOf(QLatin1Char('x'), at + 6);
+  if (x < 0) return previous;
+  bool ok = false;
+  const double speed = trimText(chunk.mid(at + 6, x - at - 6)).toDouble(&ok);
+  return ok && std::isfinite(speed) && speed > 0 ? speed : previous;
+}
+
 double progressFraction(const DurationAndTime& s) {
   if (s.iDuration <= 0) return 0;
   return qBound(0.0, double(s.iTime) / double(s.iDuration), 1.0);

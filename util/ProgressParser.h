@@ -19,6 +19,10 @@ QString normaliseLineEnds(const QString& chunk);
 // chunk, each a clock reading [-]H:MM:SS.ff; a value that cannot be read leaves the old one.
 void GetDurationAndTime(const QString& chunk, DurationAndTime& state);
 
+// The last speed FFmpeg reports in a chunk ("speed=1.5x", "speed=N/A"), as media seconds per
+// second; `previous` when the chunk holds none that can be read.
+double GetSpeed(const QString& chunk, double previous);
+
 // The part of the file done, 0 to 1 (0 until the duration is known).
 double progressFraction(const DurationAndTime& s);
 // The bar position (rounded) and the label ("48%") for the current values, within 0 to 100.

@@ -17,12 +17,7 @@ QString rowStateText(RowState state) {
 }
 
 RunEngine::RunEngine(std::chrono::milliseconds pauseAfterFile, QObject* parent)
-    : QObject(parent), pause_(pauseAfterFile) {
-  step_.setSingleShot(true);
-  // Precise: from two seconds on a default timer may end the pause a twentieth early or late.
-  step_.setTimerType(Qt::PreciseTimer);
-  connect(&step_, &QTimer::timeout, this, &RunEngine::next);
-}
+    : QObject(parent), pause_(pauseAfterFile) {}
 
 RunEngine::~RunEngine() {
   // The views that follow the engine may be gone already.
@@ -31,7 +26,15 @@ RunEngine::~RunEngine() {
 }
 
 quint64 RunEngine::add(const QString& path) {
-  items_.append({++lastId_, path, RowState::Waiting, {}});
+  items_.append({++lastId_, path, RowState::Waiting, {}, -1});
+  // A slot that found nothing more to do takes the new file; the others come to it anyway.
+  if (running() && !wakeQueued_) {
+    wakeQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      wakeQueued_ = false;
+      wakeIdleSlots();
+    });
+  }
   return lastId_;
 }
 
@@ -68,92 +71,157 @@ int RunEngine::waiting() const {
   return n;
 }
 
+void RunEngine::setFilesAtOnce(int files) { filesAtOnce_ = qMax(1, files); }
+
+QList<quint64> RunEngine::runningIds() const {
+  QList<quint64> ids;
+  for (const auto& slot : slots_)
+    if (slot->job) ids << slot->item;
+  return ids;
+}
+
 bool RunEngine::start(std::unique_ptr<RunPlan> plan) {
   if (running() || !plan) return false;
   plan_ = std::move(plan);
   position_ = 0;
   finished_ = failed_ = 0;
+  ending_ = stopping_ = stopped_ = false;
+  // Slots are only ever added: one may be in the middle of its own timer's signal.
+  while (int(slots_.size()) < filesAtOnce_) {
+    auto slot = std::make_unique<Slot>();
+    slot->pause.setSingleShot(true);
+    // Precise: from two seconds on a default timer may end the pause a twentieth early or late.
+    slot->pause.setTimerType(Qt::PreciseTimer);
+    Slot* s = slot.get();
+    connect(&slot->pause, &QTimer::timeout, this, [this, s] { fill(*s); });
+    slots_.push_back(std::move(slot));
+  }
   Q_EMIT runStarted();
-  next();
+  for (int i = 0; i < filesAtOnce_ && plan_; ++i) fill(*slots_[size_t(i)]);
   return true;
 }
 
-void RunEngine::next() {
-  while (plan_) {
-    if (position_ >= count()) {
-      endRun(false);
-      return;
-    }
+void RunEngine::fill(Slot& slot) {
+  while (plan_ && !ending_ && !stopping_ && position_ < count()) {
     const int position = position_;
     Q_EMIT reached(position);
     if (position >= count()) continue;
     RunItem& it = items_[position];
-    if (it.state != RowState::Waiting) {
-      ++position_;
-      continue;
-    }
+    ++position_;
+    if (it.state != RowState::Waiting) continue;
     std::unique_ptr<RunJob> job = plan_->jobFor(it, position, count());
     if (!job) {
       it.state = RowState::Skip;
-      ++position_;
       continue;
     }
     it.state = RowState::Running;
     it.reason.clear();
     const quint64 id = it.id;
-    jobItem_ = id;
-    job_ = std::move(job);
-    connect(job_.get(), &RunJob::progress, this, [this, id](double f) { Q_EMIT fileProgress(id, f); });
-    connect(job_.get(), &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
-    connect(job_.get(), &RunJob::finished, this, &RunEngine::onJobFinished);
-    Q_EMIT fileStarted(id, job_->startLine);
-    if (job_) job_->start();
+    slot.item = id;
+    slot.job = std::move(job);
+    RunJob* j = slot.job.get();
+    connect(j, &RunJob::progress, this, [this, id](double f) { Q_EMIT fileProgress(id, f); });
+    connect(j, &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
+    connect(j, &RunJob::sized, this, [this, id](double units) {
+      if (RunItem* i = item(id)) i->size = units;
+    });
+    connect(j, &RunJob::finished, this, [this, &slot](const JobEnd& end) { onJobFinished(slot, end); });
+    Q_EMIT fileStarted(id, j->startLine);
+    if (slot.job.get() == j) j->start();
     return;
+  }
+  endWhenIdle();
+}
+
+void RunEngine::wakeIdleSlots() {
+  for (int i = 0; i < filesAtOnce_ && plan_ && !ending_ && !stopping_; ++i) {
+    Slot& slot = *slots_[size_t(i)];
+    if (!slot.job && !slot.pause.isActive()) fill(slot);
   }
 }
 
-void RunEngine::onJobFinished(const JobEnd& end) {
-  if (!job_) return;
+void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
+  if (!slot.job) return;
   // The job may be in the middle of its own signal: it goes once control is back here.
-  RunJob* done = job_.release();
+  RunJob* done = slot.job.release();
   done->disconnect(this);
   done->deleteLater();
-  if (RunItem* it = item(jobItem_)) {
+  const quint64 id = std::exchange(slot.item, 0);
+  if (RunItem* it = item(id)) {
     it->state = end.ok ? RowState::Finished : RowState::Skip;
     it->reason = end.reason;
   }
   ++(end.ok ? finished_ : failed_);
-  Q_EMIT fileEnded(jobItem_, end);
-  ++position_;
+  Q_EMIT fileEnded(id, end);
   if (!plan_) return;
-  if (end.endsRun) {
-    endRun(true);
-    return;
-  }
-  step_.start(pause_);
+  if (end.endsRun) ending_ = true;
+  if (ending_ || stopping_)
+    endWhenIdle();
+  else
+    slot.pause.start(pause_);
+}
+
+void RunEngine::endWhenIdle() {
+  if (!plan_) return;
+  for (const auto& slot : slots_)
+    if (slot->job || slot->pause.isActive()) return;
+  endRun(ending_ || stopping_);
 }
 
 void RunEngine::endRun(bool early) {
-  step_.stop();
+  for (const auto& slot : slots_) slot->pause.stop();
+  ending_ = stopping_ = false;
   std::unique_ptr<RunPlan> plan = std::move(plan_);
   plan->runEnds(early);
   Q_EMIT runEnded(early);
 }
 
-void RunEngine::abort() {
-  step_.stop();
+void RunEngine::cutRunningJobs(const std::function<void(quint64, const JobEnd&)>& each) {
+  for (const auto& slot : slots_) {
+    slot->pause.stop();
+    if (!slot->job) continue;
+    std::unique_ptr<RunJob> job = std::move(slot->job);
+    job->disconnect(this);
+    const JobEnd end = job->abort();
+    job.reset();
+    each(std::exchange(slot->item, 0), end);
+  }
+}
+
+void RunEngine::stop() {
+  if (!plan_) return;
   std::unique_ptr<RunPlan> plan = std::move(plan_);
-  if (job_) {
-    job_->disconnect(this);
-    const JobEnd end = job_->abort();
-    job_.reset();
-    if (RunItem* it = item(jobItem_)) {
+  stopped_ = true;
+  stopping_ = ending_ = false;
+  cutRunningJobs([this](quint64 id, const JobEnd&) {
+    if (RunItem* it = item(id)) {
+      it->state = RowState::Waiting;
+      it->reason.clear();
+    }
+    Q_EMIT fileStopped(id);
+  });
+  plan->abort();
+  Q_EMIT runEnded(true);
+}
+
+void RunEngine::stopAfterRunningFiles() {
+  if (!plan_ || stopping_) return;
+  stopping_ = stopped_ = true;
+  for (const auto& slot : slots_) slot->pause.stop();
+  endWhenIdle();
+}
+
+void RunEngine::abort() {
+  std::unique_ptr<RunPlan> plan = std::move(plan_);
+  stopping_ = ending_ = false;
+  cutRunningJobs([this](quint64 id, const JobEnd& end) {
+    if (RunItem* it = item(id)) {
       it->state = RowState::Skip;
       it->reason = end.reason;
     }
     ++failed_;
-    Q_EMIT fileEnded(jobItem_, end);
-  }
+    Q_EMIT fileEnded(id, end);
+  });
   if (plan) {
     plan->abort();
     Q_EMIT runEnded(true);

@@ -7,7 +7,9 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "util/RunJob.h"
 
@@ -24,6 +26,7 @@ struct RunItem {
   QString path;
   RowState state = RowState::Waiting;
   QString reason;  // why it was skipped
+  double size = -1;  // the file's amount of work once known (RunJob::sized); -1 unknown
 };
 
 // What a run of one kind needs beyond its list: a job for each file when the run comes to it
@@ -40,10 +43,11 @@ class RunPlan {
   virtual void abort() {}
 };
 
-// A work list and its run: the files are taken in list order, one at a time, each by a job of
-// the run's plan, with a pause after every file that was worked on. The list's size is read
-// again before every file, so files that join during a run are worked on by the same run. The
-// engine never waits in place: each step follows a job's signal or the pause's timer.
+// A work list and its run: the files are taken in list order, each by a job of the run's
+// plan, up to `filesAtOnce` of them side by side, each in a slot of its own that pauses after
+// every file it worked on. The list's size is read again before every file, so files that join
+// during a run are worked on by the same run. The engine never waits in place: each step
+// follows a job's signal or a slot's pause.
 class RunEngine : public QObject {
   Q_OBJECT
  public:
@@ -62,11 +66,27 @@ class RunEngine : public QObject {
   // Items in the state "Waiting...".
   int waiting() const;
 
+  // How many files the next run works on side by side (at least 1).
+  void setFilesAtOnce(int files);
+  int filesAtOnce() const { return filesAtOnce_; }
+  std::chrono::milliseconds pauseAfterFile() const { return pause_; }
+
   // Starts a run over the list; false when one runs already.
   bool start(std::unique_ptr<RunPlan> plan);
   bool running() const { return plan_ != nullptr; }
-  // The window closes: the running job's tools end at once and what it made goes; its file
-  // ends as failed, the run ends early, and no further file is started.
+  // The files being worked on now.
+  QList<quint64> runningIds() const;
+  // The user stops the run: the running jobs' tools end at once and what they made goes, their
+  // rows are waiting again, and the run ends as stopped.
+  void stop();
+  // The user stops the run, but the files being worked on finish first (a tool that must not
+  // be cut off); no further file is started, and the run then ends as stopped.
+  void stopAfterRunningFiles();
+  // The current (or last) run was stopped by the user; stopping() while its files finish.
+  bool stopped() const { return stopped_; }
+  bool stopping() const { return stopping_; }
+  // The window closes: the running jobs' tools end at once and what they made goes; their
+  // files end as failed, the run ends early, and no further file is started.
   void abort();
   // The files of the current (or last) run that finished and that failed.
   int finishedCount() const { return finished_; }
@@ -82,24 +102,42 @@ class RunEngine : public QObject {
   void fileOutput(quint64 id, const QString& text);
   // A file's work ended; its row turned "Finished" or "Skip" when it is still in the list.
   void fileEnded(quint64 id, const kx::JobEnd& end);
+  // A stop cut a file's work off; its row is "Waiting..." again.
+  void fileStopped(quint64 id);
+  // endedEarly: a file ended the run, or the run was stopped or aborted.
   void runEnded(bool endedEarly);
 
  private:
-  void next();
-  void onJobFinished(const JobEnd& end);
+  struct Slot {
+    std::unique_ptr<RunJob> job;
+    quint64 item = 0;
+    QTimer pause;
+  };
+  // The slot takes the next waiting file, or goes idle.
+  void fill(Slot& slot);
+  // Idle slots take the files that joined the list.
+  void wakeIdleSlots();
+  void onJobFinished(Slot& slot, const JobEnd& end);
+  // Ends the run once no slot works or pauses.
+  void endWhenIdle();
   void endRun(bool early);
+  // Every running job ends now; `each` is told of each item.
+  void cutRunningJobs(const std::function<void(quint64, const JobEnd&)>& each);
   RunItem* item(quint64 id);
 
   QList<RunItem> items_;
   quint64 lastId_ = 0;
   std::chrono::milliseconds pause_;
+  int filesAtOnce_ = 1;
   std::unique_ptr<RunPlan> plan_;
-  std::unique_ptr<RunJob> job_;
-  quint64 jobItem_ = 0;
+  std::vector<std::unique_ptr<Slot>> slots_;
   int position_ = 0;
   int finished_ = 0;
   int failed_ = 0;
-  QTimer step_;
+  bool ending_ = false;    // a file ended the run: no further file is started
+  bool stopping_ = false;  // the user stopped the run; the running files finish
+  bool stopped_ = false;
+  bool wakeQueued_ = false;
 };
 
 }  // namespace kx

@@ -35,6 +35,9 @@ class RunJob : public QObject {
  Q_SIGNALS:
   void progress(double fraction);  // 0 to 1
   void output(const QString& text);
+  // The file's amount of work is known: seconds of media, pages of a PDF. A file that goes
+  // back to waiting keeps it, so the time left can count it.
+  void sized(double units);
   void finished(const kx::JobEnd& end);
 
  protected:

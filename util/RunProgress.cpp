@@ -2,12 +2,13 @@
 
 namespace kx {
 
-RunShare runShare(int done, bool running, double fraction, int waiting) {
+RunShare runShare(int done, const QList<double>& running, int waiting) {
   done = qMax(0, done);
   waiting = qMax(0, waiting);
-  const int total = done + (running ? 1 : 0) + waiting;
+  const int total = done + int(running.size()) + waiting;
   if (total == 0) return {0, 0};
-  const double part = running ? qBound(0.0, fraction, 1.0) : 0.0;
+  double part = 0;
+  for (const double fraction : running) part += qBound(0.0, fraction, 1.0);
   return {(done + part) / total, waiting};
 }
 

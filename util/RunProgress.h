@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
 
 namespace kx {
 
@@ -10,10 +10,10 @@ struct RunShare {
   int waiting = 0;   // files still to come, the running one not counted
 };
 
-// done: the files of the run that ended, finished or failed; running: whether a file is being
-// worked on, `fraction` (0 to 1) of it done; waiting: the files still to come. The share is the
-// files done plus the running file's fraction, over all the files of the run.
-RunShare runShare(int done, bool running, double fraction, int waiting);
+// done: the files of the run that ended, finished or failed; running: the part (0 to 1) done of
+// each file being worked on; waiting: the files still to come. The share is the files done plus
+// the running files' parts, over all the files of the run.
+RunShare runShare(int done, const QList<double>& running, int waiting);
 
 // The part of a PDF's pages rendered so far.
 double pageFraction(int pagesDone, int pageCount);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTimer>
 
 #include "util/RunProgress.h"
@@ -26,11 +27,12 @@ class DesktopRunReport {
   // A run begins: the counts start at zero.
   void begin();
   // A file is taken up; `waiting` files come after it.
-  void fileStarts(int waiting);
-  // The running file is `fraction` (0 to 1) done; `waiting` files come after it.
-  void update(double fraction, int waiting);
-  // The running file ended.
-  void fileEnded(bool finished);
+  void fileStarts(quint64 id, int waiting);
+  // A running file is `fraction` (0 to 1) done; `waiting` files come after it.
+  void update(quint64 id, double fraction, int waiting);
+  // A running file ended, or went back to waiting (counted as neither).
+  void fileEnded(quint64 id, bool finished);
+  void fileStopped(quint64 id, int waiting);
   // The run ended: the entry is cleared, and the notice sent unless the window is active.
   void end();
 
@@ -41,12 +43,12 @@ class DesktopRunReport {
   const KorvexState& st_;
   kx::DesktopSignals& desktop_;
   QWidget& tab_;
+  const kx::RunEngine& engine_;
   kx::ProgressThrottle throttle_;
   QElapsedTimer clock_;
   QTimer held_;
   int finished_ = 0;
   int failed_ = 0;
   int waiting_ = 0;
-  bool running_ = false;
-  double fraction_ = 0;
+  QHash<quint64, double> running_;  // the part done of each running file
 };

@@ -6,28 +6,28 @@
 
 using namespace kx;
 
-TEST(RunProgress, ShareIsTheFilesDonePlusTheRunningFractionOverTheFilesOfTheRun) {
+TEST(RunProgress, ShareIsTheFilesDonePlusTheRunningPartsOverTheFilesOfTheRun) {
   const struct {
     int done;
-    bool running;
-    double fraction;
+    QList<double> running;
     int waiting;
     double share;
     int shownWaiting;
   } cases[] = {
-      {0, false, 0, 0, 0, 0},       // nothing to do
-      {0, true, 0, 3, 0, 3},        // the first of four begins
-      {0, true, 0.5, 1, 0.25, 1},   // half of the first of two
-      {1, true, 0.5, 0, 0.75, 0},   // half of the last of two
-      {2, false, 0, 0, 1, 0},       // all done
-      {1, true, 1.5, 2, 0.5, 2},    // a fraction above one counts as one
-      {1, true, -0.2, 2, 0.25, 2},  // below zero as zero
-      {3, false, 0.7, 1, 0.75, 1},  // between two files the fraction is not counted
-      {-1, true, 0, -2, 0, 0},      // counts below zero count as none
+      {0, {}, 0, 0, 0},             // nothing to do
+      {0, {0}, 3, 0, 3},            // the first of four begins
+      {0, {0.5}, 1, 0.25, 1},       // half of the first of two
+      {1, {0.5}, 0, 0.75, 0},       // half of the last of two
+      {2, {}, 0, 1, 0},             // all done
+      {1, {1.5}, 2, 0.5, 2},        // a part above one counts as one
+      {1, {-0.2}, 2, 0.25, 2},      // below zero as zero
+      {3, {}, 1, 0.75, 1},          // between two files
+      {1, {0.5, 0.25}, 1, 0.4375, 1},  // two files side by side
+      {-1, {0}, -2, 0, 0},          // counts below zero count as none
   };
   for (const auto& c : cases) {
-    const RunShare s = runShare(c.done, c.running, c.fraction, c.waiting);
-    EXPECT_DOUBLE_EQ(s.share, c.share) << c.done << " " << c.running << " " << c.fraction << " " << c.waiting;
+    const RunShare s = runShare(c.done, c.running, c.waiting);
+    EXPECT_DOUBLE_EQ(s.share, c.share) << c.done << " " << c.running.size() << " " << c.waiting;
     EXPECT_EQ(s.waiting, c.shownWaiting) << c.done << " " << c.waiting;
   }
 }

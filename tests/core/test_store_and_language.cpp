@@ -28,9 +28,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 #include "config/GlobalInfoProperties.h"
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
-  // the help tab's text for a browser that cannot be loaded, the menu's "Add files…" and ten
-  // causes of a failed file.
-  EXPECT_EQ(count, 112);
+  // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
+  // causes of a failed file, the Stop caption, the time left's words and the media files at once.
+  EXPECT_EQ(count, 115);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -40,10 +40,10 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…" and the
-  // ten causes of a failure.
-  ASSERT_EQ(lang.size(), 84u);
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
+  // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
+  // ten causes of a failure, the Stop caption and the time left's words.
+  ASSERT_EQ(lang.size(), 86u);
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 8u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {
