@@ -93,6 +93,41 @@ TEST(SettingsFile, RewriteByteForByte) {
   }
 }
 
+TEST(SettingsFile, MediaFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
+  const struct {
+    const char* file;
+    int cores;
+    int files;
+  } cases[] = {
+      {"FFM_Files_At_Once=AUTO\n", 2, 2},    {"ffm_files_at_once=auto\n", 16, 4}, {"FFM_Files_At_Once=3\n", 2, 3},
+      {"FFM_Files_At_Once= 1 \r\n", 8, 1}, {"FFM_Files_At_Once=0\n", 2, 2},     {"FFM_Files_At_Once=-2\n", 1, 1},
+      {"FFM_Files_At_Once=two\n", 3, 3},    {"FFM_Files_At_Once=\n", 6, 4},      {"SavePath_Type=1\n", 2, 2},
+      {"", 0, 1},                           {"FFM_Files_At_Once=1000\n", 2, 64},
+  };
+  for (const auto& c : cases) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+    kxt::writeFile(path, c.file);
+    TGlobalInfo g;
+    ASSERT_TRUE(getConvSetInfo(path, g).ok) << c.file;
+    EXPECT_EQ(filesAtOnce(g.GetFFM_Files_At_Once(), c.cores), c.files) << c.file << " on " << c.cores;
+  }
+  // A missing file counts as AUTO.
+  EXPECT_EQ(filesAtOnce(TGlobalInfo().GetFFM_Files_At_Once(), 3), 3);
+
+  // Saving the packaging tab's choices leaves the key as it was, or away.
+  for (const QByteArray line : {QByteArray("ffm_files_at_once= 3 \r\n"), QByteArray("FFM_Files_At_Once=AUTO\r\n")}) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+    kxt::writeFile(path, "SavePath_Type=1\r\n" + line);
+    ASSERT_TRUE(saveSettingsFile(path, {true, false, 2, QString()}).ok);
+    const QByteArray saved = kxt::readAll(path);
+    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF" "SavePath_Type=2\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("\r\n" + line)) << saved.toStdString();
+    EXPECT_EQ(saved.count(line), 1);
+  }
+}
+
 TEST(SettingsFile, NoFileIsNeverCreated) {
   kxt::ProgramFolder folder(false);
   const QString path = folder.configDir() + QStringLiteral("KorvexSet.cfg");

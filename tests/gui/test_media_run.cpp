@@ -90,7 +90,10 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   bool sawRunning = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    sawRunning |= !kxt::btnFFMChange(f.TabSheet1)->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
+    // The Convert button reads "Stop" and stays enabled; the other run controls are disabled.
+    sawRunning |= kxt::btnFFMChange(f.TabSheet1)->isEnabled() &&
+                  kxt::btnFFMChange(f.TabSheet1)->text() == QLatin1String("Stop") &&
+                  !kxt::ComboBox1(f.TabSheet1)->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
   });
   probe.start(20);
   kxt::runToEnd(*f.TabSheet1);

@@ -133,8 +133,9 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
   QStringList totals;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    disabledDuringRun |= !kxt::btnPdfChange(w.tab)->isEnabled() && !kxt::btnPdfDelete(w.tab)->isEnabled() &&
-                         !kxt::btnPdfClear(w.tab)->isEnabled();
+    disabledDuringRun |= kxt::btnPdfChange(w.tab)->isEnabled() &&
+                         kxt::btnPdfChange(w.tab)->text() == QLatin1String("Stop") &&
+                         !kxt::btnPdfDelete(w.tab)->isEnabled() && !kxt::btnPdfClear(w.tab)->isEnabled();
     const QString t = kxt::lblTotalProgress(w.tab)->text();
     if (t.startsWith(QLatin1Char('[')) && !totals.contains(t)) totals << t;
   });

@@ -106,6 +106,8 @@ struct TwoRuns {
 // other tab's run does meanwhile.
 TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
   TwoRuns t;
+  // One clip after the other, each with its pause.
+  t.f->st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("1"));
   t.addClips(2, 2);
   t.addPdfs(4, 12);
   // Read at their own speed, the clips take two seconds each.

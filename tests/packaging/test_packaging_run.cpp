@@ -236,7 +236,7 @@ TEST(PackagingRun, ChecksBeforeTheRun) {
   EXPECT_EQ(w.dialogs.messages.size(), 1);
 }
 
-TEST(PackagingRun, DuringARunTheTabStaysLiveAndASecondConvertIsIgnored) {
+TEST(PackagingRun, DuringARunTheTabStaysLiveAndStopLetsTheRunningFileFinishOnly) {
   PackWindow w;
   w.prepareMedium();
   // The tool holds each call until the test lets it go.
@@ -259,18 +259,28 @@ TEST(PackagingRun, DuringARunTheTabStaysLiveAndASecondConvertIsIgnored) {
   t.addInputFile(a);
   t.addInputFile(b);
 
+  QPushButton* start = kxt::btnScrambleStart(t);
+  const QString caption = start->text();
   bool sawRun = false;
+  bool stopping = false;
   QTimer::singleShot(0, &t, [&] {
     sawRun = kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000) && kxt::Image2(t)->isVisible() &&
-             kxt::lblMessage(t)->text() == QStringLiteral("(1 / 2) a.mp4");
-    t.btnScrambleStartClick();  // ignored
+             kxt::lblMessage(t)->text() == QStringLiteral("(1 / 2) a.mp4") && start->text() == QStringLiteral("Stop") &&
+             start->isEnabled();
+    t.btnScrambleStartClick();  // Stop: the tool is not cut off
     t.lblScrambleLogClearClick();
+    stopping = !start->isEnabled() && t.engine().running();
     kxt::writeFile(go, "");
   });
   kxt::runToEnd(t);
   EXPECT_TRUE(sawRun);
-  EXPECT_EQ(w.calls().size(), 2);
-  EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4\r\n[Converted] b.mp4"));
+  EXPECT_TRUE(stopping);
+  // The running file was packaged; the next one was never started and stays in the list.
+  EXPECT_EQ(w.calls().size(), 1);
+  EXPECT_EQ(w.log(), QStringLiteral("[Converted] a.mp4"));
+  EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), b);
+  EXPECT_EQ(start->text(), caption);
+  EXPECT_TRUE(start->isEnabled());
 }
 
 TEST(PackagingRun, EveryLineThatNamesSomethingIsAccountedForInTheLog) {

@@ -14,15 +14,18 @@ using namespace kx;
 
 namespace {
 
-// A job that ends after `ms` with the outcome its path asks for: a path that starts with
-// "fail" fails, "stop" fails and ends the run.
+// A job that ends after `ms` (or the milliseconds after an "@" in its path) with the outcome its
+// path asks for: a path that starts with "fail" fails, "stop" fails and ends the run.
 class StandInJob : public RunJob {
  public:
   StandInJob(QString path, int ms, QStringList& events) : path_(std::move(path)), ms_(ms), events_(events) {
+    if (path_.contains(QLatin1Char('@'))) ms_ = path_.section(QLatin1Char('@'), 1).toInt();
     startLine = QStringLiteral("working on ") + path_;
   }
   ~StandInJob() override { events_ << QStringLiteral("gone ") + path_; }
   void start() override {
+    // Its amount of work: the length of its name.
+    Q_EMIT sized(double(path_.size()));
     timer_.setSingleShot(true);
     timer_.callOnTimeout(this, [this] {
       Q_EMIT progress(1.0);
@@ -72,6 +75,8 @@ struct Recorder {
       events << QStringLiteral("end %1 %2").arg(e.indexOf(id)).arg(end.ok ? QStringLiteral("ok") : end.reason);
       ended.start();
     });
+    QObject::connect(&e, &RunEngine::fileStopped,
+                     [this, &e](quint64 id) { events << QStringLiteral("stopped %1").arg(e.indexOf(id)); });
     QObject::connect(&e, &RunEngine::runEnded, [this](bool early) {
       events << (early ? QStringLiteral("over early") : QStringLiteral("over"));
       over = true;
@@ -237,4 +242,120 @@ TEST(RunEngine, TwoEnginesRunSideBySide) {
   EXPECT_TRUE(slowStillRunning);
   EXPECT_EQ(quick.finishedCount(), 5);
   ASSERT_TRUE(kxt::waitUntil([&] { return rs.over; }, 10000));
+}
+
+TEST(RunEngine, FilesSideBySideEachSlotWithItsOwnPause) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(300));
+  engine.setFilesAtOnce(2);
+  Recorder r(engine);
+  for (const char* p : {"a", "fail b", "c", "d", "e"}) engine.add(QString::fromLatin1(p));
+  int most = 0;
+  QElapsedTimer clock;
+  qint64 firstEnd = -1;
+  QList<qint64> laterStarts;
+  QObject::connect(&engine, &RunEngine::fileStarted, [&](quint64 id) {
+    most = qMax(most, int(engine.runningIds().size()));
+    if (engine.indexOf(id) >= 2) laterStarts << clock.elapsed();
+  });
+  QObject::connect(&engine, &RunEngine::fileEnded, [&] {
+    if (firstEnd < 0) firstEnd = clock.elapsed();
+  });
+  clock.start();
+  engine.start(std::make_unique<StandInPlan>(50, jobEvents));
+  // The first two start together, before either has ended.
+  EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "start 1 (working on fail b)"}));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Skip", "Finished", "Finished", "Finished"}));
+  EXPECT_EQ(engine.finishedCount(), 4);
+  EXPECT_EQ(engine.failedCount(), 1);
+  EXPECT_EQ(only(r.events, QStringLiteral("over")), QStringList({"over"}));
+  EXPECT_EQ(only(jobEvents, QStringLiteral("ends")), QStringList({"ends"}));
+  // Every file in list order, each once; no later file starts before a slot's pause is over.
+  EXPECT_EQ(only(jobEvents, QStringLiteral("job")),
+            QStringList({"job 0 of 5: a", "job 1 of 5: fail b", "job 2 of 5: c", "job 3 of 5: d", "job 4 of 5: e"}));
+  ASSERT_EQ(laterStarts.size(), 3);
+  for (const qint64 at : laterStarts) EXPECT_GE(at - firstEnd, 299);
+}
+
+TEST(RunEngine, ASlotWithNothingLeftTakesAFileThatJoins) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  engine.setFilesAtOnce(2);
+  Recorder r(engine);
+  engine.add(QStringLiteral("long@1500"));
+  engine.add(QStringLiteral("b"));
+  // The quick file's slot finds nothing more; a file joins while the long one still runs.
+  QObject::connect(&engine, &RunEngine::fileEnded, [&](quint64 id) {
+    if (engine.indexOf(id) == 1) QTimer::singleShot(100, &engine, [&] { engine.add(QStringLiteral("joined")); });
+  });
+  engine.start(std::make_unique<StandInPlan>(10, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Finished", "Finished"}));
+  // The joined file was taken at once, not after the long one.
+  EXPECT_EQ(r.events.mid(0, 6), QStringList({"run", "start 0 (working on long@1500)", "start 1 (working on b)",
+                                             "end 1 ok", "start 2 (working on joined)", "end 2 ok"}));
+  EXPECT_EQ(r.events.mid(6), QStringList({"end 0 ok", "over"}));
+}
+
+TEST(RunEngine, StopEndsTheRunningJobsAndPutsTheirRowsBackToWaiting) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  engine.setFilesAtOnce(2);
+  Recorder r(engine);
+  for (const char* p : {"quick", "slow one@60000", "slow two@60000", "d"}) engine.add(QString::fromLatin1(p));
+  // Stopped while both slots work on a slow file.
+  QObject::connect(&engine, &RunEngine::fileStarted, [&] {
+    if (engine.runningIds().size() == 2 && engine.at(0).state == RowState::Finished)
+      QTimer::singleShot(100, &engine, [&] { engine.stop(); });
+  });
+  engine.start(std::make_unique<StandInPlan>(10, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_FALSE(engine.running());
+  EXPECT_TRUE(engine.stopped());
+  // The quick file finished; the two that were running are waiting again, as is the one never
+  // reached, and the stopped ones keep what they learnt of their work.
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Waiting...", "Waiting...", "Waiting..."}));
+  QStringList stopped = only(r.events, QStringLiteral("stopped"));
+  QStringList aborted = only(jobEvents, QStringLiteral("abort"));
+  stopped.sort();
+  aborted.sort();
+  EXPECT_EQ(stopped, QStringList({"stopped 1", "stopped 2"}));
+  EXPECT_EQ(only(r.events, QStringLiteral("end")), QStringList({"end 0 ok"}));
+  EXPECT_EQ(r.events.last(), QStringLiteral("over early"));
+  EXPECT_EQ(aborted, QStringList({"abort slow one@60000", "abort slow two@60000"}));
+  EXPECT_TRUE(jobEvents.contains(QStringLiteral("plan abort")));
+  EXPECT_EQ(engine.at(1).size, 14);
+  EXPECT_EQ(engine.at(3).size, -1);
+  EXPECT_EQ(engine.finishedCount(), 1);
+  EXPECT_EQ(engine.failedCount(), 0);
+
+  // The next run is not a stopped one.
+  r.over = false;
+  engine.clear();
+  engine.add(QStringLiteral("e"));
+  engine.start(std::make_unique<StandInPlan>(1, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 10000));
+  EXPECT_FALSE(engine.stopped());
+  EXPECT_EQ(states(engine), QStringList({"Finished"}));
+}
+
+TEST(RunEngine, StopAfterTheRunningFilesLetsThemFinishAndStartsNoOther) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(5000));
+  Recorder r(engine);
+  for (const char* p : {"a", "b"}) engine.add(QString::fromLatin1(p));
+  engine.start(std::make_unique<StandInPlan>(200, jobEvents));
+  engine.stopAfterRunningFiles();
+  EXPECT_TRUE(engine.running());
+  EXPECT_TRUE(engine.stopping());
+  // The run ends when the file does, without the pause.
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.over; }, 4000));
+  EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "end 0 ok", "over early"}));
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Waiting..."}));
+  EXPECT_TRUE(engine.stopped());
+  EXPECT_FALSE(engine.stopping());
+  EXPECT_TRUE(jobEvents.contains(QStringLiteral("ends early")));
+  EXPECT_FALSE(jobEvents.contains(QStringLiteral("abort a")));
 }
