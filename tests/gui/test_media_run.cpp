@@ -478,3 +478,72 @@ TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_GT(probeDuration(w.folder.root() + QStringLiteral("in/later.mp3")), 0.5);
 }
+
+namespace {
+
+// What a run of the shipped type `convId` made of copies of the sources, `atOnce` files side by
+// side: the outputs' bytes by name, the log's lines in order of name, and the most files that
+// converted at the same time.
+struct Converted {
+  QMap<QString, QByteArray> outputs;
+  QStringList log;
+  int most = 0;
+};
+Converted convertCopies(const QString& convId, const QStringList& sources, const QString& atOnce) {
+  Converted c;
+  Window w;
+  TForm4& f = w.start();
+  f.st.GlobalInf->SetFFM_Files_At_Once(atOnce);
+  w.chooseType(w.typeRow(convId));
+  const QString in = w.folder.path(QStringLiteral("in/"));
+  QStringList copies;
+  for (const QString& s : sources) {
+    copies << in + QFileInfo(s).fileName();
+    EXPECT_TRUE(QFile::copy(s, copies.last()));
+  }
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), copies);
+  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted,
+                   [&] { c.most = qMax(c.most, int(f.TabSheet1->engine().runningIds().size())); });
+  kxt::runToEnd(*f.TabSheet1);
+  for (const QString& name : filesIn(in))
+    if (!copies.contains(in + name)) c.outputs.insert(name, kxt::readAll(in + name));
+  c.log = kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n'));
+  c.log.sort();
+  EXPECT_EQ(w.waitingRows(2), QStringList(sources.size(), QStringLiteral("Finished")));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty()) << w.dialogs.messages.join(QLatin1Char('|')).toStdString();
+  return c;
+}
+
+}  // namespace
+
+// Files converted side by side come out byte for byte as one after the other, each with its
+// own log line, whatever order they end in.
+TEST(MediaRun, FilesSideBySideGiveTheSameFilesAndLogLinesAsOneAtATime) {
+  kxt::ProgramFolder sources(false);
+  QStringList sounds, videos;
+  for (int i = 0; i < 3; ++i) {
+    sounds << sources.path(QStringLiteral("sound %1.wav").arg(i));
+    ASSERT_TRUE(kxt::makeClip(sounds.last(), 2 + i, false));
+  }
+  for (int i = 0; i < 2; ++i) {
+    videos << sources.path(QStringLiteral("video %1.mp4").arg(i));
+    ASSERT_TRUE(kxt::makeClip(videos.last(), 2 + i));
+  }
+  const struct {
+    const char* convId;
+    QStringList files;
+    const char* atOnce;
+  } runs[] = {{"9", sounds, "3"}, {"1", videos, "2"}};
+  for (const auto& r : runs) {
+    const Converted one = convertCopies(QString::fromLatin1(r.convId), r.files, QStringLiteral("1"));
+    const Converted many = convertCopies(QString::fromLatin1(r.convId), r.files, QString::fromLatin1(r.atOnce));
+    EXPECT_EQ(one.most, 1);
+    EXPECT_GE(many.most, 2) << r.convId;
+    ASSERT_EQ(one.outputs.size(), r.files.size()) << r.convId;
+    EXPECT_EQ(many.outputs.keys(), one.outputs.keys()) << r.convId;
+    for (const QString& name : one.outputs.keys())
+      EXPECT_TRUE(many.outputs.value(name) == one.outputs.value(name)) << name.toStdString();
+    EXPECT_EQ(many.log, one.log);
+    EXPECT_EQ(one.log.size(), r.files.size());
+  }
+}

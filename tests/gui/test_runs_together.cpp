@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <unistd.h>
 
 #include "gui/WindowHarness.h"
+#include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
 
@@ -148,4 +152,90 @@ TEST(RunsTogether, AMediaRunStartedDuringAPdfRunHoldsNothingUp) {
   }
   EXPECT_GE(t.pdf->started.value(1) - t.pdf->finished.value(0), 900);
   EXPECT_EQ(t.w.waitingRows(2), QStringList({"Finished"}));
+}
+
+namespace {
+const QRegularExpression kTimeLeft(QStringLiteral("^\\d+:\\d\\d left$"));
+}  // namespace
+
+// Stop ends FFmpeg at once: what it wrote goes, the files it worked on are waiting again, the
+// tab is back to its waiting state, and the PDF run beside it goes on to its end.
+TEST(RunsTogether, StopOnTheMediaTabEndsItsFilesAndLeavesThePdfRunAlone) {
+  TwoRuns t;
+  t.f->st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("2"));
+  t.addClips(3, 30);
+  t.addPdfs(2, 20);
+  MediaTab* media = t.f->TabSheet1;
+  QPushButton* button = kxt::btnFFMChange(media);
+  const QString caption = button->text();
+  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet2->btnPdfChangeClick();
+  button->click();
+  ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") == 2; }, 30000));
+  EXPECT_EQ(button->text(), QStringLiteral("Stop"));
+  EXPECT_TRUE(button->isEnabled());
+  // The time left shows once the rate has settled.
+  QLabel* timeLeft = media->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
+  ASSERT_TRUE(kxt::waitUntil([&] { return kTimeLeft.match(timeLeft->text()).hasMatch(); }, 15000))
+      << timeLeft->text().toStdString();
+  ASSERT_TRUE(t.f->TabSheet2->running());
+
+  button->click();
+  EXPECT_FALSE(media->running());
+  EXPECT_EQ(childrenNamed("ffmpeg"), 0);
+  EXPECT_EQ(t.w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+  // Only the sources are left: no partial output, no log line of a file that never ended.
+  EXPECT_EQ(QDir(t.w.folder.root() + QStringLiteral("in")).entryList(QDir::Files),
+            QStringList({"clip0.wav", "clip1.wav", "clip2.wav"}));
+  EXPECT_TRUE(kxt::mLog(media)->toPlainText().isEmpty());
+  EXPECT_EQ(button->text(), caption);
+  EXPECT_TRUE(button->isEnabled() && kxt::btnFFMDelete(media)->isEnabled() && kxt::ComboBox1(media)->isEnabled());
+  EXPECT_EQ(media->FGIFState, QStringLiteral("0"));
+  EXPECT_TRUE(timeLeft->text().isEmpty());
+  EXPECT_TRUE(kxt::ProgressBar1(media)->isHidden());
+  EXPECT_TRUE(t.f->TabSheet2->running());
+
+  ASSERT_TRUE(t.bothOver(300000));
+  EXPECT_EQ(t.pdf->finished.size(), 2);
+  EXPECT_TRUE(t.w.dialogs.messages.isEmpty());
+}
+
+// Stop ends the renderers at once and the working folder goes; the PDF that was rendering is
+// waiting again, and the media run beside it goes on to its end.
+TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
+  TwoRuns t;
+  kxt::raPdf300(t.f->TabSheet2)->setChecked(true);
+  t.addPdfs(2, 80);
+  t.addClips(1, 20);
+  PdfTab* pdf = t.f->TabSheet2;
+  QPushButton* button = kxt::btnPdfChange(pdf);
+  const QString caption = button->text();
+  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet1->btnFFMChangeClick();
+  button->click();
+  ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") > 0; }, 30000));
+  EXPECT_EQ(button->text(), QStringLiteral("Stop"));
+  QLabel* timeLeft = pdf->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
+  ASSERT_TRUE(kxt::waitUntil([&] { return kTimeLeft.match(timeLeft->text()).hasMatch(); }, 15000))
+      << timeLeft->text().toStdString();
+  ASSERT_EQ(kxt::pdfListView(pdf)->topLevelItem(0)->text(2), QStringLiteral("Running..."));
+
+  button->click();
+  EXPECT_FALSE(pdf->running());
+  EXPECT_EQ(childrenNamed("pdftocairo"), 0);
+  EXPECT_FALSE(QFileInfo::exists(kx::pdfWorkPaths(t.f->st.strCurrentPath).workFolder));
+  QStringList states;
+  for (int i = 0; i < 2; ++i) states << kxt::pdfListView(pdf)->topLevelItem(i)->text(2);
+  EXPECT_EQ(states, QStringList({"Waiting...", "Waiting..."}));
+  EXPECT_EQ(QDir(t.w.folder.root() + QStringLiteral("docs")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList({"doc0.pdf", "doc1.pdf"}));
+  EXPECT_EQ(button->text(), caption);
+  EXPECT_TRUE(button->isEnabled() && kxt::btnPdfDelete(pdf)->isEnabled());
+  EXPECT_TRUE(kxt::lblTotalProgress(pdf)->text().isEmpty());
+  EXPECT_TRUE(timeLeft->text().isEmpty());
+  EXPECT_TRUE(t.f->TabSheet1->running());
+
+  ASSERT_TRUE(t.bothOver(300000));
+  EXPECT_EQ(t.w.waitingRows(2), QStringList({"Finished"}));
+  EXPECT_TRUE(t.w.dialogs.messages.isEmpty());
 }
