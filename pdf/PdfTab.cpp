@@ -121,8 +121,7 @@ void PdfTab::build() {
   btnPdfChange->setFont(kx::pixelFont(21, true));
   lblTotalProgress = place(new QLabel(QStringLiteral("Total Progress"), this), 26, 509, 613, 18);
   lblPageProgress = place(new QLabel(QStringLiteral("Page Progress"), this), 26, 530);
-  lblTimeLeft = place(new QLabel(this), 449, 530, 190, 18);
-  lblTimeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblTimeLeft = place(new QLabel(this), 230, 530);
   // Both start empty; the run fills them.
   lblTotalProgress->clear();
   lblPageProgress->clear();

@@ -17,28 +17,31 @@ std::optional<double> timeLeft(const RunClock& clock) {
       ++settled;
     }
   if (settled == 0) return std::nullopt;
+  // A file without a settled rate of its own, and every file still to come, goes at the
+  // average of the settled ones.
   const double averageRate = rates / settled;
   auto sizeOf = [&clock](double size) { return size >= 0 ? size : clock.averageSize; };
+  const double pause = std::max(0.0, clock.pauseSeconds);
 
-  double work = 0;
-  double slowest = 0;
-  for (const RunningWork& w : clock.running) {
+  // Each slot is free once its running file and the pause after it are over; a slot that
+  // works on nothing now is free at once.
+  std::vector<double> freeAt(size_t(std::max<int>(clock.filesAtOnce, int(clock.running.size()))), 0.0);
+  for (size_t i = 0; i < clock.running.size(); ++i) {
+    const RunningWork& w = clock.running[i];
     const double size = sizeOf(w.size);
     if (size < 0) return std::nullopt;
-    const double rest = std::max(0.0, size - w.done);
     const double rate = w.rate > 0 && w.seconds >= kSettleSeconds ? w.rate : averageRate;
-    work += rest;
-    slowest = std::max(slowest, rest / rate);
+    freeAt[i] = std::max(0.0, size - w.done) / rate + pause;
   }
-  for (const double size : clock.waiting) {
-    if (sizeOf(size) < 0) return std::nullopt;
-    work += sizeOf(size);
+  // The files still to come go in list order to the slot that is free first, as the run
+  // hands them out.
+  for (const double waiting : clock.waiting) {
+    const double size = sizeOf(waiting);
+    if (size < 0) return std::nullopt;
+    double& first = *std::min_element(freeAt.begin(), freeAt.end());
+    first += size / averageRate + pause;
   }
-  const int files = int(clock.running.size() + clock.waiting.size());
-  const int atOnce = std::max(1, std::min(clock.filesAtOnce, files));
-  const double spread = work / (averageRate * atOnce);
-  const int rounds = (files + std::max(1, clock.filesAtOnce) - 1) / std::max(1, clock.filesAtOnce);
-  return std::max(slowest, spread) + rounds * std::max(0.0, clock.pauseSeconds);
+  return *std::max_element(freeAt.begin(), freeAt.end());
 }
 
 RunClock runClock(const RunEngine& engine, const std::function<RunningWork(quint64)>& workOf) {

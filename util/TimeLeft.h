@@ -30,10 +30,11 @@ struct RunClock {
 // A rate is trusted once its file has been worked on this long: the tools' first figures swing.
 inline constexpr double kSettleSeconds = 2.0;
 
-// The seconds the run still takes: the work left (a file of unknown size counted as the average
-// so far) over the rate of the running files, never less than the slowest running file's own
-// rest, plus the pauses still to come. None while no running file has a settled rate, or while
-// a size is unknown and there is no average to count it by.
+// The seconds the run still takes: each running file's rest at its own rate, then the files
+// still to come handed in list order to the slot that is free first, at the running files'
+// average rate (a file of unknown size counted as the average size so far), with a pause after
+// every file. None while no running file has a settled rate, or while a size is unknown and
+// there is no average to count it by.
 std::optional<double> timeLeft(const RunClock& clock);
 
 // The clock of an engine's run: the running files' work as `workOf` tells it for each id, and
