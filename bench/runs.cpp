@@ -1,7 +1,8 @@
 // Korvex's media and PDF runs in its real window, shown on the display, against a minimal window
 // (bare_run_window) running the bare tools with the same argument lists one after another and
 // pausing as long as Korvex's run does. The rounds alternate, Korvex then bare, and the medians
-// of the per-round ratios are printed with their targets: wall time (less the pauses), the
+// of the per-round ratios are printed with their targets: wall time (less the pauses; for media
+// files side by side, the pauses of one slot, as the slots pause at the same time), the
 // window process's own processor time, and its event loop's worst gap.
 // bench_runs ROUNDS BARE_RUN_WINDOW
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -25,6 +27,7 @@
 #include "BenchSupport.h"
 #include "app/ApplicationSetup.h"
 #include "app/TForm4.h"
+#include "config/SettingsFile.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaTab.h"
 #include "pdf/PdfRules.h"
@@ -37,6 +40,7 @@
 namespace {
 
 constexpr int kClips = 10;
+constexpr int kSounds = 10;
 constexpr int kSmallPdfs = 10;
 constexpr double kMediaPause = 2.0;  // after every file
 constexpr double kPdfPause = 2.0;    // per PDF: after its pages are moved, and after the PDF
@@ -161,13 +165,19 @@ int main(int argc, char** argv) {
   const QString bareOut = tmp.path() + QStringLiteral("/bare/");
   const QString listFile = tmp.path() + QStringLiteral("/lists.json");
   QDir().mkpath(in);
-  QStringList clips, smallPdfs;
+  QStringList clips, sounds, smallPdfs;
   for (int i = 0; i < kClips; ++i) {
     clips << in + QStringLiteral("clip%1.mp4").arg(i);
     if (!kxb::runQuietly(QStringLiteral("ffmpeg"),
-                         {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=3", "-f",
-                          "lavfi", "-i", "sine=frequency=440:duration=3", "-pix_fmt", "yuv420p", clips.last()}))
+                         {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=5", "-f",
+                          "lavfi", "-i", "sine=frequency=440:duration=5", "-pix_fmt", "yuv420p", clips.last()}))
       return std::fprintf(stderr, "could not make the clips\n"), 1;
+  }
+  for (int i = 0; i < kSounds; ++i) {
+    sounds << in + QStringLiteral("sound%1.wav").arg(i);
+    if (!kxb::runQuietly(QStringLiteral("ffmpeg"),
+                         {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", sounds.last()}))
+      return std::fprintf(stderr, "could not make the sound files\n"), 1;
   }
   const QString bigPdf = in + QStringLiteral("big.pdf");
   bool made = kxb::makePdf(bigPdf, 100);
@@ -188,20 +198,45 @@ int main(int argc, char** argv) {
   MediaTab* media = form.TabSheet1;
   PdfTab* pdf = form.TabSheet2;
 
-  // The media run: the first conversion type (H.264) on every clip.
+  // The media runs: H.264 on every clip, MP3 from every sound file; the bare side runs the same
+  // argument lists one after the other.
   QTreeWidget* types = kxt::ListView1(media);
-  for (int i = 0; i < types->topLevelItemCount(); ++i)
-    if (types->topLevelItem(i)->text(3) == QLatin1String("1")) types->setCurrentItem(types->topLevelItem(i));
-  const QString templ = media->selected.Parameter;
+  auto chooseType = [&](const QString& convId) {
+    for (int i = 0; i < types->topLevelItemCount(); ++i)
+      if (types->topLevelItem(i)->text(3) == convId) types->setCurrentItem(types->topLevelItem(i));
+    return media->selected.Parameter;
+  };
   const QString ffmpeg =
       kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));
-  QList<QStringList> mediaLists;
-  for (const QString& c : clips)
-    mediaLists << (QStringList{ffmpeg} +
-                   kx::conversionArguments(templ, c, kx::outputBase(in, kx::bareName(kx::extractFileName(c)))));
+  auto mediaLists = [&](const QStringList& sources, const QString& templ) {
+    QList<QStringList> lists;
+    for (const QString& c : sources)
+      lists << (QStringList{ffmpeg} +
+                kx::conversionArguments(templ, c, kx::outputBase(in, kx::bareName(kx::extractFileName(c)))));
+    return lists;
+  };
+  const QList<QStringList> clipLists = mediaLists(clips, chooseType(QStringLiteral("1")));
+  const QList<QStringList> soundLists = mediaLists(sounds, chooseType(QStringLiteral("9")));
   auto removeMediaOutput = [&] {
     for (const QString& c : clips) QFile::remove(c.chopped(4) + QStringLiteral("_h264.mp4"));
+    for (const QString& c : sounds) QFile::remove(c.chopped(4) + QStringLiteral(".mp3"));
   };
+  // `atOnce` files side by side ("AUTO" as the settings file's default); each slot pauses
+  // after each of its files, so the pauses of one slot are left out of the time.
+  auto runMedia = [&](const QString& convId, const QStringList& sources, const QString& atOnce) {
+    form.PageControl1->setCurrentIndex(0);
+    chooseType(convId);
+    form.st.GlobalInf->SetFFM_Files_At_Once(atOnce);
+    const int files = kx::filesAtOnce(atOnce, QThread::idealThreadCount());
+    for (const QString& c : sources) media->addToWaitingList(c, true);
+    const int turns = (int(sources.size()) + files - 1) / files;
+    const Run r = runKorvex([&] { media->btnFFMChangeClick(); }, media->engine(), kMediaPause * turns);
+    allFinished(kxt::ListView2(media), 2);
+    media->btnFFMClearClick();
+    removeMediaOutput();
+    return r;
+  };
+  const int filesAtOnce = kx::filesAtOnce(QStringLiteral("AUTO"), QThread::idealThreadCount());
 
   // The PDF runs: one pdftocairo per PDF for the bare side.
   const QString tool = kx::findPdfTool(prog + QStringLiteral("ConvertConfig/"));
@@ -231,19 +266,24 @@ int main(int argc, char** argv) {
   };
   const int cores = pdf->renderProcesses;
 
-  Series mediaRun, bigRun, smallRun, smallOneRun;
-  std::printf("Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges):\n",
-              cores);
+  Series mediaRun, mediaSideRun, soundSideRun, bigRun, smallRun, smallOneRun;
+  std::printf(
+      "Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges, "
+      "%d media files at once):\n",
+      cores, filesAtOnce);
   for (int round = 1; round <= rounds; ++round) {
-    form.PageControl1->setCurrentIndex(0);
-    for (const QString& c : clips) media->addToWaitingList(c, true);
-    mediaRun.korvex.push_back(runKorvex([&] { media->btnFFMChangeClick(); }, media->engine(), kMediaPause * kClips));
-    allFinished(kxt::ListView2(media), 2);
-    media->btnFFMClearClick();
-    removeMediaOutput();
-    mediaRun.bare.push_back(runBare(bareWindow, listFile, mediaLists, kMediaPause));
+    mediaRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("1")));
+    mediaSideRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("AUTO")));
+    mediaRun.bare.push_back(runBare(bareWindow, listFile, clipLists, kMediaPause));
+    mediaSideRun.bare.push_back(mediaRun.bare.back());
     removeMediaOutput();
     printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
+    printRound("  the same, side by side", round, mediaSideRun.korvex.back(), mediaSideRun.bare.back());
+
+    soundSideRun.korvex.push_back(runMedia(QStringLiteral("9"), sounds, QStringLiteral("AUTO")));
+    soundSideRun.bare.push_back(runBare(bareWindow, listFile, soundLists, kMediaPause));
+    removeMediaOutput();
+    printRound("sound, 10 WAV to MP3", round, soundSideRun.korvex.back(), soundSideRun.bare.back());
 
     bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
     bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
@@ -268,7 +308,9 @@ int main(int argc, char** argv) {
   const Line lines[] = {{"PDF run, one 100-page PDF at 150 dpi", bigRun, 0.6},
                         {"PDF run, 10 PDFs of 4 pages at 300 dpi", smallRun, 1.0},
                         {"PDF run in one process, 10 PDFs of 4 pages", smallOneRun, 1.02},
-                        {"media run, 10 clips to H.264", mediaRun, 1.02}};
+                        {"media run, 10 clips to H.264, one at a time", mediaRun, 1.02},
+                        {"media run, 10 clips to H.264, side by side", mediaSideRun, 0.65},
+                        {"media run, 10 WAV to MP3, side by side", soundSideRun, 0.6}};
   for (const Line& l : lines) {
     const double wall = kxb::median(l.s.ratio(&Run::wall));
     kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);

@@ -96,7 +96,8 @@ void MediaJob::start() {
   }
   if (single && QFileInfo::exists(partial_)) {
     // What a killed run left behind under our own partial name goes.
-    if (QFileInfo(partial_).canonicalFilePath() == sourceReal) return fail(plainFailure(fileFailure(partial_, isSource)));
+    if (QFileInfo(partial_).canonicalFilePath() == sourceReal)
+      return fail(plainFailure(fileFailure(partial_, isSource)));
     QFile leftover(partial_);
     if (!leftover.remove()) return fail(plainFailure(fileFailure(partial_, leftover.errorString())));
   }
@@ -129,10 +130,10 @@ void MediaJob::onToolFinished(int exitCode) {
   const bool single = output.kind == OutputKind::File;
   // FFmpeg may exit with 0 after a write error and leave a short file: the console and the
   // files on disk have the last word.
-  ConversionVerdict verdict = exitCode == -1
-                                  ? ConversionVerdict{false, plainFailure(fileFailure(settings_.exePath, tool_.startError()))}
-                                  : judgeConversion(output, exitCode, console_, {source_, partial_, output.path, base_},
-                                                    partial_, stampsBefore_);
+  ConversionVerdict verdict =
+      exitCode == -1 ? ConversionVerdict{false, plainFailure(fileFailure(settings_.exePath, tool_.startError()))}
+                     : judgeConversion(output, exitCode, console_, {source_, partial_, output.path, base_}, partial_,
+                                       stampsBefore_);
   QString error;
   if (verdict.ok && single && !promotePartialOutput(partial_, output.path, &error))
     verdict = {false, {causeOfLine(error), fileFailure(output.path, error), {}}};

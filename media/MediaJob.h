@@ -62,9 +62,9 @@ class MediaJob : public RunJob {
   QString shownName_;
   QString base_;
   ConversionCall call_;
-  QString folder_;         // where the output goes
+  QString folder_;           // where the output goes
   QStringList madeFolders_;  // the folders this file's output made, outermost first
-  QString partial_;        // the incomplete output while FFmpeg writes it
+  QString partial_;          // the incomplete output while FFmpeg writes it
   QStringList stampsBefore_;
   ToolProcess tool_;
   ConsoleChunker chunker_;

@@ -23,23 +23,23 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include "config/SettingsFile.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaRun.h"
 #include "media/TypeListRow.h"
-#include "config/SettingsFile.h"
-#include "util/RunProgress.h"
-#include "util/TimeLeft.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/RunNotice.h"
+#include "util/RunProgress.h"
 #include "util/TextRules.h"
+#include "util/TimeLeft.h"
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
-#include "widgets/LogReasons.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
+#include "widgets/LogReasons.h"
 #include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
@@ -489,9 +489,12 @@ void MediaTab::btnFFMChangeClick() {
   // The template and the output choice are read as the run comes to each file; the
   // executable stays the one found now.
   auto run = std::make_unique<kx::MediaRun>([this, exePath] {
-    return kx::MediaFileSettings{exePath, selected.Parameter, raFFMSame->isChecked(),
+    return kx::MediaFileSettings{exePath,
+                                 selected.Parameter,
+                                 raFFMSame->isChecked(),
                                  kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
-                                 st_.strCurrentPath, why_};
+                                 st_.strCurrentPath,
+                                 why_};
   });
   connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
   engine_.start(std::move(run));
@@ -536,8 +539,7 @@ void MediaTab::showTimeLeft() {
   });
   const std::optional<double> left = kx::timeLeft(clock);
   if (!left) return;
-  kx::setLabelText(lblTimeLeft,
-                   kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
+  kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }
 
 void MediaTab::onFileStarted(quint64 id, const QString& startLine) {

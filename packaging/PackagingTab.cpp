@@ -28,9 +28,9 @@
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
-#include "widgets/LogReasons.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
+#include "widgets/LogReasons.h"
 #include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 

@@ -69,9 +69,8 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
     if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
   });
-  connect(&engine_, &kx::RunEngine::fileProgress, this, [this](quint64 id, double fraction) {
-    fractions_.insert(id, fraction);
-  });
+  connect(&engine_, &kx::RunEngine::fileProgress, this,
+          [this](quint64 id, double fraction) { fractions_.insert(id, fraction); });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
   connect(&engine_, &kx::RunEngine::fileStopped, this, &PdfTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
@@ -154,9 +153,8 @@ void PdfTab::build() {
   // The Delete key on the list presses the Delete button: nothing while a run has it disabled.
   new QShortcut(QKeySequence(Qt::Key_Delete), pdfListView, btnPdfDelete, &QPushButton::click, Qt::WidgetShortcut);
 
-  kx::nameForScreenReaders({{pdfListView, "PDF files"},
-                            {ediPdfToPngUserPath, "User Path"},
-                            {btnPdfBrowse2, "Choose a folder"}});
+  kx::nameForScreenReaders(
+      {{pdfListView, "PDF files"}, {ediPdfToPngUserPath, "User Path"}, {btnPdfBrowse2, "Choose a folder"}});
 
   connect(btnPdfChange, &QPushButton::clicked, this, [this] { btnPdfChangeClick(); });
   connect(btnPdfDelete, &QPushButton::clicked, this, [this] { btnPdfDeleteClick(); });
@@ -371,8 +369,7 @@ void PdfTab::showTimeLeft() {
   clock.pauseSeconds = 0;
   const std::optional<double> left = kx::timeLeft(clock);
   if (!left) return;
-  kx::setLabelText(lblTimeLeft,
-                   kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
+  kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }
 
 void PdfTab::onRunEnded(bool endedEarly) {

@@ -128,7 +128,7 @@ class PdfTab : public QWidget {
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   kx::RunEngine engine_;
-  QString stopReason_;  // why the run ended early, said when it has ended
+  QString stopReason_;     // why the run ended early, said when it has ended
   QString changeCaption_;  // the Convert button's caption while no run works
   // For the time left: the part done of the running PDF, the pages of the PDFs this run ended,
   // and the time since it started.

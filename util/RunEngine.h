@@ -25,7 +25,7 @@ struct RunItem {
   quint64 id = 0;
   QString path;
   RowState state = RowState::Waiting;
-  QString reason;  // why it was skipped
+  QString reason;    // why it was skipped
   double size = -1;  // the file's amount of work once known (RunJob::sized); -1 unknown
 };
 

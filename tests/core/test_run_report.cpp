@@ -14,16 +14,16 @@ TEST(RunProgress, ShareIsTheFilesDonePlusTheRunningPartsOverTheFilesOfTheRun) {
     double share;
     int shownWaiting;
   } cases[] = {
-      {0, {}, 0, 0, 0},             // nothing to do
-      {0, {0}, 3, 0, 3},            // the first of four begins
-      {0, {0.5}, 1, 0.25, 1},       // half of the first of two
-      {1, {0.5}, 0, 0.75, 0},       // half of the last of two
-      {2, {}, 0, 1, 0},             // all done
-      {1, {1.5}, 2, 0.5, 2},        // a part above one counts as one
-      {1, {-0.2}, 2, 0.25, 2},      // below zero as zero
-      {3, {}, 1, 0.75, 1},          // between two files
+      {0, {}, 0, 0, 0},                // nothing to do
+      {0, {0}, 3, 0, 3},               // the first of four begins
+      {0, {0.5}, 1, 0.25, 1},          // half of the first of two
+      {1, {0.5}, 0, 0.75, 0},          // half of the last of two
+      {2, {}, 0, 1, 0},                // all done
+      {1, {1.5}, 2, 0.5, 2},           // a part above one counts as one
+      {1, {-0.2}, 2, 0.25, 2},         // below zero as zero
+      {3, {}, 1, 0.75, 1},             // between two files
       {1, {0.5, 0.25}, 1, 0.4375, 1},  // two files side by side
-      {-1, {0}, -2, 0, 0},          // counts below zero count as none
+      {-1, {0}, -2, 0, 0},             // counts below zero count as none
   };
   for (const auto& c : cases) {
     const RunShare s = runShare(c.done, c.running, c.waiting);

@@ -99,10 +99,12 @@ TEST(SettingsFile, MediaFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
     int cores;
     int files;
   } cases[] = {
-      {"FFM_Files_At_Once=AUTO\n", 2, 2},    {"ffm_files_at_once=auto\n", 16, 4}, {"FFM_Files_At_Once=3\n", 2, 3},
-      {"FFM_Files_At_Once= 1 \r\n", 8, 1}, {"FFM_Files_At_Once=0\n", 2, 2},     {"FFM_Files_At_Once=-2\n", 1, 1},
-      {"FFM_Files_At_Once=two\n", 3, 3},    {"FFM_Files_At_Once=\n", 6, 4},      {"SavePath_Type=1\n", 2, 2},
-      {"", 0, 1},                           {"FFM_Files_At_Once=1000\n", 2, 64},
+      {"FFM_Files_At_Once=AUTO\n", 2, 2},  {"ffm_files_at_once=auto\n", 16, 4},
+      {"FFM_Files_At_Once=3\n", 2, 3},     {"FFM_Files_At_Once= 1 \r\n", 8, 1},
+      {"FFM_Files_At_Once=0\n", 2, 2},     {"FFM_Files_At_Once=-2\n", 1, 1},
+      {"FFM_Files_At_Once=two\n", 3, 3},   {"FFM_Files_At_Once=\n", 6, 4},
+      {"SavePath_Type=1\n", 2, 2},         {"", 0, 1},
+      {"FFM_Files_At_Once=1000\n", 2, 64},
   };
   for (const auto& c : cases) {
     kxt::ProgramFolder folder(false);
@@ -122,7 +124,10 @@ TEST(SettingsFile, MediaFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
     kxt::writeFile(path, "SavePath_Type=1\r\n" + line);
     ASSERT_TRUE(saveSettingsFile(path, {true, false, 2, QString()}).ok);
     const QByteArray saved = kxt::readAll(path);
-    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF" "SavePath_Type=2\r\n")) << saved.toStdString();
+    EXPECT_TRUE(
+        saved.startsWith("\xEF\xBB\xBF"
+                         "SavePath_Type=2\r\n"))
+        << saved.toStdString();
     EXPECT_TRUE(saved.endsWith("\r\n" + line)) << saved.toStdString();
     EXPECT_EQ(saved.count(line), 1);
   }

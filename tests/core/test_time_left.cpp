@@ -16,8 +16,7 @@ TEST(TimeLeft, WorkLeftOverTheRateOfTheRunningFiles) {
       {"nothing before the rate settles", {{{60, 3, 2, 1.5}}, {}, 60, 1, 0}, -1},
       {"nothing while the rate is unknown", {{{60, 0, 0, 10}}, {}, 60, 1, 0}, -1},
       {"a waiting file of known length", {{{60, 30, 2, 5}}, {40}, 60, 1, 0}, 35},
-      {"a waiting file of unknown length counts as the average",
-       {{{60, 30, 2, 5}}, {-1, -1}, 50, 1, 0}, 65},
+      {"a waiting file of unknown length counts as the average", {{{60, 30, 2, 5}}, {-1, -1}, 50, 1, 0}, 65},
       {"a running file of unknown length counts as the average", {{{-1, 10, 1, 5}}, {}, 30, 1, 0}, 20},
       {"unknown lengths and no average yet", {{{-1, 10, 1, 5}}, {}, -1, 1, 0}, -1},
       {"a pause after every file in its slot", {{{10, 0, 1, 3}}, {10, 10}, 10, 1, 2}, 36},
@@ -48,7 +47,7 @@ TEST(TimeLeft, ShownAsMinutesAndSecondsOrHoursWithTheLanguagesWords) {
   const struct {
     double seconds;
     const char* text;
-  } times[] = {{0, "0:00"}, {0.2, "0:01"}, {59, "0:59"}, {59.5, "1:00"}, {65, "1:05"},
+  } times[] = {{0, "0:00"},     {0.2, "0:01"},     {59, "0:59"},      {59.5, "1:00"},           {65, "1:05"},
                {3599, "59:59"}, {3600, "1:00:00"}, {3661, "1:01:01"}, {36000 + 59, "10:00:59"}, {-4, "0:00"}};
   for (const auto& t : times) EXPECT_EQ(timeLeftText(t.seconds), QString::fromUtf8(t.text)) << t.seconds;
 
