@@ -27,6 +27,14 @@ bool makeFolder(const QString& folder, Failure* failure) {
 
 }  // namespace
 
+QString mediaOutputPath(const QString& source, const MediaFileSettings& settings) {
+  const QString absolute = QFileInfo(source).absoluteFilePath();
+  const QString folder = outputFolder(absolute, settings.sameAsSource, settings.userFolder, settings.driveRoot);
+  const ConversionCall call =
+      conversionCall(settings.parameterTemplate, absolute, outputBase(folder, bareName(extractFileName(absolute))));
+  return call.output.kind == OutputKind::Unknown ? QString() : call.output.path;
+}
+
 MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count, QObject* parent)
     : RunJob(parent),
       // Paths are made absolute so the output lands beside the source and no name can pass

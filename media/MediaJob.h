@@ -23,6 +23,10 @@ struct MediaFileSettings {
   CauseTexts why;             // the user's words for the causes of a failure
 };
 
+// The output a media file's conversion writes with these settings: the one file, or the
+// numbered name of a sequence; empty when FFmpeg is given no name Korvex can read.
+QString mediaOutputPath(const QString& source, const MediaFileSettings& settings);
+
 // One media file: output folder, partial name, FFmpeg, the judgement of its output and the
 // partial output's promotion to the target's name.
 class MediaJob : public RunJob {
@@ -36,6 +40,9 @@ class MediaJob : public RunJob {
   JobEnd abort() override;
   // Where the conversion stands in seconds of media, for the run's time left.
   RunningWork work() const;
+  // The source, absolute, and the output it writes (known once started).
+  const QString& source() const { return source_; }
+  const QString& outputPath() const { return call_.output.path; }
 
  Q_SIGNALS:
   void fileLabel(const QString& text);  // "[ 2 / 5 ] : clip.mov"

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 #include "media/MediaJob.h"
@@ -17,8 +19,26 @@ class MediaRun : public QObject, public RunPlan {
   explicit MediaRun(std::function<MediaFileSettings()> settings) : settings_(std::move(settings)) {}
   std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override {
     auto job = std::make_unique<MediaJob>(item.path, settings_(), position, count);
+    // Followed until it ends: connected before the engine, so it is let go first.
+    QPointer<MediaJob> p(job.get());
+    working_ << p;
+    connect(job.get(), &RunJob::finished, this, [this, p] { working_.removeAll(p); });
     Q_EMIT jobMade(job.get(), item.id);
     return job;
+  }
+  // Files side by side must not meet: one file's output is never written by two conversions at
+  // once, nor read while another writes it. The later file waits, and the one listed last
+  // writes last, as one file after the other would.
+  bool mustWait(const RunItem& item) override {
+    const QString source = QFileInfo(item.path).absoluteFilePath();
+    const QString output = mediaOutputPath(item.path, settings_());
+    for (const QPointer<MediaJob>& job : std::as_const(working_)) {
+      if (!job) continue;
+      if ((!output.isEmpty() && (output == job->outputPath() || output == job->source())) ||
+          source == job->outputPath())
+        return true;
+    }
+    return false;
   }
 
  Q_SIGNALS:
@@ -27,6 +47,7 @@ class MediaRun : public QObject, public RunPlan {
 
  private:
   std::function<MediaFileSettings()> settings_;
+  QList<QPointer<MediaJob>> working_;
 };
 
 }  // namespace kx

@@ -107,6 +107,7 @@ void RunEngine::fill(Slot& slot) {
     Q_EMIT reached(position);
     if (position >= count()) continue;
     RunItem& it = items_[position];
+    if (it.state == RowState::Waiting && !runningIds().isEmpty() && plan_->mustWait(it)) return;
     ++position_;
     if (it.state != RowState::Waiting) continue;
     std::unique_ptr<RunJob> job = plan_->jobFor(it, position, count());
@@ -155,10 +156,13 @@ void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
   Q_EMIT fileEnded(id, end);
   if (!plan_) return;
   if (end.endsRun) ending_ = true;
-  if (ending_ || stopping_)
+  if (ending_ || stopping_) {
     endWhenIdle();
-  else
-    slot.pause.start(pause_);
+    return;
+  }
+  slot.pause.start(pause_);
+  // A slot that waited for this file's output may go on now.
+  wakeIdleSlots();
 }
 
 void RunEngine::endWhenIdle() {

@@ -37,6 +37,12 @@ class RunPlan {
   // The job for a waiting item at `position` of `count` items; none to pass the item over
   // quietly.
   virtual std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) = 0;
+  // The waiting item may not start beside the files being worked on now (it would write or read
+  // what one of them writes); the run comes back to it when one of them has ended.
+  virtual bool mustWait(const RunItem& item) {
+    Q_UNUSED(item);
+    return false;
+  }
   // The run is over: after its last file, or after a file that ended it early.
   virtual void runEnds(bool endedEarly) { Q_UNUSED(endedEarly); }
   // The window closes during the run.

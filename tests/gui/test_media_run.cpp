@@ -547,3 +547,36 @@ TEST(MediaRun, FilesSideBySideGiveTheSameFilesAndLogLinesAsOneAtATime) {
     EXPECT_EQ(one.log.size(), r.files.size());
   }
 }
+
+// Two files that write the same output never convert side by side: the one listed later waits
+// and writes last, as one file after the other would.
+TEST(MediaRun, FilesWithTheSameOutputWaitForEachOther) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString first = w.folder.path(QStringLiteral("in/a/tone.wav"));
+  const QString second = w.folder.path(QStringLiteral("in/b/tone.wav"));
+  const QString other = w.folder.path(QStringLiteral("in/c/other.wav"));
+  ASSERT_TRUE(kxt::makeClip(first, 3, false));
+  ASSERT_TRUE(kxt::makeClip(second, 1, false));
+  ASSERT_TRUE(kxt::makeClip(other, 1, false));
+  TForm4& f = w.start();
+  f.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("3"));
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(w.folder.root() + QStringLiteral("out"));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {first, second, other});
+  QStringList together;
+  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted, [&] {
+    QStringList names;
+    for (const quint64 id : f.TabSheet1->engine().runningIds())
+      names << QFileInfo(f.TabSheet1->engine().at(f.TabSheet1->engine().indexOf(id)).path).fileName();
+    names.sort();
+    together << names.join(QLatin1Char('+'));
+  });
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
+  // The second waited for the first to end, and the third, in list order, beside the second.
+  EXPECT_EQ(together, QStringList({"tone.wav", "tone.wav", "other.wav+tone.wav"}));
+  EXPECT_NEAR(probeDuration(w.folder.root() + QStringLiteral("out/tone.mp3")), 1.0, 0.2);
+  EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("out")), QStringList({"other.mp3", "tone.mp3"}));
+}
