@@ -71,7 +71,10 @@ int RunEngine::waiting() const {
   return n;
 }
 
-void RunEngine::setFilesAtOnce(int files) { filesAtOnce_ = qMax(1, files); }
+void RunEngine::setFilesAtOnce(int files) {
+  // A run keeps the slots it started with.
+  if (!running()) filesAtOnce_ = qMax(1, files);
+}
 
 QList<quint64> RunEngine::runningIds() const {
   QList<quint64> ids;

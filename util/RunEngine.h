@@ -72,7 +72,7 @@ class RunEngine : public QObject {
   // Items in the state "Waiting...".
   int waiting() const;
 
-  // How many files the next run works on side by side (at least 1).
+  // How many files the next run works on side by side (at least 1); a run keeps its own.
   void setFilesAtOnce(int files);
   int filesAtOnce() const { return filesAtOnce_; }
   std::chrono::milliseconds pauseAfterFile() const { return pause_; }

@@ -118,7 +118,7 @@ TEST(SettingsFile, MediaFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
   EXPECT_EQ(filesAtOnce(TGlobalInfo().GetFFM_Files_At_Once(), 3), 3);
 
   // Saving the packaging tab's choices leaves the key as it was, or away.
-  for (const QByteArray line : {QByteArray("ffm_files_at_once= 3 \r\n"), QByteArray("FFM_Files_At_Once=AUTO\r\n")}) {
+  for (const QByteArray& line : {QByteArray("ffm_files_at_once= 3 \r\n"), QByteArray("FFM_Files_At_Once=AUTO\r\n")}) {
     kxt::ProgramFolder folder(false);
     const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
     kxt::writeFile(path, "SavePath_Type=1\r\n" + line);
