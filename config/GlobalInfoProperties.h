@@ -127,6 +127,8 @@ KX_LANG(CV_Why_NoFolder)
 KX_LANG(CV_Why_NoEncoder)
 KX_LANG(CV_Why_PdfDamaged)
 KX_LANG(CV_Why_PdfProtected)
+// "Exit & Dismara" could not unmount or power off the medium ("%1" the disk service's reason)
+KX_LANG(CV_Msg_EjectFailed)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

@@ -28,9 +28,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 #include "config/GlobalInfoProperties.h"
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
-  // the help tab's text for a browser that cannot be loaded, the menu's "Add files…" and ten
-  // causes of a failed file.
-  EXPECT_EQ(count, 112);
+  // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
+  // causes of a failed file and the message of an eject that failed.
+  EXPECT_EQ(count, 113);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -40,9 +40,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
-  // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…" and the
-  // ten causes of a failure.
-  ASSERT_EQ(lang.size(), 84u);
+  // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
+  // ten causes of a failure and the message of an eject that failed.
+  ASSERT_EQ(lang.size(), 85u);
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 7u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
