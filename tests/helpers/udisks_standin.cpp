@@ -144,8 +144,7 @@ class StandIn : public QDBusVirtualObject {
   void setMountPoint(const QString& name, const QString& mountPoint) {
     blocks_[name].mountPoint = mountPoint;
     QDBusMessage s = QDBusMessage::createSignal(blockPath(name), kProperties, QStringLiteral("PropertiesChanged"));
-    s << kFilesystem
-      << QVariantMap{{QStringLiteral("MountPoints"), QVariant::fromValue(mountPointsValue(mountPoint))}}
+    s << kFilesystem << QVariantMap{{QStringLiteral("MountPoints"), QVariant::fromValue(mountPointsValue(mountPoint))}}
       << QStringList();
     bus_.send(s);
   }

@@ -153,8 +153,7 @@ TEST(UDisks, FoldersTheServiceDidNotMountAsRemovableAreLeftAlone) {
   addDrivesOfEveryKind(disks, QStringLiteral("/media/user/"));
   kx::UDisksDiskService service;
   for (const char* folder : {"/media/user/DATA", "/media/user/SYSTEM", "/media/user", "/media/user/B STICK/sub"}) {
-    EXPECT_EQ(service.ejectMedium(QString::fromUtf8(folder)).outcome, kx::MediumEjection::Outcome::NotKnown)
-        << folder;
+    EXPECT_EQ(service.ejectMedium(QString::fromUtf8(folder)).outcome, kx::MediumEjection::Outcome::NotKnown) << folder;
   }
   EXPECT_EQ(disks.calls(), QStringList());
 }

@@ -109,10 +109,10 @@ std::optional<DiskObjects> readObjects(const QDBusMessage& reply) {
     arg.endMapEntry();
     if (interfaces.contains(kDrive)) {
       const QVariantMap& p = interfaces[kDrive];
-      out.drives.insert(path.path(), {p.value(QStringLiteral("Removable")).toBool(),
-                                      p.value(QStringLiteral("Ejectable")).toBool(),
-                                      p.value(QStringLiteral("CanPowerOff")).toBool(),
-                                      p.value(QStringLiteral("ConnectionBus")).toString()});
+      out.drives.insert(
+          path.path(),
+          {p.value(QStringLiteral("Removable")).toBool(), p.value(QStringLiteral("Ejectable")).toBool(),
+           p.value(QStringLiteral("CanPowerOff")).toBool(), p.value(QStringLiteral("ConnectionBus")).toString()});
     }
     if (interfaces.contains(kBlock) && interfaces.contains(kFilesystem)) {
       const QVariantMap& block = interfaces[kBlock];
@@ -222,7 +222,8 @@ void UDisksDiskService::refresh() {
   QDBusConnection* c = bus();
   if (!c) return;
   asking_ = true;
-  const QDBusMessage m = QDBusMessage::createMethodCall(kService, kRoot, kObjectManager, QStringLiteral("GetManagedObjects"));
+  const QDBusMessage m =
+      QDBusMessage::createMethodCall(kService, kRoot, kObjectManager, QStringLiteral("GetManagedObjects"));
   auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(m, kAskMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
