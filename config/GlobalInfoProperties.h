@@ -132,6 +132,8 @@ KX_LANG(CV_Why_PdfProtected)
 // A run: the caption of its Convert button while it works, and the words around its time left ("%1" the time)
 KX_LANG(CV_Btn_Stop)
 KX_LANG(CV_TimeLeft)
+// "Exit & Dismara" could not unmount or power off the medium ("%1" the disk service's reason)
+KX_LANG(CV_Msg_EjectFailed)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

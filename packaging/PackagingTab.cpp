@@ -25,6 +25,7 @@
 #include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
+#include "util/platform/DiskService.h"
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
@@ -191,6 +192,10 @@ void PackagingTab::build() {
   connect(lblAddOutputFolder, &kx::LabelButton::clicked, this, [this] { lblAddOutputFolderClick(); });
   connect(lblScrambleLogOutput, &kx::LabelButton::clicked, this, [this] { lblScrambleLogOutputClick(); });
   connect(lblScrambleLogClear, &kx::LabelButton::clicked, this, [this] { lblScrambleLogClearClick(); });
+  // A stick plugged in or pulled out while the tab is shown is recognised without the button.
+  kx::DiskService& disks = platform_.diskService();
+  connect(&disks, &kx::DiskService::removableDrivesChanged, this, [this] { removableDrivesChanged(); });
+  disks.watchRemovableDrives();
 }
 
 void PackagingTab::applyTexts(const TGlobalInfo& g) {
@@ -340,6 +345,17 @@ void PackagingTab::btnUsbTypeCheckClick() {
     return;
   }
   if (recogniseMedium(drive) == Recognition::Incomplete) dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
+}
+
+void PackagingTab::removableDrivesChanged() {
+  if (!isVisible() || !chkAutoDetection->isChecked()) return;
+  // No "not recognised" message: a stick that holds no medium, or one pulled out, is no
+  // mistake of the user's.
+  const QString drive = getUsbDriver();
+  if (drive.isEmpty())
+    forgetMedium();
+  else
+    recogniseMedium(drive);
 }
 
 bool PackagingTab::userFolderReady() {
@@ -561,8 +577,20 @@ void PackagingTab::mDismaraClick() {
     // Korvex closes right after: a tool that cannot start gets no message.
     const kx::ToolInvocation inv = kx::toolInvocation(tool);
     if (inv.startable) kx::runHiddenDetached(inv.program, inv.arguments);
+  } else if (!drive.isEmpty()) {
+    ejectMedium(drive);
   }
   Q_EMIT closeRequested();
+}
+
+void PackagingTab::ejectMedium(const QString& drive) {
+  // The window goes at once; the stick may take a while to write what it still holds.
+  window()->hide();
+  const kx::MediumEjection ejection = platform_.diskService().ejectMedium(drive);
+  if (ejection.outcome != kx::MediumEjection::Outcome::Failed) return;
+  QString text = st_.GlobalInf->GetCV_Msg_EjectFailed();
+  if (kx::trimText(text).isEmpty()) text = QStringLiteral("The USB memory could not be ejected: %1");
+  dialogs_.message(this, text.arg(ejection.reason));
 }
 
 void PackagingTab::LoadGifScramble() {

@@ -80,6 +80,9 @@ class PackagingTab : public QWidget {
   void mScrambleClick();
   void mDismaraClick();
   void btnDismaraClick() { mDismaraClick(); }
+  // The mounted removable drives changed while Korvex runs: with this tab shown and automatic
+  // detection on, the medium is recognised as the button does it, or forgotten when none is left.
+  void removableDrivesChanged();
   // The packaging animation into Image2, once at start; the run shows and hides Image2.
   void LoadGifScramble();
 
@@ -134,6 +137,9 @@ class PackagingTab : public QWidget {
   void writeLogLine(const QString& line, const QString& reason = {});
   void setMessage(const QString& text);
   void startMediumTool(const QString& path);
+  // Without an eject tool on the medium: the disk service unmounts and powers off its drive;
+  // a failure is told with the service's reason.
+  void ejectMedium(const QString& drive);
   void onRunEnded();
 
   KorvexState& st_;

@@ -20,8 +20,11 @@
 #include "gui/WindowHarness.h"
 #include "packaging/PackagingHarness.h"
 #include "pdf/PdfTab.h"
+#include "support/PrivateBus.h"
 #include "util/platform/linux/DBusDesktopSignals.h"
 
+using kxt::PrivateBus;
+using kxt::ScopedVariable;
 using kxt::Window;
 
 namespace {
@@ -29,63 +32,6 @@ namespace {
 const QString kEntryInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
 const QString kNotifyPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kNotifyInterface = QStringLiteral("org.freedesktop.Notifications");
-
-// One variable of this process's environment, given back as it was at the end.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const QByteArray& value)
-      : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, value);
-  }
-  ~ScopedVariable() {
-    if (had_)
-      qputenv(name_, old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
-
-// A session bus of the test's own: a dbus-daemon that finds no services to start (its data
-// folders are empty temporary ones), named in DBUS_SESSION_BUS_ADDRESS of this process while
-// it runs, and ended with the test.
-class PrivateBus {
- public:
-  PrivateBus() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_RUNTIME_DIR"})
-      env.insert(QString::fromLatin1(var), dir_.path());
-    daemon_.setProcessEnvironment(env);
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--print-address"), QStringLiteral("--nofork")});
-    if (!daemon_.waitForStarted()) return;
-    while (!daemon_.canReadLine() && daemon_.waitForReadyRead(20000)) {
-    }
-    address = QString::fromLocal8Bit(daemon_.readLine()).trimmed();
-    if (!address.isEmpty())
-      variable_ = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
-  }
-  ~PrivateBus() {
-    variable_.reset();
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(10000)) {
-      daemon_.kill();
-      daemon_.waitForFinished();
-    }
-  }
-  bool ok() const { return !address.isEmpty(); }
-
-  QString address;
-
- private:
-  QTemporaryDir dir_;
-  QProcess daemon_;
-  std::unique_ptr<ScopedVariable> variable_;
-};
 
 // The desktop's side on the private bus: what a dock reads of the launcher-entry signals,
 // and a notification service that records its calls.

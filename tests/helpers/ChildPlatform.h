@@ -9,6 +9,7 @@
 
 #include "util/platform/Platform.h"
 #include "util/platform/QuietDesktopSignals.h"
+#include "util/platform/QuietDiskService.h"
 
 class ChildPlatform : public kx::Platform {
  public:
@@ -28,9 +29,12 @@ class ChildPlatform : public kx::Platform {
   }
   // Nothing on the desktop of the user who runs the tests.
   kx::DesktopSignals& desktopSignals() const override { return quiet_; }
+  // No drive of the machine: the test names the stick.
+  kx::DiskService& diskService() const override { return quietDisks_; }
 
  private:
   mutable kx::QuietDesktopSignals quiet_;
+  mutable kx::QuietDiskService quietDisks_;
   QString programDir_;
   QString driveRoot_;
 };

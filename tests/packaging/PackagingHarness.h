@@ -18,7 +18,7 @@ namespace kxt {
 // The main window with a fake removable drive "STICK" that the scan finds, a recording
 // packaging tool on it, and the shipped configuration (English texts, settings).
 struct PackWindow : Window {
-  PackWindow() {
+  explicit PackWindow(const QString& language = QStringLiteral("ENU")) : Window(true, language) {
     stick = platform.addDrive(folder.root() + QStringLiteral("media/STICK"));
     records = folder.root() + QStringLiteral("records");
     QDir().mkpath(records);

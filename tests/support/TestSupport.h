@@ -8,6 +8,7 @@
 #include "util/ToolProcess.h"
 #include "util/platform/Platform.h"
 #include "util/platform/QuietDesktopSignals.h"
+#include "util/platform/QuietDiskService.h"
 
 namespace kxt {
 
@@ -56,6 +57,9 @@ class TestPlatform : public kx::Platform {
   // The test's own desktop signals when it hands some in; else none, so no test ever shows
   // anything on the desktop of the user who runs it.
   kx::DesktopSignals& desktopSignals() const override { return desktop ? *desktop : quiet_; }
+  // The test's own disk service when it hands one in; else none, so the fake mount table and
+  // sysfs tell the drives and no drive of the machine is ever seen or ejected.
+  kx::DiskService& diskService() const override { return disks ? *disks : quietDisks_; }
 
   // Registers a folder (created) as a mounted disk in the fake mount table and sysfs:
   // removable on a USB bus, or a fixed disk. Returns the folder with a final "/".
@@ -70,9 +74,11 @@ class TestPlatform : public kx::Platform {
   bool exited = false;
   int exitCode = -1;
   kx::DesktopSignals* desktop = nullptr;  // set before the window is made
+  kx::DiskService* disks = nullptr;       // set before the window is made
 
  private:
   mutable kx::QuietDesktopSignals quiet_;
+  mutable kx::QuietDiskService quietDisks_;
   QString programDir_;
   QString driveRoot_;
   QString root_;

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "util/platform/DesktopSignals.h"
+#include "util/platform/DiskService.h"
 #include "util/platform/ProcessTable.h"
 
 namespace kx {
@@ -29,7 +31,12 @@ bool Platform::findProcess(const QString& name) const { return countUserProcesse
 
 bool Platform::isWin64() const { return systemIs64Bit(); }
 
-QStringList Platform::removableDrives() const { return removableDriveRoots(mediumScanRoots()); }
+QStringList Platform::removableDrives() const {
+  const MediumScanRoots roots = mediumScanRoots();
+  if (const std::optional<QStringList> mounts = diskService().removableMounts())
+    return driveRootsWith(*mounts, roots.extraRoots);
+  return removableDriveRoots(roots);
+}
 
 bool Platform::isMountPoint(const QString& folder) const { return isMountPointOf(mediumScanRoots(), folder); }
 
@@ -38,6 +45,22 @@ void Platform::exitNow(int code) { std::_Exit(code); }
 DesktopSignals& Platform::desktopSignals() const {
   if (!desktopSignals_) desktopSignals_ = makeSystemDesktopSignals();
   return *desktopSignals_;
+}
+
+DiskService& Platform::diskService() const {
+  if (!diskService_) diskService_ = makeSystemDiskService();
+  return *diskService_;
+}
+
+QStringList driveRootsWith(QStringList mountPoints, const QStringList& extraRoots) {
+  for (QString& f : mountPoints) f = QDir::cleanPath(f);
+  for (const QString& extra : extraRoots)
+    if (QFileInfo(extra).isDir()) mountPoints << QDir::cleanPath(extra);
+  std::sort(mountPoints.begin(), mountPoints.end());
+  mountPoints.removeDuplicates();
+  for (QString& f : mountPoints)
+    if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return mountPoints;
 }
 
 QString userConfigDirFrom(const QString& xdgConfigHome, const QString& home) {

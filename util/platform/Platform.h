@@ -8,6 +8,7 @@
 namespace kx {
 
 class DesktopSignals;
+class DiskService;
 
 // Where the scan for removable drives looks. The Linux flavour reads the kernel's mount table
 // and sysfs (tests point both at a temporary folder to make a fake removable drive); the
@@ -51,7 +52,8 @@ class Platform {
   virtual bool isWin64() const;
   // Where the removable-drive scan looks: the mount table, sysfs and KORVEX_MEDIUM_ROOTS.
   virtual MediumScanRoots mediumScanRoots() const;
-  // The roots of the mounted removable drives, sorted, each with a final "/".
+  // The roots of the mounted removable drives, sorted, each with a final "/": those the disk
+  // service lists when it answers, else those of the scan; the extra roots in both cases.
   QStringList removableDrives() const;
   // True when the folder is a mount point of the mount table.
   bool isMountPoint(const QString& folder) const;
@@ -59,9 +61,13 @@ class Platform {
   virtual void exitNow(int code);
   // The dock progress and notices of runs, made at the first use.
   virtual DesktopSignals& desktopSignals() const;
+  // The desktop's disk service (finding, watching and ejecting removable drives), made at the
+  // first use.
+  virtual DiskService& diskService() const;
 
  private:
   mutable std::unique_ptr<DesktopSignals> desktopSignals_;
+  mutable std::unique_ptr<DiskService> diskService_;
 };
 
 // The folder of a path with a final "/".
@@ -82,6 +88,9 @@ QStringList mediumRootsFromVariable(const QString& value);
 // The mount points of removable drives plus the extra roots, each once, sorted by path,
 // each with a final "/".
 QStringList removableDriveRoots(const MediumScanRoots& roots);
+// Mount points plus the extra roots that are folders, each once, sorted by path, each with a
+// final "/".
+QStringList driveRootsWith(QStringList mountPoints, const QStringList& extraRoots);
 // True when the folder (a final "/" or not) is a mount point.
 bool isMountPointOf(const MediumScanRoots& roots, const QString& folder);
 

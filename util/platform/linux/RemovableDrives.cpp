@@ -19,10 +19,6 @@ QString readSysValue(const QString& path) {
   return QString::fromLatin1(f.read(64)).trimmed();
 }
 
-QString withSlash(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 }  // namespace
 
 bool isRemovableBlockDevice(const QString& sysfsRoot, const QString& device) {
@@ -54,14 +50,9 @@ QStringList removableDriveRoots(const MediumScanRoots& roots) {
     if (devices.contains(e.device)) continue;    // the same file system mounted again
     if (!isRemovableBlockDevice(roots.sysfsRoot, e.device)) continue;
     devices.insert(e.device);
-    folders << QDir::cleanPath(e.mountPoint);
+    folders << e.mountPoint;
   }
-  for (const QString& extra : roots.extraRoots)
-    if (QFileInfo(extra).isDir()) folders << QDir::cleanPath(extra);
-  std::sort(folders.begin(), folders.end());
-  folders.removeDuplicates();
-  for (QString& f : folders) f = withSlash(f);
-  return folders;
+  return driveRootsWith(folders, roots.extraRoots);
 }
 
 }  // namespace kx

@@ -10,8 +10,6 @@
 #include <QTemporaryFile>
 #include <QSysInfo>
 
-#include <algorithm>
-
 #include "util/platform/LanguageName.h"
 
 namespace kx {
@@ -58,15 +56,9 @@ QStringList removableDriveRoots(const MediumScanRoots& roots) {
   QStringList folders;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
     if (!volume.isValid() || !volume.isReady() || volume.isRoot()) continue;
-    folders << QDir::cleanPath(volume.rootPath());
+    folders << volume.rootPath();
   }
-  for (const QString& extra : roots.extraRoots)
-    if (QFileInfo(extra).isDir()) folders << QDir::cleanPath(extra);
-  std::sort(folders.begin(), folders.end());
-  folders.removeDuplicates();
-  for (QString& f : folders)
-    if (!f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
-  return folders;
+  return driveRootsWith(folders, roots.extraRoots);
 }
 
 bool isMountPointOf(const MediumScanRoots&, const QString& folder) {
