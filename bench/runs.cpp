@@ -114,7 +114,8 @@ Run runKorvex(const std::function<void()>& click, const kx::RunEngine& engine, d
 }
 
 // The minimal window running these argument lists (program first), pausing after each.
-Run runBare(const QString& bareWindow, const QString& listFile, const QList<QStringList>& lists, double pause) {
+Run runBare(const QString& bareWindow, const QString& listFile, const QList<QStringList>& lists, double pause,
+            int atOnce = 1) {
   QJsonArray json;
   for (const QStringList& l : lists) json.append(QJsonArray::fromStringList(l));
   QFile f(listFile);
@@ -123,7 +124,7 @@ Run runBare(const QString& bareWindow, const QString& listFile, const QList<QStr
   f.close();
   QProcess p;
   p.setStandardInputFile(QProcess::nullDevice());
-  p.start(bareWindow, {listFile, QString::number(pause)});
+  p.start(bareWindow, {listFile, QString::number(pause), QString::number(atOnce)});
   p.waitForFinished(-1);
   const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char(' '));
   if (p.exitCode() != 0 || v.size() < 8) std::fprintf(stderr, "the bare run failed\n");
@@ -266,7 +267,9 @@ int main(int argc, char** argv) {
   };
   const int cores = pdf->renderProcesses;
 
-  Series mediaRun, mediaSideRun, soundSideRun, bigRun, smallRun, smallOneRun;
+  // The same files side by side, against the bare tool as many at once without pauses: what
+  // running them together can give on this machine at all.
+  Series mediaRun, mediaSideRun, mediaSideBare, soundSideRun, soundSideBare, bigRun, smallRun, smallOneRun;
   std::printf(
       "Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges, "
       "%d media files at once):\n",
@@ -277,13 +280,21 @@ int main(int argc, char** argv) {
     mediaRun.bare.push_back(runBare(bareWindow, listFile, clipLists, kMediaPause));
     mediaSideRun.bare.push_back(mediaRun.bare.back());
     removeMediaOutput();
+    mediaSideBare.korvex.push_back(mediaSideRun.korvex.back());
+    mediaSideBare.bare.push_back(runBare(bareWindow, listFile, clipLists, 0, filesAtOnce));
+    removeMediaOutput();
     printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
     printRound("  the same, side by side", round, mediaSideRun.korvex.back(), mediaSideRun.bare.back());
+    printRound("  against bare, same at once", round, mediaSideBare.korvex.back(), mediaSideBare.bare.back());
 
     soundSideRun.korvex.push_back(runMedia(QStringLiteral("9"), sounds, QStringLiteral("AUTO")));
     soundSideRun.bare.push_back(runBare(bareWindow, listFile, soundLists, kMediaPause));
     removeMediaOutput();
+    soundSideBare.korvex.push_back(soundSideRun.korvex.back());
+    soundSideBare.bare.push_back(runBare(bareWindow, listFile, soundLists, 0, filesAtOnce));
+    removeMediaOutput();
     printRound("sound, 10 WAV to MP3", round, soundSideRun.korvex.back(), soundSideRun.bare.back());
+    printRound("  against bare, same at once", round, soundSideBare.korvex.back(), soundSideBare.bare.back());
 
     bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
     bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
@@ -310,7 +321,9 @@ int main(int argc, char** argv) {
                         {"PDF run in one process, 10 PDFs of 4 pages", smallOneRun, 1.02},
                         {"media run, 10 clips to H.264, one at a time", mediaRun, 1.02},
                         {"media run, 10 clips to H.264, side by side", mediaSideRun, 0.65},
-                        {"media run, 10 WAV to MP3, side by side", soundSideRun, 0.6}};
+                        {"media run, 10 WAV to MP3, side by side", soundSideRun, 0.6},
+                        {"10 clips to H.264 side by side, against bare as many at once", mediaSideBare, 1.05},
+                        {"10 WAV to MP3 side by side, against bare as many at once", soundSideBare, 1.05}};
   for (const Line& l : lines) {
     const double wall = kxb::median(l.s.ratio(&Run::wall));
     kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);
