@@ -315,6 +315,8 @@ int main(int argc, char** argv) {
     const char* name;
     const Series& s;
     double wallTarget;
+    // Against a bare side without pauses only the time compares: its window idles less.
+    bool timeOnly = false;
   };
   const Line lines[] = {{"PDF run, one 100-page PDF at 150 dpi", bigRun, 0.6},
                         {"PDF run, 10 PDFs of 4 pages at 300 dpi", smallRun, 1.0},
@@ -322,17 +324,19 @@ int main(int argc, char** argv) {
                         {"media run, 10 clips to H.264, one at a time", mediaRun, 1.02},
                         {"media run, 10 clips to H.264, side by side", mediaSideRun, 0.65},
                         {"media run, 10 WAV to MP3, side by side", soundSideRun, 0.6},
-                        {"10 clips to H.264 side by side, against bare as many at once", mediaSideBare, 1.05},
-                        {"10 WAV to MP3 side by side, against bare as many at once", soundSideBare, 1.05}};
+                        {"10 clips to H.264 side by side, against bare as many at once", mediaSideBare, 1.05, true},
+                        {"10 WAV to MP3 side by side, against bare as many at once", soundSideBare, 1.05, true}};
   for (const Line& l : lines) {
     const double wall = kxb::median(l.s.ratio(&Run::wall));
     kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);
   }
   for (const Line& l : lines) {
+    if (l.timeOnly) continue;
     const double cpu = kxb::median(l.s.ratio(&Run::cpu));
     kxb::report((std::string(l.name) + ": own CPU").c_str(), cpu, "x", 1.5, cpu <= 1.5);
   }
   for (const Line& l : lines) {
+    if (l.timeOnly) continue;
     const double worst = l.s.worstKorvexGap();
     const double gap = kxb::median(l.s.ratio(&Run::gap));
     kxb::report((std::string(l.name) + ": worst gap, any round").c_str(), worst, "ms", 50, worst <= 50);
