@@ -31,7 +31,6 @@
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/RunNotice.h"
-#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
@@ -74,9 +73,7 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
   connect(&engine_, &kx::RunEngine::fileOutput, this, [this](quint64 id, const QString& text) {
     if (id == consoleFile_) Q_EMIT consoleOutput(text);
   });
-  connect(&engine_, &kx::RunEngine::fileProgress, this, [this](quint64 id, double fraction) {
-    if (!fractions_.contains(id)) return;
-    fractions_.insert(id, fraction);
+  connect(&engine_, &kx::RunEngine::fileProgress, this, [this] {
     if (engine_.filesAtOnce() > 1) showRunShare();
   });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::onFileEnded);
@@ -502,7 +499,6 @@ void MediaTab::btnFFMChangeClick() {
 
 void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
   jobs_.insert(id, job);
-  fractions_.insert(id, 0);
   connect(job, &kx::MediaJob::fileLabel, this, [this](const QString& text) { kx::setLabelText(lblFN, text); });
   connect(job, &kx::MediaJob::sizeLabel, this, [this](const QString& text) { kx::setLabelText(lblSize, text); });
   const bool oneAtATime = engine_.filesAtOnce() == 1;
@@ -525,9 +521,7 @@ void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
 }
 
 void MediaTab::showRunShare() {
-  const kx::RunShare s =
-      kx::runShare(engine_.finishedCount() + engine_.failedCount(), fractions_.values(), engine_.waiting());
-  const int percent = int(s.share * 100);
+  const int percent = int(engine_.share().share * 100);
   ProgressBar1->setValue(percent);
   kx::setLabelText(lblPer, QString::number(percent) + QLatin1Char('%'));
 }
@@ -554,7 +548,6 @@ QTreeWidgetItem* MediaTab::rowWithId(quint64 id) const {
 
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   jobs_.remove(id);
-  fractions_.remove(id);
   if (engine_.filesAtOnce() > 1) {
     showRunShare();
   } else if (end.ok) {
@@ -572,7 +565,6 @@ void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
 
 void MediaTab::onFileStopped(quint64 id) {
   jobs_.remove(id);
-  fractions_.remove(id);
   logRemove(id);
   QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
@@ -582,7 +574,6 @@ void MediaTab::onFileStopped(quint64 id) {
 
 void MediaTab::onRunEnded() {
   jobs_.clear();
-  fractions_.clear();
   consoleFile_ = 0;
   timeLeftTimer_.stop();
   lblTimeLeft->clear();

@@ -169,9 +169,8 @@ class MediaTab : public QWidget {
   bool fillingTypeList_ = false;
   kx::RunEngine engine_;
   DesktopRunReport report_;
-  // The jobs converting now, and the part of each done.
+  // The jobs converting now.
   QHash<quint64, QPointer<kx::MediaJob>> jobs_;
-  QHash<quint64, double> fractions_;
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
   QString changeCaption_;    // the button's caption while no run works
   QTimer timeLeftTimer_;

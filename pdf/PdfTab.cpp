@@ -69,8 +69,6 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
     if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
   });
-  connect(&engine_, &kx::RunEngine::fileProgress, this,
-          [this](quint64 id, double fraction) { fractions_.insert(id, fraction); });
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
   connect(&engine_, &kx::RunEngine::fileStopped, this, &PdfTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
@@ -315,7 +313,6 @@ void PdfTab::btnPdfChangeClick() {
   setRunButtonsEnabled(false);
   changeCaption_ = btnPdfChange->text();
   btnPdfChange->setText(kx::stopCaption(st_.GlobalInf.get()));
-  fractions_.clear();
   pagesBefore_ = 0;
   runTime_.start();
   lblTimeLeft->clear();
@@ -331,8 +328,7 @@ void PdfTab::followJob(kx::PdfJob* job) {
 
 void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   const int index = engine_.indexOf(id);
-  if (index >= 0 && engine_.at(index).size > 0) pagesBefore_ += fractions_.value(id) * engine_.at(index).size;
-  fractions_.remove(id);
+  if (index >= 0 && engine_.at(index).size > 0) pagesBefore_ += engine_.at(index).done * engine_.at(index).size;
   // The working copy is held: the run ends here and says why once it has ended.
   if (end.endsRun) stopReason_ = end.reason;
   QTreeWidgetItem* row = rowWithId(id);
@@ -349,7 +345,6 @@ QTreeWidgetItem* PdfTab::rowWithId(quint64 id) const {
 }
 
 void PdfTab::onFileStopped(quint64 id) {
-  fractions_.remove(id);
   QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
   row->setText(2, kx::rowStateText(kx::RowState::Waiting));
@@ -361,7 +356,7 @@ void PdfTab::showTimeLeft() {
   kx::RunClock clock = kx::runClock(engine_, [this, seconds](quint64 id) {
     const int index = engine_.indexOf(id);
     const double size = index < 0 ? -1 : engine_.at(index).size;
-    const double done = size > 0 ? fractions_.value(id) * size : 0;
+    const double done = size > 0 ? engine_.at(index).done * size : 0;
     // Pages per second over the whole run, its copies, checks and pauses included.
     return kx::RunningWork{size, done, seconds > 0 ? (pagesBefore_ + done) / seconds : 0, seconds};
   });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTimer>
 #include <QWidget>
 
@@ -130,9 +129,7 @@ class PdfTab : public QWidget {
   kx::RunEngine engine_;
   QString stopReason_;     // why the run ended early, said when it has ended
   QString changeCaption_;  // the Convert button's caption while no run works
-  // For the time left: the part done of the running PDF, the pages of the PDFs this run ended,
-  // and the time since it started.
-  QHash<quint64, double> fractions_;
+  // For the time left: the pages of the PDFs this run ended, and the time since it started.
   double pagesBefore_ = 0;
   QElapsedTimer runTime_;
   QTimer timeLeftTimer_;

@@ -26,7 +26,7 @@ RunEngine::~RunEngine() {
 }
 
 quint64 RunEngine::add(const QString& path) {
-  items_.append({++lastId_, path, RowState::Waiting, {}, -1});
+  items_.append({++lastId_, path, RowState::Waiting, {}, -1, 0});
   // A slot that found nothing more to do takes the new file; the others come to it anyway.
   if (running() && !wakeQueued_) {
     wakeQueued_ = true;
@@ -83,6 +83,15 @@ QList<quint64> RunEngine::runningIds() const {
   return ids;
 }
 
+RunShare RunEngine::share() const {
+  QList<double> parts;
+  for (const quint64 id : runningIds()) {
+    const int i = indexOf(id);
+    parts << (i < 0 ? 0.0 : items_[i].done);
+  }
+  return runShare(finished_ + failed_, parts, waiting());
+}
+
 bool RunEngine::start(std::unique_ptr<RunPlan> plan) {
   if (running() || !plan) return false;
   plan_ = std::move(plan);
@@ -120,11 +129,15 @@ void RunEngine::fill(Slot& slot) {
     }
     it.state = RowState::Running;
     it.reason.clear();
+    it.done = 0;
     const quint64 id = it.id;
     slot.item = id;
     slot.job = std::move(job);
     RunJob* j = slot.job.get();
-    connect(j, &RunJob::progress, this, [this, id](double f) { Q_EMIT fileProgress(id, f); });
+    connect(j, &RunJob::progress, this, [this, id](double f) {
+      if (RunItem* i = item(id)) i->done = f;
+      Q_EMIT fileProgress(id, f);
+    });
     connect(j, &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
     connect(j, &RunJob::sized, this, [this, id](double units) {
       if (RunItem* i = item(id)) i->size = units;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/RunJob.h"
+#include "util/RunProgress.h"
 
 namespace kx {
 
@@ -27,6 +28,7 @@ struct RunItem {
   RowState state = RowState::Waiting;
   QString reason;    // why it was skipped
   double size = -1;  // the file's amount of work once known (RunJob::sized); -1 unknown
+  double done = 0;   // the part (0 to 1) of its work done, as last reported
 };
 
 // What a run of one kind needs beyond its list: a job for each file when the run comes to it
@@ -82,6 +84,9 @@ class RunEngine : public QObject {
   bool running() const { return plan_ != nullptr; }
   // The files being worked on now.
   QList<quint64> runningIds() const;
+  // Where the run stands: the files it ended and the parts done of those it works on, over all
+  // its files, the waiting ones included.
+  RunShare share() const;
   // The user stops the run: the running jobs' tools end at once and what they made goes, their
   // rows are waiting again, and the run ends as stopped.
   void stop();

@@ -13,53 +13,25 @@ DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals&
     : st_(state), desktop_(desktop), tab_(tab), engine_(engine) {
   held_.setSingleShot(true);
   held_.callOnTimeout([this] { send(); });
+  // Every change of the run's state is offered; the engine holds the state itself.
   const kx::RunEngine* e = &engine;
   QObject::connect(e, &kx::RunEngine::runStarted, &held_, [this] { begin(); });
-  QObject::connect(e, &kx::RunEngine::fileStarted, &held_, [this, e](quint64 id) { fileStarts(id, e->waiting()); });
-  QObject::connect(e, &kx::RunEngine::fileProgress, &held_,
-                   [this, e](quint64 id, double fraction) { update(id, fraction, e->waiting()); });
-  QObject::connect(e, &kx::RunEngine::fileEnded, &held_,
-                   [this](quint64 id, const kx::JobEnd& end) { fileEnded(id, end.ok); });
-  QObject::connect(e, &kx::RunEngine::fileStopped, &held_, [this, e](quint64 id) { fileStopped(id, e->waiting()); });
+  QObject::connect(e, &kx::RunEngine::fileStarted, &held_, [this] { send(); });
+  QObject::connect(e, &kx::RunEngine::fileProgress, &held_, [this] { send(); });
+  QObject::connect(e, &kx::RunEngine::fileEnded, &held_, [this] { send(); });
   QObject::connect(e, &kx::RunEngine::runEnded, &held_, [this] { end(); });
 }
 
 void DesktopRunReport::begin() {
-  finished_ = failed_ = waiting_ = 0;
-  running_.clear();
   throttle_.reset();
   held_.stop();
   clock_.start();
 }
 
-void DesktopRunReport::fileStarts(quint64 id, int waiting) {
-  running_.insert(id, 0);
-  waiting_ = waiting;
-  send();
-}
-
-void DesktopRunReport::update(quint64 id, double fraction, int waiting) {
-  if (!running_.contains(id)) return;
-  running_.insert(id, fraction);
-  waiting_ = waiting;
-  send();
-}
-
-void DesktopRunReport::fileEnded(quint64 id, bool finished) {
-  ++(finished ? finished_ : failed_);
-  running_.remove(id);
-  send();
-}
-
-void DesktopRunReport::fileStopped(quint64 id, int waiting) {
-  running_.remove(id);
-  waiting_ = waiting;
-}
-
 void DesktopRunReport::send() {
   // After closing the process ends: the entry was cleared for good.
   if (st_.closing) return;
-  const kx::RunShare s = kx::runShare(finished_ + failed_, running_.values(), waiting_);
+  const kx::RunShare s = engine_.share();
   const qint64 now = clock_.elapsed();
   switch (throttle_.offer(now, s)) {
     case kx::ProgressThrottle::Decision::Send:
@@ -86,10 +58,12 @@ void DesktopRunReport::end() {
   held_.stop();
   desktop_.clearProgress();
   // The user who looks at the window sees the end there, and one who stopped the run knows.
-  if (tab_.window()->isActiveWindow() || finished_ + failed_ == 0 || engine_.stopped()) return;
+  const int finished = engine_.finishedCount();
+  const int failed = engine_.failedCount();
+  if (tab_.window()->isActiveWindow() || finished + failed == 0 || engine_.stopped()) return;
   const TGlobalInfo* texts = st_.GlobalInf.get();
   const kx::NoticeTexts notice =
-      kx::runEndNotice(tabCaption(), finished_, failed_, texts ? texts->GetCV_Notice_Title() : QString(),
+      kx::runEndNotice(tabCaption(), finished, failed, texts ? texts->GetCV_Notice_Title() : QString(),
                        texts ? texts->GetCV_Notice_Body() : QString());
   desktop_.notify(notice.summary, notice.body);
 }

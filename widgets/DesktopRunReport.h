@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTimer>
 
 #include "util/RunProgress.h"
@@ -20,23 +19,13 @@ class DesktopRunReport {
  public:
   DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab, const kx::RunEngine& engine);
 
-  int finished() const { return finished_; }
-  int failed() const { return failed_; }
-
  private:
-  // A run begins: the counts start at zero.
+  // A run begins: its first state goes at once.
   void begin();
-  // A file is taken up; `waiting` files come after it.
-  void fileStarts(quint64 id, int waiting);
-  // A running file is `fraction` (0 to 1) done; `waiting` files come after it.
-  void update(quint64 id, double fraction, int waiting);
-  // A running file ended, or went back to waiting (counted as neither).
-  void fileEnded(quint64 id, bool finished);
-  void fileStopped(quint64 id, int waiting);
   // The run ended: the entry is cleared, and the notice sent unless the window is active.
   void end();
 
-  // Offers the state to the throttle; a held state goes when the timer fires.
+  // Offers the run's state to the throttle; a held state goes when the timer fires.
   void send();
   QString tabCaption() const;
 
@@ -47,8 +36,4 @@ class DesktopRunReport {
   kx::ProgressThrottle throttle_;
   QElapsedTimer clock_;
   QTimer held_;
-  int finished_ = 0;
-  int failed_ = 0;
-  int waiting_ = 0;
-  QHash<quint64, double> running_;  // the part done of each running file
 };
