@@ -114,6 +114,23 @@ KXT_CONTROL(PackagingTab, QTimer, Timer2)
 KXT_CONTROL(HelpTab, QWidget, WebBrowser1)
 KXT_CONTROL(HelpTab, QLabel, helpMissing)
 
+// A work list's rows as its view shows them, whatever kind of view it is.
+inline int rowCount(const QAbstractItemView* list) { return list->model()->rowCount(); }
+inline QString cellText(const QAbstractItemView* list, int row, int column) {
+  return list->model()->index(row, column).data().toString();
+}
+inline QString cellTip(const QAbstractItemView* list, int row, int column) {
+  return list->model()->index(row, column).data(Qt::ToolTipRole).toString();
+}
+// One column of every row.
+inline QStringList columnTexts(const QAbstractItemView* list, int column) {
+  QStringList out;
+  for (int row = 0; row < rowCount(list); ++row) out << cellText(list, row, column);
+  return out;
+}
+// Makes a row the list's current (chosen) row.
+inline void chooseRow(QAbstractItemView* list, int row) { list->setCurrentIndex(list->model()->index(row, 0)); }
+
 }  // namespace kxt
 
 #undef KXT_CONTROL
