@@ -136,10 +136,10 @@ void printRound(const char* name, int round, const Run& k, const Run& b) {
               name, round, k.wall, k.cpu, k.gap, b.wall, b.cpu, b.gap);
 }
 
-bool allFinished(QTreeWidget* list, int column) {
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    if (list->topLevelItem(i)->text(column) != QLatin1String("Finished")) {
-      std::fprintf(stderr, "row %d: %s\n", i, qPrintable(list->topLevelItem(i)->text(column)));
+bool allFinished(QAbstractItemView* list, int column) {
+  for (int i = 0; i < kxt::rowCount(list); ++i)
+    if (kxt::cellText(list, i, column) != QLatin1String("Finished")) {
+      std::fprintf(stderr, "row %d: %s\n", i, qPrintable(kxt::cellText(list, i, column)));
       return false;
     }
   return true;

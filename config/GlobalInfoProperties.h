@@ -134,6 +134,13 @@ KX_LANG(CV_Btn_Stop)
 KX_LANG(CV_TimeLeft)
 // "Exit & Dismara" could not unmount or power off the medium ("%1" the disk service's reason)
 KX_LANG(CV_Msg_EjectFailed)
+// What the context menu of the waiting and PDF lists offers for their rows
+KX_LANG(CV_Row_Open)
+KX_LANG(CV_Row_ShowInFolder)
+KX_LANG(CV_Row_Retry)
+KX_LANG(CV_Row_MoveUp)
+KX_LANG(CV_Row_MoveDown)
+KX_LANG(CV_Row_RemoveFinished)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

@@ -150,6 +150,7 @@ void MediaJob::onToolFinished(int exitCode) {
   const QString written = output.kind == OutputKind::Unknown
                               ? QString()
                               : QStringLiteral(" → ") + visibleName(extractFileName(output.path));
+  if (output.kind != OutputKind::Unknown) madeOutput = output.path;
   Q_EMIT finished({true, {}, QStringLiteral("OK    ") + shownName_ + written, false});
 }
 

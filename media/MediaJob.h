@@ -39,7 +39,7 @@ class MediaJob : public RunJob {
   void start() override;
   JobEnd abort() override;
   // Where the conversion stands in seconds of media, for the run's time left.
-  RunningWork work() const;
+  RunningWork work() const override;
   // The source, absolute, and the output it writes (known once started).
   const QString& source() const { return source_; }
   const QString& outputPath() const { return call_.output.path; }

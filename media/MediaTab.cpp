@@ -36,9 +36,12 @@
 #include "util/UserFolder.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FileLog.h"
 #include "widgets/GifLoader.h"
 #include "widgets/KorvexState.h"
-#include "widgets/LogReasons.h"
+#include "widgets/ReasonLine.h"
+#include "widgets/ReportList.h"
+#include "widgets/RowActions.h"
 #include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
@@ -64,10 +67,10 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
       report_(state, platform.desktopSignals(), *this, engine_) {
   buildControls();
   connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
-    QTreeWidgetItem* row = ListView2->topLevelItem(index);
-    if (!row) return;
-    ListView2->setCurrentItem(row);
-    ListView2->scrollToItem(row);
+    const QModelIndex row = engine_.list().index(index, 0);
+    if (!row.isValid()) return;
+    ListView2->setCurrentIndex(row);
+    ListView2->scrollTo(row);
   });
   connect(&engine_, &kx::RunEngine::fileStarted, this, &MediaTab::onFileStarted);
   connect(&engine_, &kx::RunEngine::fileOutput, this, [this](quint64 id, const QString& text) {
@@ -126,14 +129,15 @@ void MediaTab::buildControls() {
   TabSheet4 = new QWidget;
   PageControl2->addTab(TabSheet3, QStringLiteral("Waiting List"));
   PageControl2->addTab(TabSheet4, QStringLiteral("Log"));
-  ListView2 = kx::makeListView(
-      TabSheet3, {{QStringLiteral("No."), 40}, {QStringLiteral("File Name"), 450}, {QStringLiteral("State"), 110}});
-  place(ListView2, 0, 2, 622, 134);
+  ListView2 = kx::makeListView(TabSheet3, &engine_.list(), {40, 450, 110});
+  place(ListView2, 0, 2, 622, 116);
+  lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 119, 618, 16);
+  rowActions_ = new kx::RowActions(ListView2, engine_, {}, {});
   mLog = place(new QPlainTextEdit(TabSheet4), 0, 0, 621, 134);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  logReasons_ = new kx::LogReasons(mLog);
+  log_ = new kx::FileLog(mLog);
   mLog->setTabChangesFocus(true);
 
   lblDAndD = new kx::LabelButton(QStringLiteral("※上枠に変換するファイルをドロップして下さい"), this);
@@ -173,6 +177,7 @@ void MediaTab::buildControls() {
                     {TabSheet3, "TabSheet3"},
                     {TabSheet4, "TabSheet4"},
                     {ListView2, "ListView2"},
+                    {lblReason, "lblReason"},
                     {mLog, "mLog"},
                     {lblDAndD, "lblDAndD"},
                     {btnFFMDelete, "btnFFMDelete"},
@@ -214,6 +219,7 @@ void MediaTab::buildControls() {
 
 void MediaTab::applyTexts(const TGlobalInfo& g) {
   why_ = kx::causeTexts(g);
+  rowActions_->applyTexts(g);
   kx::applyTexts(g, {
                         {&TGlobalInfo::GetCV_Tab1_lv1_Col01, kx::columnOf(ListView1, 0)},
                         {&TGlobalInfo::GetCV_Tab1_lv1_Col02, kx::columnOf(ListView1, 4)},
@@ -296,10 +302,7 @@ void MediaTab::setWaitingListColour(bool typeChosen) {
   kx::setListBackground(ListView2, typeChosen ? QColor(Qt::white) : kx::color3DLight());
 }
 
-void MediaTab::clearWaitingList() {
-  ListView2->clear();
-  engine_.clear();
-}
+void MediaTab::clearWaitingList() { engine_.clear(); }
 
 void MediaTab::ComboBox1Change() {
   st_.lumatoFile.clear();
@@ -360,29 +363,24 @@ void MediaTab::Label1Click() {
 void MediaTab::PageControl2Change(int index) { lblDAndD->setVisible(index == 0); }
 
 void MediaTab::addToWaitingList(const QString& path, bool dropped) {
-  const int number = ListView2->topLevelItemCount() + 1;
-  new QTreeWidgetItem(ListView2,
-                      {QString::number(number), kx::visibleName(path), kx::rowStateText(kx::RowState::Waiting)});
   engine_.add(path);
   if (dropped && FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
 void MediaTab::btnFFMDeleteClick() {
-  QTreeWidgetItem* row = ListView2->currentItem();
-  if (row && row->isSelected()) {
-    const int index = ListView2->indexOfTopLevelItem(row);
-    delete row;
+  const int index = ListView2->currentIndex().row();
+  if (index >= 0 && ListView2->selectionModel()->isRowSelected(index, {})) {
     engine_.removeAt(index);
     if (!st_.lumatoFile.isEmpty() && index == 0) {
       st_.lumatoFile.clear();
       st_.lumatoFileType.clear();
     }
   }
-  if (ListView2->topLevelItemCount() == 0) LoadGifOne();
+  if (engine_.count() == 0) LoadGifOne();
 }
 
 void MediaTab::btnFFMClearClick() {
-  if (ListView2->topLevelItemCount() > 0) {
+  if (engine_.count() > 0) {
     clearWaitingList();
     lblFN->clear();
     lblSize->clear();
@@ -392,61 +390,8 @@ void MediaTab::btnFFMClearClick() {
   LoadGifOne();
 }
 
-namespace {
-// The block of the log line of file `id`; an invalid block when it has none.
-QTextBlock logLineOf(QTextDocument* log, quint64 id) {
-  for (QTextBlock b = log->firstBlock(); b.isValid(); b = b.next())
-    if (b.userState() == int(id)) return b;
-  return {};
-}
-}  // namespace
-
-void MediaTab::logInsertFirst(quint64 id, const QString& line) {
-  QTextDocument* log = mLog->document();
-  const int below = log->firstBlock().userState();
-  QTextCursor c(log);
-  c.movePosition(QTextCursor::Start);
-  // A plain format, so the new line never takes the reason of the entry below it.
-  if (log->isEmpty()) {
-    c.insertText(line, QTextCharFormat());
-  } else {
-    c.insertText(line + QLatin1Char('\n'), QTextCharFormat());
-    // Whichever block the split left the old mark on, each line gets its own.
-    log->firstBlock().next().setUserState(below);
-  }
-  log->firstBlock().setUserState(int(id));
-}
-
-void MediaTab::logReplace(quint64 id, const QString& line, const QString& reason) {
-  const QTextBlock b = logLineOf(mLog->document(), id);
-  if (!b.isValid()) return;
-  QTextCursor c(b);
-  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  c.insertText(line, kx::LogReasons::lineFormat(reason));
-}
-
-void MediaTab::logRemove(quint64 id) {
-  QTextDocument* log = mLog->document();
-  const QTextBlock b = logLineOf(log, id);
-  if (!b.isValid()) return;
-  // The line goes with one line break; the line that keeps its place keeps its own mark.
-  const QTextBlock kept = b.next().isValid() ? b.next() : b.previous();
-  const int keptState = kept.isValid() ? kept.userState() : -1;
-  QTextCursor c(log);
-  if (b.next().isValid()) {
-    c.setPosition(b.position());
-    c.setPosition(b.next().position(), QTextCursor::KeepAnchor);
-  } else {
-    c.setPosition(b.previous().isValid() ? b.position() - 1 : b.position());
-    c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
-  }
-  const int at = c.selectionStart();
-  c.removeSelectedText();
-  if (kept.isValid()) log->findBlock(at).setUserState(keptState);
-}
-
 QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
-  return logReasons_ ? logReasons_->reasonAt(viewportPos) : QString();
+  return log_ ? log_->reasonAt(viewportPos) : QString();
 }
 
 void MediaTab::setRunControlsEnabled(bool enabled) {
@@ -498,7 +443,6 @@ void MediaTab::btnFFMChangeClick() {
 }
 
 void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
-  jobs_.insert(id, job);
   connect(job, &kx::MediaJob::fileLabel, this, [this](const QString& text) { kx::setLabelText(lblFN, text); });
   connect(job, &kx::MediaJob::sizeLabel, this, [this](const QString& text) { kx::setLabelText(lblSize, text); });
   const bool oneAtATime = engine_.filesAtOnce() == 1;
@@ -527,53 +471,26 @@ void MediaTab::showRunShare() {
 }
 
 void MediaTab::showTimeLeft() {
-  const kx::RunClock clock = kx::runClock(engine_, [this](quint64 id) {
-    const kx::MediaJob* job = jobs_.value(id);
-    return job ? job->work() : kx::RunningWork{};
-  });
-  const std::optional<double> left = kx::timeLeft(clock);
+  const std::optional<double> left = kx::timeLeft(engine_.clock());
   if (!left) return;
   kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }
 
-void MediaTab::onFileStarted(quint64 id, const QString& startLine) {
-  logInsertFirst(id, startLine);
-  if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
-}
-
-QTreeWidgetItem* MediaTab::rowWithId(quint64 id) const {
-  const int index = engine_.indexOf(id);
-  return index < 0 ? nullptr : ListView2->topLevelItem(index);
-}
+void MediaTab::onFileStarted(quint64 id, const QString& startLine) { log_->insertFirst(id, startLine); }
 
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
-  jobs_.remove(id);
   if (engine_.filesAtOnce() > 1) {
     showRunShare();
   } else if (end.ok) {
     ProgressBar1->setValue(100);
     kx::setLabelText(lblPer, QStringLiteral("100.00%"));
   }
-  logReplace(id, end.logLine, end.reason);
-  // A run that outlives its row (the list was emptied meanwhile) writes nothing to any row.
-  // A failed row carries its reason as its tooltip.
-  QTreeWidgetItem* row = rowWithId(id);
-  if (!row) return;
-  row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
-  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, kx::plainToolTip(end.reason));
+  log_->replace(id, end.logLine, end.reason);
 }
 
-void MediaTab::onFileStopped(quint64 id) {
-  jobs_.remove(id);
-  logRemove(id);
-  QTreeWidgetItem* row = rowWithId(id);
-  if (!row) return;
-  row->setText(2, kx::rowStateText(kx::RowState::Waiting));
-  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, QString());
-}
+void MediaTab::onFileStopped(quint64 id) { log_->remove(id); }
 
 void MediaTab::onRunEnded() {
-  jobs_.clear();
   consoleFile_ = 0;
   timeLeftTimer_.stop();
   lblTimeLeft->clear();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -23,13 +21,14 @@ class QRadioButton;
 class QTabWidget;
 class QTextEdit;
 class QTreeWidget;
-class QTreeWidgetItem;
 class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class LabelButton;
-class LogReasons;
+class FileLog;
 class MediaJob;
+class ReportView;
+class RowActions;
 class Dialogs;
 class Platform;
 }  // namespace kx
@@ -125,9 +124,11 @@ class MediaTab : public QWidget {
   QTabWidget* PageControl2 = nullptr;
   QWidget* TabSheet3 = nullptr;
   QWidget* TabSheet4 = nullptr;
-  QTreeWidget* ListView2 = nullptr;
+  kx::ReportView* ListView2 = nullptr;
+  QLabel* lblReason = nullptr;  // why the chosen row failed
+  kx::RowActions* rowActions_ = nullptr;
   QPlainTextEdit* mLog = nullptr;
-  kx::LogReasons* logReasons_ = nullptr;
+  kx::FileLog* log_ = nullptr;
   kx::LabelButton* lblDAndD = nullptr;
   QPushButton* btnFFMDelete = nullptr;
   QPushButton* btnFFMClear = nullptr;
@@ -154,13 +155,6 @@ class MediaTab : public QWidget {
   // With files side by side the bar and the percentage show the run's share.
   void showRunShare();
   void showTimeLeft();
-  // Each file being converted has one log line of its own, the newest on top; it is replaced
-  // by the file's result, whose failure reason goes with it as its tooltip, or goes when the
-  // file is stopped.
-  void logInsertFirst(quint64 id, const QString& line);
-  void logReplace(quint64 id, const QString& line, const QString& reason);
-  void logRemove(quint64 id);
-  QTreeWidgetItem* rowWithId(quint64 id) const;
 
   KorvexState& st_;
   const kx::Platform& platform_;
@@ -169,8 +163,6 @@ class MediaTab : public QWidget {
   bool fillingTypeList_ = false;
   kx::RunEngine engine_;
   DesktopRunReport report_;
-  // The jobs converting now.
-  QHash<quint64, QPointer<kx::MediaJob>> jobs_;
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
   QString changeCaption_;    // the button's caption while no run works
   QTimer timeLeftTimer_;

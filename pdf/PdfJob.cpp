@@ -195,6 +195,7 @@ void PdfJob::afterMove(const PageMoveResult& moved) {
     // folder under its own name.
     if (!moved.ok()) return fail({causeOfLine(moved.error), moved.error, outputParent_});
     Q_EMIT pageLabel(QString());
+    madeOutput = moved.folder;
     end({true, {}, {}, false});
   });
   settle_.start(1000);

@@ -27,6 +27,9 @@
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KorvexState.h"
+#include "widgets/ReasonLine.h"
+#include "widgets/ReportList.h"
+#include "widgets/RowActions.h"
 #include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
 
@@ -60,17 +63,15 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
       report_(state, platform.desktopSignals(), *this, engine_) {
   renderProcesses = QThread::idealThreadCount();
   connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
-    if (!pdfListView) return;
-    QTreeWidgetItem* row = pdfListView->topLevelItem(index);
-    if (!row) return;
-    pdfListView->setCurrentItem(row);
-    pdfListView->scrollToItem(row);
+    const QModelIndex row = engine_.list().index(index, 0);
+    if (!pdfListView || !row.isValid()) return;
+    pdfListView->setCurrentIndex(row);
+    pdfListView->scrollTo(row);
   });
-  connect(&engine_, &kx::RunEngine::fileStarted, this, [this](quint64 id) {
-    if (QTreeWidgetItem* row = rowWithId(id)) row->setText(2, kx::rowStateText(kx::RowState::Running));
-  });
+  // The PDF list's own captions until the language file gives its own.
+  for (const auto& [column, caption] : {std::pair{kx::WorkList::Number, "ID"}, {kx::WorkList::FileName, "FileName"}})
+    engine_.list().setHeaderData(column, Qt::Horizontal, QString::fromLatin1(caption));
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
-  connect(&engine_, &kx::RunEngine::fileStopped, this, &PdfTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
   timeLeftTimer_.setInterval(500);
   connect(&timeLeftTimer_, &QTimer::timeout, this, &PdfTab::showTimeLeft);
@@ -92,9 +93,10 @@ void PdfTab::build() {
   raPdfNone->hide();
   raPdf300->setChecked(true);
 
-  pdfListView = kx::makeListView(
-      this, {{QStringLiteral("ID"), 100}, {QStringLiteral("FileName"), 530}, {QStringLiteral("State"), 120}});
-  place(pdfListView, 26, 93, 769, 249);
+  pdfListView = kx::makeListView(this, &engine_.list(), {100, 530, 120});
+  place(pdfListView, 26, 93, 769, 231);
+  lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 765, 18);
+  rowActions_ = new kx::RowActions(pdfListView, engine_, {}, {});
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);
   raPdfSameDirectory = place(new QRadioButton(QStringLiteral("Same Directory"), GroupBox3), 16, 16);
@@ -133,6 +135,7 @@ void PdfTab::build() {
                     {raPdf72, "raPdf72"},
                     {raPdfNone, "raPdfNone"},
                     {pdfListView, "pdfListView"},
+                    {lblReason, "lblReason"},
                     {GroupBox3, "GroupBox3"},
                     {raPdfSameDirectory, "raPdfSameDirectory"},
                     {raPdfUserPath, "raPdfUserPath"},
@@ -170,6 +173,7 @@ void PdfTab::build() {
 void PdfTab::applyTexts(const TGlobalInfo& g) {
   why_ = kx::causeTexts(g);
   if (!built()) return;
+  rowActions_->applyTexts(g);
   kx::applyTexts(g, {
                         {&TGlobalInfo::GetCV_Tab2_gr1_Title, kx::titleOf(GroupBox1)},
                         {&TGlobalInfo::GetCV_Tab2_ra_Jpeg, kx::choiceOf(raPdfJpg)},
@@ -193,25 +197,16 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                     });
 }
 
-void PdfTab::addPdf(const QString& path) {
-  const int number = pdfListView->topLevelItemCount() + 1;
-  // Shown on one line; pdfList keeps the real path.
-  new QTreeWidgetItem(pdfListView,
-                      {QString::number(number), kx::visibleName(path), kx::rowStateText(kx::RowState::Waiting)});
-  engine_.add(path);
-}
+void PdfTab::addPdf(const QString& path) { engine_.add(path); }
 
 void PdfTab::btnPdfDeleteClick() {
-  QTreeWidgetItem* row = pdfListView->currentItem();
-  if (!row || !row->isSelected()) return;
-  const int index = pdfListView->indexOfTopLevelItem(row);
-  delete row;
+  const int index = pdfListView->currentIndex().row();
+  if (index < 0 || !pdfListView->selectionModel()->isRowSelected(index, {})) return;
   engine_.removeAt(index);
 }
 
 void PdfTab::btnPdfClearClick() {
-  if (pdfListView->topLevelItemCount() == 0) return;
-  pdfListView->clear();
+  if (engine_.count() == 0) return;
   engine_.clear();
   lblTotalProgress->clear();
   lblPageProgress->clear();
@@ -313,8 +308,6 @@ void PdfTab::btnPdfChangeClick() {
   setRunButtonsEnabled(false);
   changeCaption_ = btnPdfChange->text();
   btnPdfChange->setText(kx::stopCaption(st_.GlobalInf.get()));
-  pagesBefore_ = 0;
-  runTime_.start();
   lblTimeLeft->clear();
   timeLeftTimer_.start();
   engine_.start(std::move(run));
@@ -326,43 +319,13 @@ void PdfTab::followJob(kx::PdfJob* job) {
   connect(job, &kx::PdfJob::pageLabel, this, [this](const QString& text) { kx::setLabelText(lblPageProgress, text); });
 }
 
-void PdfTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
-  const int index = engine_.indexOf(id);
-  if (index >= 0 && engine_.at(index).size > 0) pagesBefore_ += engine_.at(index).done * engine_.at(index).size;
+void PdfTab::onFileEnded(quint64, const kx::JobEnd& end) {
   // The working copy is held: the run ends here and says why once it has ended.
   if (end.endsRun) stopReason_ = end.reason;
-  QTreeWidgetItem* row = rowWithId(id);
-  if (!row) return;
-  row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
-  // A row that ends in "Skip" says why when the pointer rests on it.
-  if (!end.ok)
-    for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, end.reason);
-}
-
-QTreeWidgetItem* PdfTab::rowWithId(quint64 id) const {
-  const int index = engine_.indexOf(id);
-  return index < 0 ? nullptr : pdfListView->topLevelItem(index);
-}
-
-void PdfTab::onFileStopped(quint64 id) {
-  QTreeWidgetItem* row = rowWithId(id);
-  if (!row) return;
-  row->setText(2, kx::rowStateText(kx::RowState::Waiting));
-  for (int column = 0; column < pdfListView->columnCount(); ++column) row->setToolTip(column, QString());
 }
 
 void PdfTab::showTimeLeft() {
-  const double seconds = runTime_.elapsed() / 1000.0;
-  kx::RunClock clock = kx::runClock(engine_, [this, seconds](quint64 id) {
-    const int index = engine_.indexOf(id);
-    const double size = index < 0 ? -1 : engine_.at(index).size;
-    const double done = size > 0 ? engine_.at(index).done * size : 0;
-    // Pages per second over the whole run, its copies, checks and pauses included.
-    return kx::RunningWork{size, done, seconds > 0 ? (pagesBefore_ + done) / seconds : 0, seconds};
-  });
-  // The pauses are in the rate already.
-  clock.pauseSeconds = 0;
-  const std::optional<double> left = kx::timeLeft(clock);
+  const std::optional<double> left = kx::timeLeft(engine_.clock());
   if (!left) return;
   kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }

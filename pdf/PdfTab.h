@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,14 +19,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class Dialogs;
 class PdfJob;
 class Platform;
+class ReportView;
+class RowActions;
 }  // namespace kx
 
 // Tab 1: the PDF list and its options.
@@ -81,7 +80,9 @@ class PdfTab : public QWidget {
   QRadioButton* raPdf150 = nullptr;
   QRadioButton* raPdf72 = nullptr;
   QRadioButton* raPdfNone = nullptr;
-  QTreeWidget* pdfListView = nullptr;
+  kx::ReportView* pdfListView = nullptr;
+  QLabel* lblReason = nullptr;  // why the chosen row failed
+  kx::RowActions* rowActions_ = nullptr;
   QGroupBox* GroupBox3 = nullptr;
   QRadioButton* raPdfSameDirectory = nullptr;
   QRadioButton* raPdfUserPath = nullptr;
@@ -115,12 +116,8 @@ class PdfTab : public QWidget {
   kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void setRunButtonsEnabled(bool enabled);
   void followJob(kx::PdfJob* job);
-  // The row of a list item, or null when the item has left the list.
-  QTreeWidgetItem* rowWithId(quint64 id) const;
   void onFileEnded(quint64 id, const kx::JobEnd& end);
-  void onFileStopped(quint64 id);
   void onRunEnded(bool endedEarly);
-  // The run's pages per second over the pages left.
   void showTimeLeft();
 
   KorvexState& st_;
@@ -129,9 +126,6 @@ class PdfTab : public QWidget {
   kx::RunEngine engine_;
   QString stopReason_;     // why the run ended early, said when it has ended
   QString changeCaption_;  // the Convert button's caption while no run works
-  // For the time left: the pages of the PDFs this run ended, and the time since it started.
-  double pagesBefore_ = 0;
-  QElapsedTimer runTime_;
   QTimer timeLeftTimer_;
   DocumentPageReader counter_{*this};
   // The naming choice, read by the page moves beside the window.

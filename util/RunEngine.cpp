@@ -2,20 +2,6 @@
 
 namespace kx {
 
-QString rowStateText(RowState state) {
-  switch (state) {
-    case RowState::Waiting:
-      return QStringLiteral("Waiting...");
-    case RowState::Running:
-      return QStringLiteral("Running...");
-    case RowState::Finished:
-      return QStringLiteral("Finished");
-    case RowState::Skip:
-      return QStringLiteral("Skip");
-  }
-  return {};
-}
-
 RunEngine::RunEngine(std::chrono::milliseconds pauseAfterFile, QObject* parent)
     : QObject(parent), pause_(pauseAfterFile) {}
 
@@ -26,7 +12,7 @@ RunEngine::~RunEngine() {
 }
 
 quint64 RunEngine::add(const QString& path) {
-  items_.append({++lastId_, path, RowState::Waiting, {}, -1, 0});
+  const quint64 id = list_.add(path);
   // A slot that found nothing more to do takes the new file; the others come to it anyway.
   if (running() && !wakeQueued_) {
     wakeQueued_ = true;
@@ -35,40 +21,54 @@ quint64 RunEngine::add(const QString& path) {
       wakeIdleSlots();
     });
   }
-  return lastId_;
+  return id;
 }
 
 void RunEngine::removeAt(int index) {
   if (index < 0 || index >= count()) return;
-  items_.removeAt(index);
+  list_.removeAt(index);
   // The run goes on with the file it would have come to next.
   if (running() && index < position_) --position_;
 }
 
-void RunEngine::clear() { items_.clear(); }
-
-int RunEngine::indexOf(quint64 id) const {
-  for (int i = 0; i < count(); ++i)
-    if (items_[i].id == id) return i;
-  return -1;
+void RunEngine::setDetails(quint64 id, const QStringList& details, double units) {
+  list_.update(id, [&](RunItem& i) {
+    i.details = details;
+    if (units >= 0) i.units = units;
+  });
 }
 
-RunItem* RunEngine::item(quint64 id) {
-  const int i = indexOf(id);
-  return i < 0 ? nullptr : &items_[i];
+void RunEngine::removeFinished() {
+  for (int i = count() - 1; i >= 0; --i)
+    if (at(i).state == RowState::Finished) removeAt(i);
 }
 
-QStringList RunEngine::paths() const {
-  QStringList out;
-  out.reserve(items_.size());
-  for (const RunItem& i : items_) out << i.path;
-  return out;
+bool RunEngine::canRetry(int index) const {
+  return !running() && index >= 0 && index < count() && at(index).state == RowState::Skip;
 }
 
-int RunEngine::waiting() const {
-  int n = 0;
-  for (const RunItem& i : items_) n += i.state == RowState::Waiting;
-  return n;
+bool RunEngine::retry(int index) {
+  if (!canRetry(index)) return false;
+  return list_.update(at(index).id, [](RunItem& i) {
+    i.state = RowState::Waiting;
+    i.reason.clear();
+    i.fractionDone = 0;
+  });
+}
+
+bool RunEngine::canMove(int index, int step) const {
+  const int to = index + step;
+  if ((step != -1 && step != 1) || index < 0 || index >= count() || to < 0 || to >= count()) return false;
+  if (at(index).state != RowState::Waiting) return false;
+  // A run moves on from its place in the list: rows it has not come to may change places
+  // among themselves, the rows it has passed or works on stay.
+  return !running() || (qMin(index, to) >= position_ && at(to).state == RowState::Waiting);
+}
+
+bool RunEngine::move(int index, int step) {
+  if (!canMove(index, step)) return false;
+  list_.move(index, index + step);
+  return true;
 }
 
 void RunEngine::setFilesAtOnce(int files) {
@@ -87,9 +87,40 @@ RunShare RunEngine::share() const {
   QList<double> parts;
   for (const quint64 id : runningIds()) {
     const int i = indexOf(id);
-    parts << (i < 0 ? 0.0 : items_[i].done);
+    parts << (i < 0 ? 0.0 : list_.at(i).fractionDone);
   }
   return runShare(finished_ + failed_, parts, waiting());
+}
+
+RunClock RunEngine::clock() const {
+  RunClock clock;
+  clock.filesAtOnce = filesAtOnce_;
+  clock.pauseSeconds = pause_.count() / 1000.0;
+  for (const auto& slot : slots_) {
+    if (!slot->job) continue;
+    RunningWork work = slot->job->work();
+    const int i = indexOf(slot->item);
+    if (work.size < 0 && i >= 0 && list_.at(i).units >= 0) {
+      const RunItem& item = list_.at(i);
+      work.seconds = slot->working.elapsed() / 1000.0;
+      work.size = item.units;
+      work.done = item.fractionDone * item.units;
+      work.rate = work.seconds > 0 ? work.done / work.seconds : 0;
+    }
+    clock.running.push_back(work);
+  }
+  double known = 0;
+  int sized = 0;
+  for (int i = 0; i < count(); ++i) {
+    const RunItem& item = list_.at(i);
+    if (item.state == RowState::Waiting) clock.waiting.push_back(item.units);
+    if (item.units >= 0) {
+      known += item.units;
+      ++sized;
+    }
+  }
+  if (sized > 0) clock.averageSize = known / sized;
+  return clock;
 }
 
 bool RunEngine::start(std::unique_ptr<RunPlan> plan) {
@@ -118,31 +149,33 @@ void RunEngine::fill(Slot& slot) {
     const int position = position_;
     Q_EMIT reached(position);
     if (position >= count()) continue;
-    RunItem& it = items_[position];
+    const RunItem& it = list_.at(position);
     if (it.state == RowState::Waiting && !runningIds().isEmpty() && plan_->mustWait(it)) return;
     ++position_;
     if (it.state != RowState::Waiting) continue;
+    const quint64 id = it.id;
     std::unique_ptr<RunJob> job = plan_->jobFor(it, position, count());
     if (!job) {
-      it.state = RowState::Skip;
+      list_.update(id, [](RunItem& i) { i.state = RowState::Skip; });
       continue;
     }
-    it.state = RowState::Running;
-    it.reason.clear();
-    it.done = 0;
-    const quint64 id = it.id;
+    list_.update(id, [](RunItem& i) {
+      i.state = RowState::Running;
+      i.reason.clear();
+      i.fractionDone = 0;
+    });
     slot.item = id;
     slot.job = std::move(job);
     RunJob* j = slot.job.get();
     connect(j, &RunJob::progress, this, [this, id](double f) {
-      if (RunItem* i = item(id)) i->done = f;
+      list_.setFractionDone(id, f);
       Q_EMIT fileProgress(id, f);
     });
     connect(j, &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
-    connect(j, &RunJob::sized, this, [this, id](double units) {
-      if (RunItem* i = item(id)) i->size = units;
-    });
+    connect(j, &RunJob::sized, this,
+            [this, id](double units) { list_.update(id, [units](RunItem& i) { i.units = units; }); });
     connect(j, &RunJob::finished, this, [this, &slot](const JobEnd& end) { onJobFinished(slot, end); });
+    slot.working.start();
     Q_EMIT fileStarted(id, j->startLine);
     if (slot.job.get() == j) j->start();
     return;
@@ -161,13 +194,15 @@ void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
   if (!slot.job) return;
   // The job may be in the middle of its own signal: it goes once control is back here.
   RunJob* done = slot.job.release();
+  const QString output = done->madeOutput;
   done->disconnect(this);
   done->deleteLater();
   const quint64 id = std::exchange(slot.item, 0);
-  if (RunItem* it = item(id)) {
-    it->state = end.ok ? RowState::Finished : RowState::Skip;
-    it->reason = end.reason;
-  }
+  list_.update(id, [&end, &output](RunItem& i) {
+    i.state = end.ok ? RowState::Finished : RowState::Skip;
+    i.reason = end.reason;
+    i.output = output;
+  });
   ++(end.ok ? finished_ : failed_);
   Q_EMIT fileEnded(id, end);
   if (!plan_) return;
@@ -214,10 +249,10 @@ void RunEngine::stop() {
   stopped_ = true;
   stopping_ = ending_ = false;
   cutRunningJobs([this](quint64 id, const JobEnd&) {
-    if (RunItem* it = item(id)) {
-      it->state = RowState::Waiting;
-      it->reason.clear();
-    }
+    list_.update(id, [](RunItem& i) {
+      i.state = RowState::Waiting;
+      i.reason.clear();
+    });
     Q_EMIT fileStopped(id);
   });
   plan->abort();
@@ -235,10 +270,10 @@ void RunEngine::abort() {
   std::unique_ptr<RunPlan> plan = std::move(plan_);
   stopping_ = ending_ = false;
   cutRunningJobs([this](quint64 id, const JobEnd& end) {
-    if (RunItem* it = item(id)) {
-      it->state = RowState::Skip;
-      it->reason = end.reason;
-    }
+    list_.update(id, [&end](RunItem& i) {
+      i.state = RowState::Skip;
+      i.reason = end.reason;
+    });
     ++failed_;
     Q_EMIT fileEnded(id, end);
   });

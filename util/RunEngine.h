@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,23 +14,10 @@
 
 #include "util/RunJob.h"
 #include "util/RunProgress.h"
+#include "util/TimeLeft.h"
+#include "util/WorkList.h"
 
 namespace kx {
-
-// The states of a work-list row; rowStateText gives the list's texts.
-enum class RowState { Waiting, Running, Finished, Skip };
-QString rowStateText(RowState state);
-
-// One file of a work list. Its id is its own for the life of the list, so a run finds it again
-// whatever happened to the list meanwhile.
-struct RunItem {
-  quint64 id = 0;
-  QString path;
-  RowState state = RowState::Waiting;
-  QString reason;    // why it was skipped
-  double size = -1;  // the file's amount of work once known (RunJob::sized); -1 unknown
-  double done = 0;   // the part (0 to 1) of its work done, as last reported
-};
 
 // What a run of one kind needs beyond its list: a job for each file when the run comes to it
 // (read then, so the settings of that moment count), and the run's own end.
@@ -62,17 +50,31 @@ class RunEngine : public QObject {
   explicit RunEngine(std::chrono::milliseconds pauseAfterFile, QObject* parent = nullptr);
   ~RunEngine() override;
 
-  // The list.
+  // The list, which views show as it is.
+  WorkList& list() { return list_; }
+  const WorkList& list() const { return list_; }
   quint64 add(const QString& path);
   void removeAt(int index);
-  void clear();
-  int count() const { return int(items_.size()); }
-  const RunItem& at(int index) const { return items_.at(index); }
+  void clear() { list_.clear(); }
+  int count() const { return list_.count(); }
+  const RunItem& at(int index) const { return list_.at(index); }
   // -1 when the item has left the list.
-  int indexOf(quint64 id) const;
-  QStringList paths() const;
+  int indexOf(quint64 id) const { return list_.indexOf(id); }
+  QStringList paths() const { return list_.paths(); }
   // Items in the state "Waiting...".
-  int waiting() const;
+  int waiting() const { return list_.waiting(); }
+  // What is known of a file before its run (the details columns), and its amount of work
+  // when that is known already (-1 leaves it as it is).
+  void setDetails(quint64 id, const QStringList& details, double units = -1);
+  // Row actions. Rows keep their numbers. During a run only what cannot disturb it is done:
+  // finished rows may go, a failed row waits again only while no run works, and only rows the
+  // run has not come to yet change places.
+  void removeFinished();
+  bool canRetry(int index) const;
+  bool retry(int index);
+  // Swaps a waiting row with its neighbour above (-1) or below (+1).
+  bool canMove(int index, int step) const;
+  bool move(int index, int step);
 
   // How many files the next run works on side by side (at least 1); a run keeps its own.
   void setFilesAtOnce(int files);
@@ -87,6 +89,9 @@ class RunEngine : public QObject {
   // Where the run stands: the files it ended and the parts done of those it works on, over all
   // its files, the waiting ones included.
   RunShare share() const;
+  // Where the run stands in units of work, for its time left: each running job's work as it
+  // reports it, and the sizes of the files still to come.
+  RunClock clock() const;
   // The user stops the run: the running jobs' tools end at once and what they made goes, their
   // rows are waiting again, and the run ends as stopped.
   void stop();
@@ -123,6 +128,7 @@ class RunEngine : public QObject {
     std::unique_ptr<RunJob> job;
     quint64 item = 0;
     QTimer pause;
+    QElapsedTimer working;  // since its file began
   };
   // The slot takes the next waiting file, or goes idle.
   void fill(Slot& slot);
@@ -134,10 +140,8 @@ class RunEngine : public QObject {
   void endRun(bool early);
   // Every running job ends now; `each` is told of each item.
   void cutRunningJobs(const std::function<void(quint64, const JobEnd&)>& each);
-  RunItem* item(quint64 id);
 
-  QList<RunItem> items_;
-  quint64 lastId_ = 0;
+  WorkList list_;
   std::chrono::milliseconds pause_;
   int filesAtOnce_ = 1;
   std::unique_ptr<RunPlan> plan_;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "util/TimeLeft.h"
+
 namespace kx {
 
 // How one file of a run ended.
@@ -29,6 +31,12 @@ class RunJob : public QObject {
   // Ends the job's tools now and removes what the job made so far (the window closes); nothing
   // is reported afterwards. The end the file is given instead.
   virtual JobEnd abort() = 0;
+  // The work done so far, for the run's time left. A job that knows no more than its size and
+  // progress leaves it unknown (size -1): the engine then counts its progress over its time.
+  virtual RunningWork work() const { return {}; }
+  // What a finished file made, for the user to open: the output file or folder; set before
+  // finished(), empty when unknown.
+  QString madeOutput;
   // The log line while the file is worked on; empty for kinds without one.
   QString startLine;
 

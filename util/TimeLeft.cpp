@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "util/RunEngine.h"
-
 namespace kx {
 
 std::optional<double> timeLeft(const RunClock& clock) {
@@ -42,25 +40,6 @@ std::optional<double> timeLeft(const RunClock& clock) {
     first += size / averageRate + pause;
   }
   return *std::max_element(freeAt.begin(), freeAt.end());
-}
-
-RunClock runClock(const RunEngine& engine, const std::function<RunningWork(quint64)>& workOf) {
-  RunClock clock;
-  clock.filesAtOnce = engine.filesAtOnce();
-  clock.pauseSeconds = engine.pauseAfterFile().count() / 1000.0;
-  for (const quint64 id : engine.runningIds()) clock.running.push_back(workOf(id));
-  double known = 0;
-  int sized = 0;
-  for (int i = 0; i < engine.count(); ++i) {
-    const RunItem& item = engine.at(i);
-    if (item.state == RowState::Waiting) clock.waiting.push_back(item.size);
-    if (item.size >= 0) {
-      known += item.size;
-      ++sized;
-    }
-  }
-  if (sized > 0) clock.averageSize = known / sized;
-  return clock;
 }
 
 QString timeLeftText(double seconds) {

@@ -2,13 +2,10 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace kx {
-
-class RunEngine;
 
 // A file being worked on, in the run's units of work (seconds of media, pages of a PDF).
 struct RunningWork {
@@ -36,10 +33,6 @@ inline constexpr double kSettleSeconds = 2.0;
 // every file. None while no running file has a settled rate, or while a size is unknown and
 // there is no average to count it by.
 std::optional<double> timeLeft(const RunClock& clock);
-
-// The clock of an engine's run: the running files' work as `workOf` tells it for each id, and
-// the files still waiting with their sizes where a former run learnt them.
-RunClock runClock(const RunEngine& engine, const std::function<RunningWork(quint64)>& workOf);
 
 // The time as the window shows it: m:ss, h:mm:ss from an hour; whole seconds, rounded up.
 QString timeLeftText(double seconds);

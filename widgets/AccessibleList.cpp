@@ -5,25 +5,32 @@
 #include <QHeaderView>
 #include <QPair>
 #include <QPointer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
-
-#include "widgets/Widgets.h"
 
 namespace kx {
 
 namespace {
 
+const char* const kReadAsTable = "kxReadAsTable";
+
+int rowsOf(const QTreeView* list) { return list->model() ? list->model()->rowCount() : 0; }
+int columnsOf(const QTreeView* list) { return list->model() ? list->model()->columnCount() : 0; }
+bool rowSelected(const QTreeView* list, int row) {
+  const QItemSelectionModel* chosen = list->selectionModel();
+  return chosen && chosen->isRowSelected(row, {});
+}
+
 // A cell of the list, or of its header (row -1), by its place: it reads what is there now.
 class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
-  ListCell(QTreeWidget* list, int row, int column) : list_(list), row_(row), column_(column) {}
+  ListCell(QTreeView* list, int row, int column) : list_(list), row_(row), column_(column) {}
 
-  const QTreeWidget* list() const { return list_; }
+  const QTreeView* list() const { return list_; }
 
   bool isValid() const override {
-    return list_ && column_ < list_->columnCount() && row_ < list_->topLevelItemCount();
+    return list_ && list_->model() && column_ < columnsOf(list_) && row_ < rowsOf(list_);
   }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
@@ -34,8 +41,14 @@ class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
   QString text(QAccessible::Text t) const override {
-    if (t != QAccessible::Name || !isValid()) return {};
-    return row_ < 0 ? list_->headerItem()->text(column_) : list_->topLevelItem(row_)->text(column_);
+    if (!isValid()) return {};
+    const QAbstractItemModel* model = list_->model();
+    if (row_ < 0) return t == QAccessible::Name ? model->headerData(column_, Qt::Horizontal).toString() : QString();
+    // A failed row's reason is the description of each of its cells.
+    if (t == QAccessible::Name) return model->index(row_, column_).data().toString();
+    if (t == QAccessible::Description)
+      return model->index(row_, column_).data(Qt::AccessibleDescriptionRole).toString();
+    return {};
   }
   void setText(QAccessible::Text, const QString&) override {}
   QAccessible::Role role() const override { return row_ < 0 ? QAccessible::ColumnHeader : QAccessible::Cell; }
@@ -59,11 +72,10 @@ class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
     }
     s.invisible = list_->isColumnHidden(column_);
     if (row_ < 0) return s;
-    const QTreeWidgetItem* item = list_->topLevelItem(row_);
     s.selectable = true;
-    s.selected = item->isSelected();
+    s.selected = rowSelected(list_, row_);
     s.focusable = true;
-    s.focused = list_->hasFocus() && list_->currentItem() == item;
+    s.focused = list_->hasFocus() && list_->currentIndex().row() == row_;
     return s;
   }
 
@@ -72,7 +84,7 @@ class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
                                                                 : nullptr;
   }
 
-  bool isSelected() const override { return isValid() && row_ >= 0 && list_->topLevelItem(row_)->isSelected(); }
+  bool isSelected() const override { return isValid() && row_ >= 0 && rowSelected(list_, row_); }
   QList<QAccessibleInterface*> columnHeaderCells() const override {
     QAccessibleInterface* table = parent();
     QAccessibleInterface* header = table ? table->child(column_) : nullptr;
@@ -86,17 +98,17 @@ class ListCell : public QAccessibleInterface, public QAccessibleTableCellInterfa
   QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  QPointer<QTreeWidget> list_;
+  QPointer<QTreeView> list_;
   int row_;
   int column_;
 };
 
 class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  explicit ListTable(QTreeWidget* list) : QAccessibleWidget(list, QAccessible::Table) {}
+  explicit ListTable(QTreeView* list) : QAccessibleWidget(list, QAccessible::Table) {}
   ~ListTable() override { forgetCells(); }
 
-  QTreeWidget* list() const { return static_cast<QTreeWidget*>(widget()); }
+  QTreeView* list() const { return static_cast<QTreeView*>(widget()); }
 
   int childCount() const override { return (rowCount() + 1) * columnCount(); }
   QAccessibleInterface* child(int index) const override {
@@ -111,10 +123,9 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint at = list()->viewport()->mapFromGlobal(QPoint(x, y));
-    QTreeWidgetItem* item = list()->itemAt(at);
-    const int column = list()->header()->logicalIndexAt(at.x());
-    if (!item || column < 0) return nullptr;
-    return cell(list()->indexOfTopLevelItem(item), column);
+    const QModelIndex index = list()->indexAt(at);
+    if (!index.isValid()) return nullptr;
+    return cell(index.row(), index.column());
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -134,34 +145,33 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
       for (int column = 0; column < columnCount(); ++column) cells << cell(row, column);
     return cells;
   }
-  QString columnDescription(int column) const override { return list()->headerItem()->text(column); }
+  QString columnDescription(int column) const override {
+    return list()->model()->headerData(column, Qt::Horizontal).toString();
+  }
   QString rowDescription(int) const override { return {}; }
   int selectedColumnCount() const override { return 0; }
   int selectedRowCount() const override { return int(selectedRows().size()); }
-  int columnCount() const override { return list()->columnCount(); }
-  int rowCount() const override { return list()->topLevelItemCount(); }
+  int columnCount() const override { return columnsOf(list()); }
+  int rowCount() const override { return rowsOf(list()); }
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override {
     QList<int> rows;
-    for (QTreeWidgetItem* item : list()->selectedItems()) rows << list()->indexOfTopLevelItem(item);
+    if (const QItemSelectionModel* chosen = list()->selectionModel())
+      for (const QModelIndex& index : chosen->selectedRows()) rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
   }
   bool isColumnSelected(int) const override { return false; }
-  bool isRowSelected(int row) const override {
-    const QTreeWidgetItem* item = list()->topLevelItem(row);
-    return item && item->isSelected();
-  }
+  bool isRowSelected(int row) const override { return row >= 0 && row < rowCount() && rowSelected(list(), row); }
   bool selectRow(int row) override {
-    QTreeWidgetItem* item = list()->topLevelItem(row);
-    if (!item) return false;
-    list()->setCurrentItem(item);
+    if (row < 0 || row >= rowCount()) return false;
+    list()->setCurrentIndex(list()->model()->index(row, 0));
     return true;
   }
   bool unselectRow(int row) override {
-    QTreeWidgetItem* item = list()->topLevelItem(row);
-    if (!item) return false;
-    item->setSelected(false);
+    if (row < 0 || row >= rowCount() || !list()->selectionModel()) return false;
+    list()->selectionModel()->select(list()->model()->index(row, 0),
+                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
   }
   bool selectColumn(int) override { return false; }
@@ -186,12 +196,20 @@ class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
   mutable QHash<QPair<int, int>, QAccessible::Id> cells_;
 };
 
+QAccessibleInterface* accessibleReportList(const QString&, QObject* object) {
+  auto* list = qobject_cast<QTreeView*>(object);
+  return list && list->property(kReadAsTable).toBool() ? new ListTable(list) : nullptr;
+}
+
 }  // namespace
 
-QAccessibleInterface* accessibleReportList(const QString& className, QObject* object) {
-  if (className != QLatin1String(ReportList::staticMetaObject.className())) return nullptr;
-  auto* list = qobject_cast<ReportList*>(object);
-  return list ? new ListTable(list) : nullptr;
+void readAsTable(QTreeView* list) {
+  static const bool installed = [] {
+    QAccessible::installFactory(accessibleReportList);
+    return true;
+  }();
+  Q_UNUSED(installed);
+  list->setProperty(kReadAsTable, true);
 }
 
 }  // namespace kx

@@ -12,7 +12,29 @@ QString plainToolTip(const QString& text) {
   return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-LogReasons::LogReasons(QPlainTextEdit* log) : QObject(log), log_(log) { log->viewport()->installEventFilter(this); }
+namespace {
+// The reason a line of the log carries; empty for other lines.
+QString reasonOf(const QTextBlock& block) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QString reason = it.fragment().charFormat().toolTip();
+    if (!reason.isEmpty()) return reason;
+  }
+  return {};
+}
+}  // namespace
+
+LogReasons::LogReasons(QPlainTextEdit* log) : QObject(log), log_(log) {
+  log->viewport()->installEventFilter(this);
+  // A screen reader reads the reason of the line the keyboard's cursor is on as the log's
+  // description.
+  connect(log, &QPlainTextEdit::cursorPositionChanged, this, &LogReasons::describeCursorLine);
+  connect(log->document(), &QTextDocument::contentsChanged, this, &LogReasons::describeCursorLine);
+}
+
+void LogReasons::describeCursorLine() {
+  const QString reason = reasonOf(log_->textCursor().block());
+  if (log_->accessibleDescription() != reason) log_->setAccessibleDescription(reason);
+}
 
 QTextCharFormat LogReasons::lineFormat(const QString& reason) {
   QTextCharFormat format;
@@ -24,12 +46,7 @@ QString LogReasons::reasonAt(const QPoint& viewportPos) const {
   const QTextCursor at = log_->cursorForPosition(viewportPos);
   const QRect line = log_->cursorRect(at);
   if (viewportPos.y() < line.top() || viewportPos.y() > line.bottom()) return {};
-  const QTextBlock block = at.block();
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QString reason = it.fragment().charFormat().toolTip();
-    if (!reason.isEmpty()) return reason;
-  }
-  return {};
+  return reasonOf(at.block());
 }
 
 bool LogReasons::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,7 @@ class LogReasons : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void describeCursorLine();
   QPlainTextEdit* log_;
 };
 

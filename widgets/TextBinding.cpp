@@ -1,10 +1,10 @@
 #include "widgets/TextBinding.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include "util/TextRules.h"
 #include "widgets/Widgets.h"
@@ -54,8 +54,8 @@ std::function<void(const QString&)> accessibleNameOf(QWidget* control) {
   return [control](const QString& t) { control->setAccessibleName(t); };
 }
 
-std::function<void(const QString&)> columnOf(QTreeWidget* list, int column) {
-  return [list, column](const QString& t) { list->headerItem()->setText(column, t); };
+std::function<void(const QString&)> columnOf(QAbstractItemView* list, int column) {
+  return [list, column](const QString& t) { list->model()->setHeaderData(column, Qt::Horizontal, t); };
 }
 
 }  // namespace kx

@@ -10,7 +10,7 @@ class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
-class QTreeWidget;
+class QAbstractItemView;
 class QWidget;
 
 namespace kx {
@@ -35,7 +35,7 @@ std::function<void(const QString&)> labelOf(QLabel* label);
 std::function<void(const QString&)> labelOf(LabelButton* label);
 std::function<void(const QString&)> titleOf(QGroupBox* group);
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
-std::function<void(const QString&)> columnOf(QTreeWidget* list, int column);
+std::function<void(const QString&)> columnOf(QAbstractItemView* list, int column);
 // The name a screen reader reads for a control that shows no caption of its own.
 std::function<void(const QString&)> accessibleNameOf(QWidget* control);
 

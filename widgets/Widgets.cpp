@@ -1,21 +1,15 @@
 #include "widgets/Widgets.h"
 
-#include <QAccessible>
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMovie>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTabWidgetFrame>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 
 #include <functional>
 #include <utility>
-
-#include "widgets/AccessibleList.h"
 
 namespace kx {
 
@@ -57,20 +51,6 @@ void setTabOrder(std::initializer_list<QWidget*> controls) {
     if (previous) QWidget::setTabOrder(previous, control);
     previous = control;
   }
-}
-
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
-  static const bool readAsTable = [] {
-    QAccessible::installFactory(accessibleReportList);
-    return true;
-  }();
-  Q_UNUSED(readAsTable);
-}
-
-void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  const int left = horizontalScrollBar()->value();
-  QTreeWidget::scrollTo(index, hint);
-  horizontalScrollBar()->setValue(left);
 }
 
 namespace {
@@ -190,60 +170,6 @@ QFont pixelFont(int pixels, bool bold) {
   f.setPixelSize(pixels);
   f.setBold(bold);
   return f;
-}
-
-namespace {
-// The grid of a report-style list: a line right of and below every cell.
-class GridDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
-    const QRect r = option.rect;
-    painter->save();
-    painter->setPen(QColor(0xd4, 0xd4, 0xd4));
-    painter->drawLine(r.topRight(), r.bottomRight());
-    painter->drawLine(r.bottomLeft(), r.bottomRight());
-    painter->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);
-  }
-};
-}  // namespace
-
-QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
-  auto* view = new ReportList(parent);
-  view->setRootIsDecorated(false);
-  view->setUniformRowHeights(true);
-  view->setItemsExpandable(false);
-  view->setAllColumnsShowFocus(true);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->header()->setStretchLastSection(false);
-  view->header()->setSectionsMovable(false);
-  view->setItemDelegate(new GridDelegate(view));
-  // The chosen row keeps its colours when the list is not the focus.
-  QPalette p = view->palette();
-  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
-    p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
-  view->setPalette(p);
-  QStringList captions;
-  for (const auto& c : columns) captions << c.first;
-  view->setHeaderLabels(captions);
-  for (int i = 0; i < columns.size(); ++i) {
-    if (columns[i].second == 0)
-      view->setColumnHidden(i, true);
-    else
-      view->setColumnWidth(i, columns[i].second);
-  }
-  return view;
-}
-
-void setListBackground(QTreeWidget* list, const QColor& colour) {
-  QPalette p = list->palette();
-  p.setColor(QPalette::Base, colour);
-  list->setPalette(p);
 }
 
 void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour, const QColor& disabled) {

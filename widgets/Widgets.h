@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QTreeWidget>
 
 #include <initializer_list>
 #include <utility>
@@ -28,16 +27,6 @@ class LabelButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-};
-
-// A report-style list. Making a row current scrolls it into view vertically only: a click on
-// a wide column must not push the first columns ("No.") out of sight. A screen reader reads it
-// as a table (accessibleReportList).
-class ReportList : public QTreeWidget {
-  Q_OBJECT
- public:
-  explicit ReportList(QWidget* parent = nullptr);
-  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
 // Tab goes through these controls in this order.
@@ -101,12 +90,6 @@ void setLabelText(QLabel* label, const QString& text);
 // A font of the window's family at this pixel height.
 QFont pixelFont(int pixels, bool bold = false);
 
-// A report-style list with grid lines and whole-row selection; a width of 0 hides a column.
-// Drawn through the palette and an item delegate, never a style sheet: the first style sheet
-// of a window puts every widget through a slower style, and makes the start slower.
-QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns);
-// Colours the area of a list made by makeListView.
-void setListBackground(QTreeWidget* list, const QColor& colour);
 // Sets the colour of a control's text; the disabled control keeps the style's colour unless
 // one is given.
 void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour, const QColor& disabled = QColor());

@@ -174,7 +174,7 @@ Spots spotsFor(const QString& startFile) {
   QTreeWidget* types = kxt::ListView1(f.TabSheet1);
   s.firstType = centre(types->viewport(), types->visualItemRect(types->topLevelItem(0)));
   s.change = centre(kxt::btnFFMChange(f.TabSheet1), kxt::btnFFMChange(f.TabSheet1)->rect());
-  QTreeWidget* pdfs = kxt::pdfListView(f.TabSheet2);
+  kx::ReportView* pdfs = kxt::pdfListView(f.TabSheet2);
   s.pdfList = centre(pdfs->viewport(), pdfs->viewport()->rect());
   s.pdfChange = centre(kxt::btnPdfChange(f.TabSheet2), kxt::btnPdfChange(f.TabSheet2)->rect());
   QWidget* chk = kxt::chkAutoDetection(f.TabSheet6);

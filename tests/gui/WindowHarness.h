@@ -91,12 +91,7 @@ struct Window {
     return image.pixelColor(image.width() - 4, image.height() - 4);
   }
 
-  QStringList waitingRows(int column) const {
-    QStringList out;
-    QTreeWidget* list = kxt::ListView2(form->TabSheet1);
-    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(column);
-    return out;
-  }
+  QStringList waitingRows(int column) const { return kxt::columnTexts(kxt::ListView2(form->TabSheet1), column); }
 
   ProgramFolder folder;
   TestPlatform platform;

@@ -29,13 +29,13 @@ class Printed {
   QtMessageHandler previous_;
 };
 
-QAccessibleTableInterface* tableOf(QTreeWidget* list) {
+QAccessibleTableInterface* tableOf(QAbstractItemView* list) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
   return iface ? iface->tableInterface() : nullptr;
 }
 
 // The texts of one column as the table interface reads them.
-QStringList column(QTreeWidget* list, int column) {
+QStringList column(QAbstractItemView* list, int column) {
   QStringList texts;
   QAccessibleTableInterface* table = tableOf(list);
   for (int row = 0; row < table->rowCount(); ++row) {
@@ -55,7 +55,7 @@ TEST(Accessible, ReportListsAreReadAsTablesOfTheRowsTheyHoldNow) {
   MediaTab& media = *f.TabSheet1;
   PdfTab& pdf = *f.TabSheet2;
   const struct {
-    QTreeWidget* list;
+    kx::ReportView* list;
     std::function<void(const QString&)> add;
     std::function<void()> clear;
     QPushButton* remove;
@@ -78,14 +78,15 @@ TEST(Accessible, ReportListsAreReadAsTablesOfTheRowsTheyHoldNow) {
     EXPECT_EQ(column(c.list, 0), QStringList({"1", "2", "3"})) << name;
     EXPECT_EQ(column(c.list, 1), QStringList({"/in/one.mp4", "/in/two␊lines.pdf", "/in/three.pdf"})) << name;
     EXPECT_EQ(column(c.list, 2), QStringList({"Waiting...", "Waiting...", "Waiting..."})) << name;
-    EXPECT_EQ(tableOf(c.list)->columnDescription(1), c.list->headerItem()->text(1)) << name;
+    const QString fileHeader = c.list->model()->headerData(1, Qt::Horizontal).toString();
+    EXPECT_EQ(tableOf(c.list)->columnDescription(1), fileHeader) << name;
 
     // Children count as a tree view numbers them in its own events: the header row, then each
     // row's cells.
     QAccessibleInterface* header = iface->child(1);
     ASSERT_NE(header, nullptr) << name;
     EXPECT_EQ(header->role(), QAccessible::ColumnHeader) << name;
-    EXPECT_EQ(header->text(QAccessible::Name), c.list->headerItem()->text(1)) << name;
+    EXPECT_EQ(header->text(QAccessible::Name), fileHeader) << name;
     QAccessibleInterface* cell = tableOf(c.list)->cellAt(2, 1);
     EXPECT_EQ(iface->indexOfChild(cell), 3 * 3 + 1) << name;
     EXPECT_EQ(iface->child(3 * 3 + 1), cell) << name;
@@ -95,7 +96,7 @@ TEST(Accessible, ReportListsAreReadAsTablesOfTheRowsTheyHoldNow) {
 
     // Choosing a row through the table chooses it in the list.
     EXPECT_TRUE(tableOf(c.list)->selectRow(1)) << name;
-    EXPECT_EQ(c.list->currentItem(), c.list->topLevelItem(1)) << name;
+    EXPECT_EQ(c.list->currentIndex().row(), 1) << name;
     EXPECT_EQ(tableOf(c.list)->selectedRows(), QList<int>{1}) << name;
     EXPECT_TRUE(tableOf(c.list)->cellAt(1, 2)->state().selected) << name;
     EXPECT_FALSE(tableOf(c.list)->cellAt(0, 2)->state().selected) << name;
@@ -154,8 +155,8 @@ TEST(Accessible, EveryControlThatTakesTheFocusHasAName) {
     Window w(c.shipped, QString::fromUtf8(c.language));
     // A start file leaves the category box without a chosen category, and so without a text.
     TForm4& f = w.start({w.folder.root() + QStringLiteral("clip.mp4")});
-    for (QWidget* tab : {static_cast<QWidget*>(f.TabSheet1), static_cast<QWidget*>(f.TabSheet2),
-                         static_cast<QWidget*>(f.TabSheet6)}) {
+    for (QWidget* tab :
+         {static_cast<QWidget*>(f.TabSheet1), static_cast<QWidget*>(f.TabSheet2), static_cast<QWidget*>(f.TabSheet6)}) {
       for (QWidget* control : tab->findChildren<QWidget*>()) {
         // A combo box's list is a pop-up of its own, read through the box.
         if (control->focusPolicy() == Qt::NoFocus || control->focusProxy() || control->window() != &f) continue;

@@ -236,8 +236,7 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   };
   const auto states = [&] {
     QStringList out;
-    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-      out << kxt::pdfListView(tab)->topLevelItem(i)->text(2);
+    for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i) out << kxt::cellText(kxt::pdfListView(tab), i, 2);
     return out;
   };
 

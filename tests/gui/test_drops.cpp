@@ -81,9 +81,9 @@ TEST(Drops, PdfTabAddsNumberedRows) {
   w.drop(kxt::pdfListView(t)->viewport(),
          {w.p("pdf/B.pdf"), w.p("pdf/a.pdf"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")});
   EXPECT_EQ(w.form->TabSheet2->pdfList(), QStringList({w.p("pdf/a.pdf"), w.p("pdf/a.pdf"), w.p("pdf/B.pdf")}));
-  ASSERT_EQ(kxt::pdfListView(t)->topLevelItemCount(), 3);
-  EXPECT_EQ(kxt::pdfListView(t)->topLevelItem(2)->text(0), QStringLiteral("3"));
-  EXPECT_EQ(kxt::pdfListView(t)->topLevelItem(2)->text(2), QStringLiteral("Waiting..."));
+  ASSERT_EQ(kxt::rowCount(kxt::pdfListView(t)), 3);
+  EXPECT_EQ(kxt::cellText(kxt::pdfListView(t), 2, 0), QStringLiteral("3"));
+  EXPECT_EQ(kxt::cellText(kxt::pdfListView(t), 2, 2), QStringLiteral("Waiting..."));
   w.drop(kxt::pdfListView(t)->viewport(), {w.p("pdf")});
   EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 6);  // a, B and Report.PDF; nothing from sub/
   EXPECT_FALSE(w.form->TabSheet2->pdfList().contains(w.p("pdf/sub/deep.pdf")));
@@ -140,7 +140,7 @@ TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
   TForm4& f = w.startWithBytes({path});
   ASSERT_TRUE(f.started());
   EXPECT_EQ(w.dialogs.messages, QStringList({kx::unusableNamesMessage({w.folder.root() + "clip\\xFF.mp4"})}));
-  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::rowCount(kxt::ListView2(f.TabSheet1)), 0);
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
   EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);  // the whole catalogue, as without a file
@@ -188,7 +188,8 @@ TEST(AddFiles, EachListTakesTheChosenFilesByItsRules) {
     w.dialogs.files = c.chosen;
     QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(c.list(), c.taken) << "tab " << c.tab;
-    EXPECT_EQ(w.dialogs.messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << "tab " << c.tab;
+    EXPECT_EQ(w.dialogs.messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
+        << "tab " << c.tab;
   }
   EXPECT_EQ(w.dialogs.filesAsked, 4);
 }

@@ -173,7 +173,7 @@ TEST(Keyboard, DeleteRemovesTheChosenRowOfAList) {
   for (const QString& pdf : pdfs) f.TabSheet2->addPdf(pdf);
   const struct {
     int tab;
-    QTreeWidget* list;
+    kx::ReportView* list;
     std::function<QStringList()> paths;
     QStringList left;
   } cases[] = {
@@ -182,10 +182,10 @@ TEST(Keyboard, DeleteRemovesTheChosenRowOfAList) {
   };
   for (const auto& c : cases) {
     f.PageControl1->setCurrentIndex(c.tab);
-    c.list->setCurrentItem(c.list->topLevelItem(1));
+    kxt::chooseRow(c.list, 1);
     pressOn(c.list, Qt::Key_Delete);
     EXPECT_EQ(c.paths(), c.left) << "tab " << c.tab;
-    EXPECT_EQ(c.list->topLevelItemCount(), 2) << "tab " << c.tab;
+    EXPECT_EQ(kxt::rowCount(c.list), 2) << "tab " << c.tab;
   }
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 }
@@ -205,15 +205,15 @@ TEST(Keyboard, DeleteRemovesNothingDuringARun) {
 
   f.TabSheet1->btnFFMChangeClick();
   ASSERT_TRUE(f.TabSheet1->running());
-  QTreeWidget* list = kxt::ListView2(f.TabSheet1);
-  list->setCurrentItem(list->topLevelItem(1));
+  kx::ReportView* list = kxt::ListView2(f.TabSheet1);
+  kxt::chooseRow(list, 1);
   pressOn(list, Qt::Key_Delete);
   EXPECT_EQ(f.TabSheet1->FFMList(), clips);
   EXPECT_TRUE(kxt::waitUntil([&] { return !f.TabSheet1->running(); }, 300000));
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
 
   // After the run the key works again.
-  list->setCurrentItem(list->topLevelItem(1));
+  kxt::chooseRow(list, 1);
   pressOn(list, Qt::Key_Delete);
   EXPECT_EQ(f.TabSheet1->FFMList(), clips.mid(0, 1));
 }

@@ -159,8 +159,7 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   };
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 3; ++column)
-      EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(column).toStdString(),
-                reasons[row].toStdString())
+      EXPECT_EQ(kxt::cellTip(kxt::ListView2(f.TabSheet1), row, column).toStdString(), reasons[row].toStdString())
           << row << " " << column;
   kxt::PageControl2(f.TabSheet1)->setCurrentIndex(1);
   EXPECT_EQ(logToolTip(f, 0).toStdString(), reasons[3].toStdString());
@@ -281,7 +280,7 @@ TEST(MediaRun, OutputsThatAreNotOneKnownFileAreJudgedByFFmpeg) {
     EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText().section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.log))
         << c.convId;
     const QString reason = *c.reason ? w.folder.root() + QString::fromUtf8(c.reason) : QString();
-    EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItem(0)->toolTip(2), reason) << c.convId;
+    EXPECT_EQ(kxt::cellTip(kxt::ListView2(f.TabSheet1), 0, 2), reason) << c.convId;
   }
   // The option after the output let FFmpeg replace the older file with the new clip.
   EXPECT_NEAR(probeDuration(older), 2.0, 0.2);
@@ -377,7 +376,7 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   kxt::ComboBox1(f.TabSheet1)->setCurrentIndex(1);
   f.TabSheet1->ComboBox1Change();
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
-  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::rowCount(kxt::ListView2(f.TabSheet1)), 0);
   EXPECT_TRUE(f.TabSheet1->SuffixList.isEmpty());  // refilling the type list chooses nothing
   EXPECT_FALSE(f.TabSheet1->LExe.isEmpty());       // the last choice stays until the next one
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
@@ -461,11 +460,11 @@ TEST(MediaRun, ARowAddedAfterTheListWasEmptiedDuringARunIsLeftWaiting) {
   QObject::connect(kxt::ProgressBar1(f.TabSheet1), &QProgressBar::valueChanged, [&](int v) {
     if (changed || v <= 0 || v >= 100) return;
     changed = true;
-    QTreeWidgetItem* running = kxt::ListView2(f.TabSheet1)->topLevelItem(0);
+    const quint64 running = f.TabSheet1->engine().at(0).id;
     for (int i = 0; i < 100 && !sameAddress; ++i) {
       w.chooseType(w.typeRow(QStringLiteral("1")));
       f.TabSheet1->addToWaitingList(later, true);
-      sameAddress = kxt::ListView2(f.TabSheet1)->topLevelItem(0) == running;
+      sameAddress = f.TabSheet1->engine().at(0).id == running;
     }
   });
   kxt::runToEnd(*f.TabSheet1);

@@ -83,21 +83,18 @@ struct PdfWindow : kxt::Window {
   void dropPdfs(const QStringList& paths) { drop(kxt::pdfListView(tab)->viewport(), paths); }
   QStringList states() const {
     QStringList out;
-    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-      out << kxt::pdfListView(tab)->topLevelItem(i)->text(2);
+    for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i) out << kxt::cellText(kxt::pdfListView(tab), i, 2);
     return out;
   }
   QStringList ids() const {
     QStringList out;
-    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-      out << kxt::pdfListView(tab)->topLevelItem(i)->text(0);
+    for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i) out << kxt::cellText(kxt::pdfListView(tab), i, 0);
     return out;
   }
   QString workFolder() const { return folder.driveRoot() + QStringLiteral("ConvertPDFToImageTmpFolder132"); }
   QStringList tips() const {
     QStringList out;
-    for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-      out << kxt::pdfListView(tab)->topLevelItem(i)->toolTip(2);
+    for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i) out << kxt::cellTip(kxt::pdfListView(tab), i, 2);
     return out;
   }
   // A renderer in ConvertConfig, which goes before the one on the PATH: a shell script.
@@ -387,7 +384,7 @@ TEST(PdfRun, ListOperations) {
   w.dropPdfs({a});
   w.dropPdfs({a});
   w.dropPdfs({a});
-  kxt::pdfListView(w.tab)->setCurrentItem(kxt::pdfListView(w.tab)->topLevelItem(1));
+  kxt::chooseRow(kxt::pdfListView(w.tab), 1);
   w.tab->btnPdfDeleteClick();
   EXPECT_EQ(w.ids(), QStringList({"1", "3"}));
   EXPECT_EQ(w.form->TabSheet2->pdfList().size(), 2);
@@ -396,7 +393,7 @@ TEST(PdfRun, ListOperations) {
 
   kxt::lblTotalProgress(w.tab)->setText(QStringLiteral("kept"));
   w.tab->btnPdfClearClick();
-  EXPECT_EQ(kxt::pdfListView(w.tab)->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::rowCount(kxt::pdfListView(w.tab)), 0);
   EXPECT_TRUE(w.form->TabSheet2->pdfList().isEmpty());
   EXPECT_TRUE(kxt::lblTotalProgress(w.tab)->text().isEmpty());
   kxt::lblTotalProgress(w.tab)->setText(QStringLiteral("kept"));

@@ -37,14 +37,14 @@ int childrenNamed(const QByteArray& name) {
 // Watches one list of a run every 20 ms: when its tool stops running and when each row turns
 // "Running..." and "Finished", and whether the other tab's run was working at that moment.
 struct RowWatch {
-  RowWatch(QTreeWidget* list, QByteArray tool, std::function<bool()> otherRunning)
+  RowWatch(QAbstractItemView* list, QByteArray tool, std::function<bool()> otherRunning)
       : list_(list), tool_(std::move(tool)), otherRunning_(std::move(otherRunning)) {}
   void poll(qint64 now) {
     const int tools = childrenNamed(tool_);
     if (toolsBefore_ > 0 && tools == 0) toolEnded = now;
     toolsBefore_ = tools;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-      const QString state = list_->topLevelItem(i)->text(2);
+    for (int i = 0; i < kxt::rowCount(list_); ++i) {
+      const QString state = kxt::cellText(list_, i, 2);
       if (state == QLatin1String("Running...") && !started.contains(i)) started[i] = now;
       if (state == QLatin1String("Finished") && !finished.contains(i)) {
         finished[i] = now;
@@ -53,7 +53,7 @@ struct RowWatch {
       }
     }
   }
-  QTreeWidget* list_;
+  QAbstractItemView* list_;
   QByteArray tool_;
   std::function<bool()> otherRunning_;
   int toolsBefore_ = 0;
@@ -218,14 +218,14 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
   QLabel* timeLeft = pdf->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
   ASSERT_TRUE(kxt::waitUntil([&] { return kTimeLeft.match(timeLeft->text()).hasMatch(); }, 15000))
       << timeLeft->text().toStdString();
-  ASSERT_EQ(kxt::pdfListView(pdf)->topLevelItem(0)->text(2), QStringLiteral("Running..."));
+  ASSERT_EQ(kxt::cellText(kxt::pdfListView(pdf), 0, 2), QStringLiteral("Running..."));
 
   button->click();
   EXPECT_FALSE(pdf->running());
   EXPECT_EQ(childrenNamed("pdftocairo"), 0);
   EXPECT_FALSE(QFileInfo::exists(kx::pdfWorkPaths(t.f->st.strCurrentPath).workFolder));
   QStringList states;
-  for (int i = 0; i < 2; ++i) states << kxt::pdfListView(pdf)->topLevelItem(i)->text(2);
+  for (int i = 0; i < 2; ++i) states << kxt::cellText(kxt::pdfListView(pdf), i, 2);
   EXPECT_EQ(states, QStringList({"Waiting...", "Waiting..."}));
   EXPECT_EQ(QDir(t.w.folder.root() + QStringLiteral("docs")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
             QStringList({"doc0.pdf", "doc1.pdf"}));

@@ -268,15 +268,15 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   EXPECT_EQ(f.PageControl1->currentIndex(), 1);
   EXPECT_EQ(f.iTabIndex, 1);
   EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf}));
-  QTreeWidget* pdfs = kxt::pdfListView(f.TabSheet2);
-  ASSERT_EQ(pdfs->topLevelItemCount(), 1);
-  EXPECT_EQ(pdfs->topLevelItem(0)->text(0), QStringLiteral("1"));
-  EXPECT_EQ(pdfs->topLevelItem(0)->text(1), pdf);
-  EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Waiting..."));
+  kx::ReportView* pdfs = kxt::pdfListView(f.TabSheet2);
+  ASSERT_EQ(kxt::rowCount(pdfs), 1);
+  EXPECT_EQ(kxt::cellText(pdfs, 0, 0), QStringLiteral("1"));
+  EXPECT_EQ(kxt::cellText(pdfs, 0, 1), pdf);
+  EXPECT_EQ(kxt::cellText(pdfs, 0, 2), QStringLiteral("Waiting..."));
   // The media tab starts as without a file.
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_TRUE(f.st.lumatoFile.isEmpty());
-  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItemCount(), 0);
+  EXPECT_EQ(kxt::rowCount(kxt::ListView2(f.TabSheet1)), 0);
   EXPECT_EQ(kxt::ListView1(f.TabSheet1)->topLevelItemCount(), allTypes);
   EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);
 
@@ -287,7 +287,7 @@ TEST(Window, APdfToStartWithIsOnThePdfListWithThePdfTabShown) {
   EXPECT_EQ(f.TabSheet2->pdfList(), QStringList({pdf, more}));
   kxt::raPdf72(f.TabSheet2)->setChecked(true);
   kxt::runToEnd(*f.TabSheet2);
-  EXPECT_EQ(pdfs->topLevelItem(0)->text(2), QStringLiteral("Finished"));
+  EXPECT_EQ(kxt::cellText(pdfs, 0, 2), QStringLiteral("Finished"));
   EXPECT_EQ(QDir(w.folder.root() + QStringLiteral("docs/Report")).entryList(QDir::Files, QDir::Name),
             QStringList({"001.png", "002.png"}));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     QObject::connect(&tab->engine(), &kx::RunEngine::runEnded, &loop, &QEventLoop::quit);
     if (tab->running()) loop.exec();
   }
-  for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-    std::printf("state %s\n", qPrintable(kxt::pdfListView(tab)->topLevelItem(i)->text(2)));
+  for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i)
+    std::printf("state %s\n", qPrintable(kxt::cellText(kxt::pdfListView(tab), i, 2)));
   return 0;
 }

@@ -326,8 +326,8 @@ TEST(RunEngine, StopEndsTheRunningJobsAndPutsTheirRowsBackToWaiting) {
   EXPECT_EQ(r.events.last(), QStringLiteral("over early"));
   EXPECT_EQ(aborted, QStringList({"abort slow one@60000", "abort slow two@60000"}));
   EXPECT_TRUE(jobEvents.contains(QStringLiteral("plan abort")));
-  EXPECT_EQ(engine.at(1).size, 14);
-  EXPECT_EQ(engine.at(3).size, -1);
+  EXPECT_EQ(engine.at(1).units, 14);
+  EXPECT_EQ(engine.at(3).units, -1);
   EXPECT_EQ(engine.finishedCount(), 1);
   EXPECT_EQ(engine.failedCount(), 0);
 

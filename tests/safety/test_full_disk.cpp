@@ -156,7 +156,7 @@ TEST(FullDisk, ConversionIntoAFullDiskIsNGAndLeavesNothingBehind) {
   EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList({"a.mp3", "filler"}));
   // The rows say so in words, with the folder and the room left, above FFmpeg's own line.
   for (int row = 0; row < 2; ++row) {
-    const QString tip = kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(2);
+    const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
     EXPECT_TRUE(tip.startsWith(QStringLiteral("The disk is full: "))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral(" free in ") + stick + QStringLiteral(".\n"))) << tip.toStdString();
     EXPECT_TRUE(tip.endsWith(QStringLiteral("No space left on device"))) << tip.toStdString();
@@ -168,9 +168,9 @@ namespace {
 // The PDF tab's rows: state and the reason shown when the pointer rests on the row.
 QStringList pdfRows(const PdfTab* tab) {
   QStringList out;
-  for (int i = 0; i < kxt::pdfListView(tab)->topLevelItemCount(); ++i)
-    out << kxt::pdfListView(tab)->topLevelItem(i)->text(2) + QLatin1Char('|') +
-               kxt::pdfListView(tab)->topLevelItem(i)->toolTip(2);
+  for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i)
+    out << kxt::cellText(kxt::pdfListView(tab), i, 2) + QLatin1Char('|') +
+               kxt::cellTip(kxt::pdfListView(tab), i, 2);
   return out;
 }
 

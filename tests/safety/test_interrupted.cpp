@@ -191,8 +191,8 @@ TEST(Interrupted, KilledWhilePagesMoveLeavesNoFolderThatLooksComplete) {
   kxt::raPdfUserPath(tab)->setChecked(true);
   w.drop(kxt::pdfListView(tab)->viewport(), {pdf});
   kxt::runToEnd(*tab);
-  ASSERT_EQ(kxt::pdfListView(tab)->topLevelItemCount(), 1);
-  EXPECT_EQ(kxt::pdfListView(tab)->topLevelItem(0)->text(2), QStringLiteral("Finished"));
+  ASSERT_EQ(kxt::rowCount(kxt::pdfListView(tab)), 1);
+  EXPECT_EQ(kxt::cellText(kxt::pdfListView(tab), 0, 2), QStringLiteral("Finished"));
   const QString next = left.contains(QStringLiteral("p100")) ? QStringLiteral("p100_1") : QStringLiteral("p100");
   EXPECT_EQ(pagesIn(next), 100);
 }

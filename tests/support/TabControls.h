@@ -19,6 +19,7 @@
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
+#include "widgets/ReportList.h"
 #include "widgets/Widgets.h"
 
 // The controls of the tabs, found by their names as a user's tools find them: kxt::ListView2(tab)
@@ -41,7 +42,7 @@ KXT_CONTROL(MediaTab, QTextEdit, mDescription)
 KXT_CONTROL(MediaTab, QTabWidget, PageControl2)
 KXT_CONTROL(MediaTab, QWidget, TabSheet3)
 KXT_CONTROL(MediaTab, QWidget, TabSheet4)
-KXT_CONTROL(MediaTab, QTreeWidget, ListView2)
+KXT_CONTROL(MediaTab, kx::ReportView, ListView2)
 KXT_CONTROL(MediaTab, QPlainTextEdit, mLog)
 KXT_CONTROL(MediaTab, kx::LabelButton, lblDAndD)
 KXT_CONTROL(MediaTab, QPushButton, btnFFMDelete)
@@ -62,7 +63,7 @@ KXT_CONTROL(PdfTab, QRadioButton, raPdf300)
 KXT_CONTROL(PdfTab, QRadioButton, raPdf150)
 KXT_CONTROL(PdfTab, QRadioButton, raPdf72)
 KXT_CONTROL(PdfTab, QRadioButton, raPdfNone)
-KXT_CONTROL(PdfTab, QTreeWidget, pdfListView)
+KXT_CONTROL(PdfTab, kx::ReportView, pdfListView)
 KXT_CONTROL(PdfTab, QGroupBox, GroupBox3)
 KXT_CONTROL(PdfTab, QRadioButton, raPdfSameDirectory)
 KXT_CONTROL(PdfTab, QRadioButton, raPdfUserPath)

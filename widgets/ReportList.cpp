@@ -1,0 +1,118 @@
+#include "widgets/ReportList.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "widgets/AccessibleList.h"
+#include "widgets/LogReasons.h"
+
+namespace kx {
+
+namespace {
+// The grid of a report-style list: a line right of and below every cell.
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    const QRect r = option.rect;
+    painter->save();
+    painter->setPen(QColor(0xd4, 0xd4, 0xd4));
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);
+  }
+};
+
+// Scrolls to a row without moving sideways.
+void scrollVertically(QTreeView* view, const std::function<void()>& scroll) {
+  const int left = view->horizontalScrollBar()->value();
+  scroll();
+  view->horizontalScrollBar()->setValue(left);
+}
+
+void setUp(QTreeView* view) {
+  readAsTable(view);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setItemsExpandable(false);
+  view->setAllColumnsShowFocus(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->header()->setStretchLastSection(false);
+  view->header()->setSectionsMovable(false);
+  view->setItemDelegate(new GridDelegate(view));
+  // The chosen row keeps its colours when the list is not the focus.
+  QPalette p = view->palette();
+  for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+    p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+  view->setPalette(p);
+}
+
+void setWidths(QTreeView* view, const QList<int>& widths) {
+  for (int i = 0; i < widths.size(); ++i) {
+    if (widths[i] == 0)
+      view->setColumnHidden(i, true);
+    else
+      view->setColumnWidth(i, widths[i]);
+  }
+}
+}  // namespace
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) { setUp(this); }
+
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  scrollVertically(this, [&] { QTreeWidget::scrollTo(index, hint); });
+}
+
+ReportView::ReportView(QWidget* parent) : QTreeView(parent) { setUp(this); }
+
+void ReportView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  scrollVertically(this, [&] { QTreeView::scrollTo(index, hint); });
+}
+
+bool ReportView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString tip = indexAt(help->pos()).data(Qt::ToolTipRole).toString();
+  if (tip.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), plainToolTip(tip), viewport(), visualRect(indexAt(help->pos())));
+  return true;
+}
+
+QTreeWidget* makeListView(QWidget* parent, const QList<QPair<QString, int>>& columns) {
+  auto* view = new ReportList(parent);
+  QStringList captions;
+  QList<int> widths;
+  for (const auto& c : columns) {
+    captions << c.first;
+    widths << c.second;
+  }
+  view->setHeaderLabels(captions);
+  setWidths(view, widths);
+  return view;
+}
+
+ReportView* makeListView(QWidget* parent, QAbstractItemModel* model, const QList<int>& widths) {
+  auto* view = new ReportView(parent);
+  view->setModel(model);
+  setWidths(view, widths);
+  return view;
+}
+
+void setListBackground(QAbstractItemView* list, const QColor& colour) {
+  QPalette p = list->palette();
+  p.setColor(QPalette::Base, colour);
+  list->setPalette(p);
+}
+
+}  // namespace kx

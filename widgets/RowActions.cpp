@@ -1,0 +1,127 @@
+#include "widgets/RowActions.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
+
+#include "config/GlobalInfo.h"
+#include "util/RunEngine.h"
+#include "widgets/ReportList.h"
+
+namespace kx {
+
+namespace {
+void openWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void openFolderWithDesktop(const QString& path) { openWithDesktop(QFileInfo(path).absolutePath()); }
+
+QAction* makeAction(QObject* parent, const char* text, const char* name) {
+  auto* action = new QAction(QString::fromUtf8(text), parent);
+  action->setObjectName(QLatin1String(name));
+  return action;
+}
+}  // namespace
+
+RowActions::RowActions(ReportView* view, RunEngine& engine, Opener open, Opener showInFolder)
+    : QObject(view),
+      view_(view),
+      engine_(engine),
+      open_(open ? std::move(open) : openWithDesktop),
+      showInFolder_(showInFolder ? std::move(showInFolder) : openFolderWithDesktop),
+      removeFinished_(makeAction(this, "Remove finished rows", "removeFinished")),
+      retry_(makeAction(this, "Retry", "retry")),
+      moveUp_(makeAction(this, "Move up", "moveUp")),
+      moveDown_(makeAction(this, "Move down", "moveDown")),
+      openOutput_(makeAction(this, "Open", "openOutput")),
+      showOutput_(makeAction(this, "Show in folder", "showOutput")),
+      menu_(new QMenu(view)) {
+  menu_->addActions({openOutput_, showOutput_});
+  menu_->addSeparator();
+  menu_->addActions({retry_, moveUp_, moveDown_});
+  menu_->addSeparator();
+  menu_->addAction(removeFinished_);
+
+  moveUp_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+  moveDown_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+  for (QAction* a : {moveUp_, moveDown_}) {
+    a->setShortcutContext(Qt::WidgetShortcut);
+    view->addAction(a);
+  }
+
+  connect(removeFinished_, &QAction::triggered, this, [this] { engine_.removeFinished(); });
+  connect(retry_, &QAction::triggered, this, [this] { engine_.retry(currentRow()); });
+  for (const auto& [action, step] : {std::pair{moveUp_, -1}, std::pair{moveDown_, 1}})
+    connect(action, &QAction::triggered, this, [this, step = step] {
+      const int row = currentRow();
+      // The moved row stays the chosen one, so the keys move it on.
+      if (engine_.move(row, step)) view_->setCurrentIndex(engine_.list().index(row + step, 0));
+    });
+  connect(openOutput_, &QAction::triggered, this, [this] {
+    const QString output = outputOfCurrentRow();
+    if (!output.isEmpty()) open_(output);
+  });
+  connect(showOutput_, &QAction::triggered, this, [this] {
+    const QString output = outputOfCurrentRow();
+    if (!output.isEmpty()) showInFolder_(output);
+  });
+  connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.row() == currentRow() && !outputOfCurrentRow().isEmpty()) openOutput_->trigger();
+  });
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menuForCurrentRow()->popup(view_->viewport()->mapToGlobal(at)); });
+  // The keys work only for what the engine allows at that moment.
+  connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &RowActions::update);
+  connect(&engine.list(), &QAbstractItemModel::dataChanged, this, &RowActions::update);
+  connect(&engine.list(), &QAbstractItemModel::rowsMoved, this, &RowActions::update);
+  connect(&engine.list(), &QAbstractItemModel::rowsRemoved, this, &RowActions::update);
+  connect(&engine, &RunEngine::runStarted, this, &RowActions::update);
+  connect(&engine, &RunEngine::runEnded, this, &RowActions::update);
+  update();
+}
+
+void RowActions::applyTexts(const TGlobalInfo& g) {
+  const std::pair<QAction*, QString> texts[] = {
+      {removeFinished_, g.GetCV_Row_RemoveFinished()},
+      {retry_, g.GetCV_Row_Retry()},
+      {moveUp_, g.GetCV_Row_MoveUp()},
+      {moveDown_, g.GetCV_Row_MoveDown()},
+      {openOutput_, g.GetCV_Row_Open()},
+      {showOutput_, g.GetCV_Row_ShowInFolder()},
+  };
+  for (const auto& [action, text] : texts)
+    if (!text.trimmed().isEmpty()) action->setText(text);
+}
+
+QMenu* RowActions::menuForCurrentRow() {
+  update();
+  bool anyFinished = false;
+  for (int i = 0; i < engine_.count() && !anyFinished; ++i) anyFinished = engine_.at(i).state == RowState::Finished;
+  removeFinished_->setEnabled(anyFinished);
+  return menu_;
+}
+
+int RowActions::currentRow() const {
+  const QModelIndex current = view_->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+QString RowActions::outputOfCurrentRow() const {
+  const int row = currentRow();
+  if (row < 0 || row >= engine_.count() || engine_.at(row).state != RowState::Finished) return {};
+  const QString output = engine_.at(row).output;
+  return QFileInfo::exists(output) ? output : QString();
+}
+
+void RowActions::update() {
+  const int row = currentRow();
+  retry_->setEnabled(engine_.canRetry(row));
+  moveUp_->setEnabled(engine_.canMove(row, -1));
+  moveDown_->setEnabled(engine_.canMove(row, 1));
+  const bool made = !outputOfCurrentRow().isEmpty();
+  openOutput_->setEnabled(made);
+  showOutput_->setEnabled(made);
+}
+
+}  // namespace kx
