@@ -15,16 +15,14 @@
 #include <QTimer>
 
 #include "packaging/LogFile.h"
-#include "packaging/MediumInfo.h"
-#include "packaging/MediumTool.h"
+#include "packaging/MediumCommands.h"
+#include "packaging/MediumRecognition.h"
 #include "packaging/PackagingJob.h"
 #include "packaging/ScrambleCommand.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/ProcessRunner.h"
 #include "util/RunNotice.h"
 #include "util/TextRules.h"
-#include "util/UserFolder.h"
 #include "util/platform/DiskService.h"
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
@@ -260,13 +258,7 @@ kx::PackagingControls PackagingTab::controls() const {
   return c;
 }
 
-void PackagingTab::addInputFile(const QString& path) {
-  // One line per path: control characters inside a name are shown as symbols and the real
-  // path kept for the run.
-  const QString shown = kx::visibleName(path);
-  if (shown != path) shownPaths_.insert(shown, path);
-  mInputFiles->appendPlainText(shown);
-}
+void PackagingTab::addInputFile(const QString& path) { mInputFiles->appendPlainText(inputs_.lineFor(path)); }
 
 void PackagingTab::offerInputFile(const QString& path) {
   switch (kx::offerForPackaging(path, Encryption_name_extensionList)) {
@@ -282,101 +274,37 @@ void PackagingTab::offerInputFile(const QString& path) {
   }
 }
 
-QString PackagingTab::memoText(const QPlainTextEdit* memo) {
+QString PackagingTab::memoText(const QPlainTextEdit* memo) { return memoLines(memo).join(QStringLiteral("\r\n")); }
+
+QStringList PackagingTab::memoLines(const QPlainTextEdit* memo) {
   QStringList lines;
   for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-QStringList PackagingTab::inputPaths() const {
-  // Lines as a list of texts counts them: a final line break adds no empty line.
-  QStringList lines;
-  for (QTextBlock b = mInputFiles->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString& line : lines) line = shownPaths_.value(line, line);
   return lines;
 }
 
-QString PackagingTab::getUsbDriver() const { return kx::getUsbDriver(platform_.removableDrives()); }
+QStringList PackagingTab::inputPaths() const { return inputs_.paths(memoLines(mInputFiles)); }
 
-void PackagingTab::forgetMedium() {
-  kx::forgetMedium(*st_.GlobalInf);
-  ediContent->clear();
-  ediMyContent->clear();
-  lblPVIDSerial->clear();
+kx::MediumRecognition PackagingTab::recognition() const { return {*st_.GlobalInf, st_.configDir()}; }
+
+void PackagingTab::showMedium(const kx::MediumRecognitionResult& r) {
+  if (r.recognised()) {
+    ediContent->setText(r.contentFolder);
+    ediMyContent->setText(r.workFolder);
+    kx::setLabelText(lblPVIDSerial, r.identity);
+  } else {
+    ediContent->clear();
+    ediMyContent->clear();
+    lblPVIDSerial->clear();
+  }
+  if (!r.message.isEmpty()) dialogs_.message(this, r.message);
 }
 
-PackagingTab::Recognition PackagingTab::recogniseMedium(const QString& drive) {
-  TGlobalInfo& store = *st_.GlobalInf;
-  store.SetUsbInfoPath(kx::mediumInfoPath(drive));
-  // Whatever does not read the whole file leaves nothing of an earlier medium on the tab: its
-  // identity, key and folders would describe a stick that is not the one plugged in.
-  if (!QFileInfo::exists(store.GetUsbInfoPath())) {
-    forgetMedium();
-    return Recognition::Incomplete;
-  }
-  const kx::XorKeyResult table = kx::readXorKeyFile(kx::xorKeyFilePath(st_.configDir()));
-  if (!table.ok) {
-    forgetMedium();
-    dialogs_.message(this, table.error);
-    return Recognition::Reported;
-  }
-  const kx::MediumReadResult read = kx::getUsbInfomationKey(store, table.key);
-  if (!read.ok) {
-    forgetMedium();
-    dialogs_.message(this, read.error);
-    return Recognition::Reported;
-  }
-  if (!read.complete) {
-    forgetMedium();
-    return Recognition::Incomplete;
-  }
-  ediContent->setText(kx::mediumContentFolder(drive, store.GetUsbInfo_Folder()));
-  ediMyContent->setText(drive + QStringLiteral("MyContent"));
-  kx::setLabelText(lblPVIDSerial, kx::mediumIdentity(store));
-  return Recognition::Done;
-}
-
-void PackagingTab::btnUsbTypeCheckClick() {
-  const QString drive = getUsbDriver();
-  if (drive.isEmpty()) {
-    forgetMedium();
-    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
-    return;
-  }
-  if (recogniseMedium(drive) == Recognition::Incomplete) dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg02());
-}
+void PackagingTab::btnUsbTypeCheckClick() { showMedium(recognition().byButton(platform_.removableDrives())); }
 
 void PackagingTab::removableDrivesChanged() {
-  if (!isVisible() || !chkAutoDetection->isChecked()) return;
-  // No "not recognised" message: a stick that holds no medium, or one pulled out, is no
-  // mistake of the user's.
-  const QString drive = getUsbDriver();
-  if (drive.isEmpty())
-    forgetMedium();
-  else
-    recogniseMedium(drive);
-}
-
-bool PackagingTab::userFolderReady() {
-  const QString typed = kx::trimText(ediUserSet->text());
-  if (typed.isEmpty()) {
-    ediUserSet->setFocus();
-    return false;
-  }
-  const kx::UserFolderDrive drive = kx::userFolderDrive(kx::resolveUserFolder(typed, platform_.homeDir()));
-  const bool present =
-      QFileInfo(drive.folder).isDir() && (!drive.mustBeMountPoint || platform_.isMountPoint(drive.folder));
-  if (!present) {
-    ediUserSet->setFocus();
-    QPalette red = userSetPalette_;
-    red.setColor(QPalette::Text, Qt::red);
-    ediUserSet->setPalette(red);
-    ediUserSet->setCursorPosition(int(ediUserSet->text().size()));
-    return false;
-  }
-  ediUserSet->setPalette(userSetPalette_);
-  return true;
+  if (const auto r =
+          recognition().drivesChanged(platform_.removableDrives(), isVisible(), chkAutoDetection->isChecked()))
+    showMedium(*r);
 }
 
 void PackagingTab::writeLogLine(const QString& line, const QString& reason) {
@@ -398,6 +326,21 @@ void PackagingTab::setMessage(const QString& text) {
   lblMessage->move(messageRight_ - lblMessage->width() + 1, lblMessage->y());
 }
 
+kx::PackagingForm PackagingTab::form() const {
+  kx::PackagingForm f;
+  f.output = raContent->isChecked()     ? kx::PackagingOutput::MediumContent
+             : raMyContent->isChecked() ? kx::PackagingOutput::MediumWork
+             : raUserSet->isChecked()   ? kx::PackagingOutput::UserFolder
+                                        : kx::PackagingOutput::None;
+  f.contentFolder = ediContent->text();
+  f.workFolder = ediMyContent->text();
+  f.userFolder = ediUserSet->text();
+  f.autoDetection = chkAutoDetection->isChecked();
+  f.inputText = memoText(mInputFiles);
+  f.logText = memoText(mScrnmbleLog);
+  return f;
+}
+
 void PackagingTab::btnScrambleStartClick() {
   if (engine_.running()) {
     // The packaging tool is never cut off: it finishes the file it writes, and no further
@@ -406,72 +349,52 @@ void PackagingTab::btnScrambleStartClick() {
     btnScrambleStart->setEnabled(false);
     return;
   }
-  if (raUserSet->isChecked() && !userFolderReady()) return;
-  if (kx::blankIgnoringLineBreaks(memoText(mInputFiles))) {
-    mInputFiles->clear();
-    shownPaths_.clear();
-    PageControl3->setCurrentIndex(0);
-    mInputFiles->setFocus();
-    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg06());
-    return;
+  using Stop = kx::PackagingStartCheck::Stop;
+  kx::PackagingStart start(*st_.GlobalInf, platform_, st_.configDir());
+  const kx::PackagingStartCheck check = start.check(form());
+  if (check.userFolderReady) ediUserSet->setPalette(userSetPalette_);
+  if (check.clearLog) mScrnmbleLog->clear();
+  if (check.recognition) showMedium(*check.recognition);
+  if (check.toolPath) FScramble = *check.toolPath;
+  switch (check.stop) {
+    case Stop::UserFolderMissing: {
+      QPalette red = userSetPalette_;
+      red.setColor(QPalette::Text, Qt::red);
+      ediUserSet->setPalette(red);
+      ediUserSet->setCursorPosition(int(ediUserSet->text().size()));
+    }
+      [[fallthrough]];
+    case Stop::UserFolderBlank:
+      ediUserSet->setFocus();
+      return;
+    case Stop::NoInputs:
+      mInputFiles->clear();
+      inputs_.forgetShownPaths();
+      PageControl3->setCurrentIndex(0);
+      mInputFiles->setFocus();
+      dialogs_.message(this, check.message);
+      return;
+    case Stop::NoMediumFolder:
+      (raContent->isChecked() ? ediContent : ediMyContent)->setFocus();
+      dialogs_.message(this, check.message);
+      return;
+    case Stop::NoTool:
+      dialogs_.message(this, check.message);
+      return;
+    case Stop::None:
+      break;
   }
-  if (kx::blankIgnoringLineBreaks(memoText(mScrnmbleLog))) mScrnmbleLog->clear();
+  if (!check.question.isEmpty() && !dialogs_.askYesNo(this, QStringLiteral("Warning"), check.question)) return;
 
-  FScramble.clear();
-  const QString drive = getUsbDriver();
-  if (!drive.isEmpty()) {
-    // The output-name prediction needs the medium key: recognise the medium first if no key is known.
-    if (st_.GlobalInf->GetUsbInfo_Key().isEmpty()) recogniseMedium(drive);
-    FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
-  }
-  if (FScramble.isEmpty()) {
-    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
-    return;
-  }
-  // A medium folder that no recognition filled (or a medium without a standard folder) would
-  // send the tool an empty folder switch.
-  QLineEdit* const mediumFolder = raContent->isChecked()     ? ediContent
-                                  : raMyContent->isChecked() ? ediMyContent
-                                                             : nullptr;
-  if (mediumFolder && kx::trimText(mediumFolder->text()).isEmpty()) {
-    mediumFolder->setFocus();
-    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg12());
-    return;
-  }
-  if (!chkAutoDetection->isChecked() &&
-      !dialogs_.askYesNo(this, QStringLiteral("Warning"), st_.GlobalInf->GetKorvex_Msg05()))
-    return;
-
-  const bool withFolder = raContent->isChecked() || raMyContent->isChecked() || raUserSet->isChecked();
-  QString folder;
-  if (raContent->isChecked()) folder = kx::trimText(ediContent->text());
-  if (raMyContent->isChecked()) folder = kx::trimText(ediMyContent->text());
-  if (raUserSet->isChecked()) folder = kx::resolveUserFolder(ediUserSet->text(), platform_.homeDir());
-  // The prediction takes the output folder as the tool gets it.
-  const QString predictionFolder = raUserSet->isChecked()     ? folder
-                                   : raContent->isChecked()   ? ediContent->text()
-                                   : raMyContent->isChecked() ? ediMyContent->text()
-                                                              : QString();
-  kx::PackagingRunSettings settings;
-  settings.tool = kx::toolInvocation(FScramble);
-  settings.withFolder = withFolder;
-  settings.folder = folder;
-  settings.predictionFolder = predictionFolder;
-  settings.key = st_.GlobalInf->GetUsbInfo_Key();
-  settings.nameExtensions = Encryption_name_extensionList;
-  settings.bodyExtensions = Encryption_body_extensionList;
-  settings.streamExtensions = Stream_extensionList;
-  settings.failedText = st_.GlobalInf->GetKorvex_Msg03();
-  settings.tooLongText = st_.GlobalInf->GetKorvex_Msg07();
-  settings.missingText = st_.GlobalInf->GetKorvex_Msg11();
-  settings.why = kx::causeTexts(*st_.GlobalInf);
+  const kx::PackagingRunSettings settings = start.settings(form(), FScramble, Encryption_name_extensionList,
+                                                           Encryption_body_extensionList, Stream_extensionList);
   const kx::PackagingChoice choice{[this] { return chkAutoDetection->isChecked(); },
                                    [this] { return chkTVStream->isChecked(); }};
-  // The number of lines is taken now; each line is read when the run comes to it.
-  const int n = int(inputPaths().size());
+  // The list's paths as they stand now are the run's items; each line is read again when the
+  // run comes to it, so the list stays the user's to change during the run.
   engine_.clear();
-  for (int i = 0; i < n; ++i) engine_.add(QString());
-  if (n > 0) Image2->show();
+  for (const QString& path : inputPaths()) engine_.add(path);
+  if (engine_.count() > 0) Image2->show();
   auto run = std::make_unique<kx::PackagingRun>(settings, choice, [this](int i) { return inputPaths().value(i); });
   connect(run.get(), &kx::PackagingRun::jobMade, this,
           [this](kx::PackagingJob* job) { connect(job, &kx::PackagingJob::message, this, &PackagingTab::setMessage); });
@@ -482,18 +405,12 @@ void PackagingTab::btnScrambleStartClick() {
 
 void PackagingTab::onRunEnded() {
   PageControl3->setCurrentIndex(1);
-  // A stopped run leaves the files it did not come to in the list, for another run.
-  QStringList notReached;
-  if (engine_.stopped()) {
-    int i = 0;
-    for (QTextBlock b = mInputFiles->document()->begin(); b.isValid() && i < engine_.count(); b = b.next(), ++i)
-      if (engine_.at(i).state == kx::RowState::Waiting && !b.text().isEmpty()) notReached << b.text();
-  }
+  const QStringList left = kx::PackagingInputList::linesLeftAfterRun(memoLines(mInputFiles), engine_);
   mInputFiles->clear();
-  if (notReached.isEmpty())
-    shownPaths_.clear();
+  if (left.isEmpty())
+    inputs_.forgetShownPaths();
   else
-    mInputFiles->setPlainText(notReached.join(QLatin1Char('\n')));
+    mInputFiles->setPlainText(left.join(QLatin1Char('\n')));
   btnScrambleStart->setText(startCaption_);
   btnScrambleStart->setEnabled(true);
   setMessage(QString());
@@ -517,7 +434,7 @@ void PackagingTab::lblAddInputFileClick() {
 
 void PackagingTab::lblClearInputFileClick() {
   mInputFiles->clear();
-  shownPaths_.clear();
+  inputs_.forgetShownPaths();
 }
 
 void PackagingTab::lblAddOutputFolderClick() {
@@ -553,44 +470,24 @@ QString PackagingTab::logReasonAt(const QPoint& viewportPos) const {
 
 void PackagingTab::lblScrambleLogClearClick() { mScrnmbleLog->clear(); }
 
-void PackagingTab::startMediumTool(const QString& path) {
-  const kx::ToolInvocation tool = kx::toolInvocation(path);
-  if (!tool.startable || !kx::runHiddenDetached(tool.program, tool.arguments))
-    dialogs_.message(this, path + QStringLiteral("\r\nThis program cannot be started."));
-}
-
 void PackagingTab::mScrambleClick() {
-  const QString drive = getUsbDriver();
-  FScramble.clear();
-  if (!drive.isEmpty()) FScramble = kx::findMediumTool(drive, QStringLiteral("Scramble.exe"));
-  if (FScramble.isEmpty() || !QFileInfo::exists(FScramble)) {
-    dialogs_.message(this, st_.GlobalInf->GetKorvex_Msg01());
-    return;
-  }
-  startMediumTool(FScramble);
+  const kx::PackagingToolOpening opening =
+      kx::MediumCommands(*st_.GlobalInf)
+          .openPackagingTool(kx::MediumRecognition::mediumDrive(platform_.removableDrives()));
+  FScramble = opening.toolPath;
+  if (!opening.message.isEmpty()) dialogs_.message(this, opening.message);
 }
 
 void PackagingTab::mDismaraClick() {
-  const QString drive = getUsbDriver();
-  const QString tool = drive.isEmpty() ? QString() : kx::findMediumTool(drive, QStringLiteral("Dismara.exe"));
-  if (!tool.isEmpty() && QFileInfo::exists(tool)) {
-    // Korvex closes right after: a tool that cannot start gets no message.
-    const kx::ToolInvocation inv = kx::toolInvocation(tool);
-    if (inv.startable) kx::runHiddenDetached(inv.program, inv.arguments);
-  } else if (!drive.isEmpty()) {
-    ejectMedium(drive);
+  const kx::MediumCommands commands(*st_.GlobalInf);
+  const QString drive = kx::MediumRecognition::mediumDrive(platform_.removableDrives());
+  if (commands.leave(drive) == kx::MediumLeaving::EjectDrive) {
+    // The window goes at once; the stick may take a while to write what it still holds.
+    window()->hide();
+    const QString failed = commands.ejectionMessage(platform_.diskService().ejectMedium(drive));
+    if (!failed.isEmpty()) dialogs_.message(this, failed);
   }
   Q_EMIT closeRequested();
-}
-
-void PackagingTab::ejectMedium(const QString& drive) {
-  // The window goes at once; the stick may take a while to write what it still holds.
-  window()->hide();
-  const kx::MediumEjection ejection = platform_.diskService().ejectMedium(drive);
-  if (ejection.outcome != kx::MediumEjection::Outcome::Failed) return;
-  QString text = st_.GlobalInf->GetCV_Msg_EjectFailed();
-  if (kx::trimText(text).isEmpty()) text = QStringLiteral("The USB memory could not be ejected: %1");
-  dialogs_.message(this, text.arg(ejection.reason));
 }
 
 void PackagingTab::LoadGifScramble() {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QPalette>
 #include <QWidget>
 
 #include "config/SettingsFile.h"
+#include "packaging/PackagingInputList.h"
+#include "packaging/PackagingStart.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
@@ -65,6 +66,8 @@ class PackagingTab : public QWidget {
   QStringList inputPaths() const;
   // A memo's text with its lines joined by CR LF.
   static QString memoText(const QPlainTextEdit* memo);
+  // A memo's lines as it holds them.
+  static QStringList memoLines(const QPlainTextEdit* memo);
 
   void btnUsbTypeCheckClick();
   // Starts the run; during a run the button reads "Stop": the running file is finished and no
@@ -78,6 +81,8 @@ class PackagingTab : public QWidget {
   void lblScrambleLogOutputClick();
   void lblScrambleLogClearClick();
   void mScrambleClick();
+  // Without an eject tool on the medium: the disk service unmounts and powers off its drive;
+  // a failure is told with the service's reason.
   void mDismaraClick();
   void btnDismaraClick() { mDismaraClick(); }
   // The mounted removable drives changed while Korvex runs: with this tab shown and automatic
@@ -126,20 +131,13 @@ class PackagingTab : public QWidget {
   QLabel* lblDescriptiont02 = nullptr;
   QTimer* Timer2 = nullptr;
 
-  QString getUsbDriver() const;
-  enum class Recognition { Done, Incomplete, Reported };
-  // Recognition on a found drive: the store, the two medium folders and the identity label.
-  // Anything short of all six fields forgets the medium; Reported: a message said why.
-  Recognition recogniseMedium(const QString& drive);
-  // Empties the medium's values in the store, both medium folders and the identity label.
-  void forgetMedium();
-  bool userFolderReady();
+  kx::MediumRecognition recognition() const;
+  // The medium's folders and identity as a recognition left them, and its message.
+  void showMedium(const kx::MediumRecognitionResult& r);
+  // The controls as a packaging start reads them.
+  kx::PackagingForm form() const;
   void writeLogLine(const QString& line, const QString& reason = {});
   void setMessage(const QString& text);
-  void startMediumTool(const QString& path);
-  // Without an eject tool on the medium: the disk service unmounts and powers off its drive;
-  // a failure is told with the service's reason.
-  void ejectMedium(const QString& drive);
   void onRunEnded();
 
   KorvexState& st_;
@@ -148,8 +146,7 @@ class PackagingTab : public QWidget {
   QPalette userSetPalette_;
   int messageRight_ = 0;
   kx::RunEngine engine_;
-  // Paths whose line breaks the memo cannot hold: the line as shown, and the real path.
-  QHash<QString, QString> shownPaths_;
+  kx::PackagingInputList inputs_;
   QString startCaption_;  // the Convert button's caption while no run works
   DesktopRunReport report_;
 };
