@@ -1,0 +1,91 @@
+#include "media/MediaProbe.h"
+
+#include <QFileInfo>
+
+#include "media/ConversionCommand.h"
+#include "util/platform/ChildProcess.h"
+#include "util/platform/ToolEnvironment.h"
+
+namespace kx {
+
+QString findProbeTool(const QString& ffmpegDir) { return findConversionTool(ffmpegDir, QStringLiteral("ffprobe")); }
+
+QStringList probeArguments(const QString& absolutePath) {
+  return {QStringLiteral("-v"),
+          QStringLiteral("error"),
+          QStringLiteral("-print_format"),
+          QStringLiteral("json"),
+          QStringLiteral("-show_format"),
+          QStringLiteral("-show_streams"),
+          absolutePath};
+}
+
+MediaProbe::MediaProbe(QObject* parent) : QObject(parent) {
+  limit_.setSingleShot(true);
+  limit_.setInterval(kTimeLimitMs);
+  connect(&limit_, &QTimer::timeout, this, [this] {
+    end();
+    MediaDetails d = parseProbeOutput({}, {}, -1, path_);
+    d.failure = {
+        FailureCause::DamagedInput, QStringLiteral("ffprobe gave no answer within %1 s").arg(kTimeLimitMs / 1000), {}};
+    reported_ = false;
+    report(d);
+  });
+  connect(&process_, &QProcess::readyReadStandardOutput, this, [this] { json_ += process_.readAllStandardOutput(); });
+  connect(&process_, &QProcess::readyReadStandardError, this, [this] { errors_ += process_.readAllStandardError(); });
+  connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+    json_ += process_.readAllStandardOutput();
+    errors_ += process_.readAllStandardError();
+    report(parseProbeOutput(json_, errors_, status == QProcess::NormalExit ? code : -1, path_));
+  });
+  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    // Not started: nothing is known of the file, which is not its fault.
+    if (error != QProcess::FailedToStart) return;
+    MediaDetails d;
+    const QFileInfo info(path_);
+    if (info.isFile()) d.fileSize = info.size();
+    d.failure = plainFailure(process_.errorString());
+    // QProcess may say so inside start(): the caller hears of it from the event loop.
+    QTimer::singleShot(0, this, [this, d] { report(d); });
+  });
+}
+
+MediaProbe::~MediaProbe() { end(); }
+
+void MediaProbe::start(const QString& probeTool, const QString& path) {
+  path_ = QFileInfo(path).absoluteFilePath();
+  process_.setStandardInputFile(QProcess::nullDevice());
+  process_.setProcessEnvironment(toolProcessEnvironment());
+  prepareToolProcess(process_, true);
+  if (probeTool.isEmpty()) {
+    // No ffprobe: the file's size is all there is to tell.
+    QTimer::singleShot(0, this, [this] {
+      MediaDetails d;
+      const QFileInfo info(path_);
+      if (info.isFile()) d.fileSize = info.size();
+      report(d);
+    });
+    return;
+  }
+  limit_.start();
+  process_.start(probeTool, probeArguments(path_));
+}
+
+void MediaProbe::end() {
+  limit_.stop();
+  reported_ = true;
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.disconnect(this);
+  // ffprobe starts no programs of its own: ending it alone is enough, and it is reaped at once.
+  process_.kill();
+  process_.waitForFinished(1000);
+}
+
+void MediaProbe::report(const MediaDetails& details) {
+  if (reported_) return;
+  reported_ = true;
+  limit_.stop();
+  Q_EMIT finished(details);
+}
+
+}  // namespace kx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "media/MediaDetails.h"
+
+namespace kx {
+
+// ffprobe of the FFmpeg folder, found as the FFmpeg executable is (findConversionTool), else
+// on the PATH. Empty when there is none.
+QString findProbeTool(const QString& ffmpegDir);
+
+// ffprobe's arguments for one file: its details as JSON, errors only on the error output.
+QStringList probeArguments(const QString& absolutePath);
+
+// One file read by ffprobe without a shell and without waiting: standard input from the null
+// device, the environment a started tool gets, its own process group, tied to Korvex's life.
+// finished() follows exactly once per start, from the event loop, unless the reading is ended.
+class MediaProbe : public QObject {
+  Q_OBJECT
+ public:
+  explicit MediaProbe(QObject* parent = nullptr);
+  // A reading still going on is ended.
+  ~MediaProbe() override;
+
+  // An ffprobe that has not answered after this long is ended and the file counts as unreadable
+  // (a named pipe or a stalled network share would hold a reading slot for ever).
+  static constexpr int kTimeLimitMs = 60000;
+
+  void start(const QString& probeTool, const QString& path);
+  // Ends ffprobe now; finished is not reported afterwards.
+  void end();
+
+ Q_SIGNALS:
+  void finished(const kx::MediaDetails& details);
+
+ private:
+  void report(const MediaDetails& details);
+  QProcess process_;
+  QTimer limit_;
+  QString path_;
+  QByteArray json_;
+  QByteArray errors_;
+  bool reported_ = false;
+};
+
+}  // namespace kx
