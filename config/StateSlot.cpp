@@ -158,8 +158,8 @@ StateOpening StateSlot::open() {
     d.state.leftovers = kept;
     if (d.state.listsEmpty() && kept.isEmpty()) {
       // Nothing left to offer: the slot goes.
-      QFile::remove(d.file);
-      QDir().rmdir(QFileInfo(d.file).absolutePath());
+      // (Held by us, so no copy starts in it meanwhile; a lock file of ours inside goes too.)
+      QDir(QFileInfo(d.file).absolutePath()).removeRecursively();
     } else {
       writeFileSafely(d.file, encodeListState(d.state));
     }
