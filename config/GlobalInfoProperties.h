@@ -99,6 +99,8 @@ KX_SET(SavePath_Type)
 KX_SET(SavePath_Value)
 // How many media files convert side by side: "AUTO" or a number
 KX_SET(FFM_Files_At_Once)
+// Whether last time's lists are offered back at start: "ON" (also blank) or "OFF"
+KX_SET(Restore_Lists_Flg)
 // Messages
 KX_LANG(Korvex_Msg01)
 KX_LANG(Korvex_Msg02)
@@ -129,6 +131,8 @@ KX_LANG(CV_Why_NoFolder)
 KX_LANG(CV_Why_NoEncoder)
 KX_LANG(CV_Why_PdfDamaged)
 KX_LANG(CV_Why_PdfProtected)
+// A waiting file of last time's lists that no longer exists ("%1" the path)
+KX_LANG(CV_Why_Gone)
 // A run: the caption of its Convert button while it works, and the words around its time left ("%1" the time)
 KX_LANG(CV_Btn_Stop)
 KX_LANG(CV_TimeLeft)

@@ -44,4 +44,14 @@ SaveResult saveSettings(const QString& programDir, const QString& userConfigDir,
   return r;
 }
 
+QString stateFolder(const QString& programDir, const QString& userConfigDir) {
+  const QString name = QStringLiteral("KorvexState/");
+  if (QFileInfo::exists(userSettingsFilePath(userConfigDir))) return userConfigDir + name;
+  const QString config = QFileInfo(settingsFilePath(programDir)).absolutePath() + QLatin1Char('/');
+  const QFileInfo own(config + name);
+  if (own.isDir() ? own.isWritable() : QFileInfo(config).isDir() && QFileInfo(config).isWritable())
+    return config + name;
+  return userConfigDir + name;
+}
+
 }  // namespace kx

@@ -26,4 +26,9 @@ SettingsSaveTarget settingsSaveTarget(const QString& programDir, const QString& 
 // for it, then rewrites the chosen file. A failed first save leaves no per-user copy behind.
 SaveResult saveSettings(const QString& programDir, const QString& userConfigDir, const PackagingControls& c);
 
+// The folder of Korvex's own state (the lists kept across a close, what running files write),
+// beside the settings: the per-user folder when the settings are kept per user, else
+// ConvertConfig/ beside the program when it can be written, else the per-user folder.
+QString stateFolder(const QString& programDir, const QString& userConfigDir);
+
 }  // namespace kx

@@ -29,9 +29,10 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
-  // causes of a failed file, the Stop caption, the time left's words, the media files at once and
-  // the message of an eject that failed.
-  EXPECT_EQ(count, 116);
+  // causes of a failed file, the Stop caption, the time left's words, the media files at once,
+  // the message of an eject that failed, the reason of a restored file that no longer exists and
+  // whether last time's lists are offered back.
+  EXPECT_EQ(count, 118);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -42,10 +43,11 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
   // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
-  // ten causes of a failure, the Stop caption, the time left's words and the message of an eject
-  // that failed.
-  ASSERT_EQ(lang.size(), 87u);
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 8u);
+  // ten causes of a failure, the Stop caption, the time left's words, the message of an eject
+  // that failed and the reason of a restored file that no longer exists.
+  ASSERT_EQ(lang.size(), 88u);
+  // With the files converted side by side and whether last time's lists are offered back.
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 9u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {

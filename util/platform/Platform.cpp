@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "util/platform/DesktopFiles.h"
 #include "util/platform/DesktopSignals.h"
 #include "util/platform/DiskService.h"
 #include "util/platform/ProcessTable.h"
@@ -45,6 +46,11 @@ void Platform::exitNow(int code) { std::_Exit(code); }
 DesktopSignals& Platform::desktopSignals() const {
   if (!desktopSignals_) desktopSignals_ = makeSystemDesktopSignals();
   return *desktopSignals_;
+}
+
+DesktopFiles& Platform::desktopFiles() const {
+  if (!desktopFiles_) desktopFiles_ = makeSystemDesktopFiles();
+  return *desktopFiles_;
 }
 
 DiskService& Platform::diskService() const {

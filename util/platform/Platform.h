@@ -7,6 +7,7 @@
 
 namespace kx {
 
+class DesktopFiles;
 class DesktopSignals;
 class DiskService;
 
@@ -64,10 +65,13 @@ class Platform {
   // The desktop's disk service (finding, watching and ejecting removable drives), made at the
   // first use.
   virtual DiskService& diskService() const;
+  // Opening a file Korvex made and showing it in its folder, made at the first use.
+  virtual DesktopFiles& desktopFiles() const;
 
  private:
   mutable std::unique_ptr<DesktopSignals> desktopSignals_;
   mutable std::unique_ptr<DiskService> diskService_;
+  mutable std::unique_ptr<DesktopFiles> desktopFiles_;
 };
 
 // The folder of a path with a final "/".

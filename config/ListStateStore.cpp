@@ -1,0 +1,92 @@
+#include "config/ListStateStore.h"
+
+namespace kx {
+
+ListStateStore::ListStateStore(const QString& stateFolder, std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent), slot_(stateFolder) {
+  timer_.setSingleShot(true);
+  timer_.setInterval(delay);
+  connect(&timer_, &QTimer::timeout, this, [this] { saveNow(); });
+}
+
+ListStateStore::~ListStateStore() = default;
+
+StateOpening ListStateStore::open(bool offer) {
+  StateOpening opening = slot_.open();
+  leftovers_ = opening.state.leftovers;
+  offered_ = opening.state;
+  offered_.leftovers.clear();
+  offering_ = offer && unconvertedCount(offered_) > 0;
+  if (!offering_ && opening.ok && !opening.state.listsEmpty()) {
+    // Nothing to offer: the old lists go now, not at the first change.
+    offered_ = {};
+    const WriteResult w = saveNow();
+    if (!w.ok) opening.logLines << QStringLiteral("The list state could not be saved: ") + w.message();
+  }
+  if (!offering_) offered_ = {};
+  return opening;
+}
+
+void ListStateStore::restore() {
+  offering_ = false;
+  offered_ = {};
+  timer_.stop();
+  saveNow();
+}
+
+void ListStateStore::dismiss() { restore(); }
+
+void ListStateStore::listsChanged() {
+  // While last time's lists are offered they stay in the file as they were.
+  if (!offering_ && slot_.held() && !timer_.isActive()) timer_.start();
+}
+
+WriteResult ListStateStore::flush() {
+  if (!timer_.isActive()) {
+    WriteResult nothing;
+    nothing.ok = true;
+    nothing.path = slot_.filePath();
+    return nothing;
+  }
+  timer_.stop();
+  return saveNow();
+}
+
+WriteResult ListStateStore::recordLeftover(LeftoverKind kind, const QString& path) {
+  const Leftover l{kind, path};
+  if (!leftovers_.contains(l)) leftovers_ << l;
+  return saveNow();
+}
+
+WriteResult ListStateStore::forgetLeftover(const QString& path) {
+  const qsizetype before = leftovers_.size();
+  leftovers_.removeIf([&](const Leftover& l) { return l.path == path; });
+  if (leftovers_.size() == before) {
+    WriteResult nothing;
+    nothing.ok = true;
+    nothing.path = slot_.filePath();
+    return nothing;
+  }
+  return saveNow();
+}
+
+void ListStateStore::close() {
+  flush();
+  slot_.release();
+}
+
+WriteResult ListStateStore::saveNow() {
+  // A save writes the whole state, so a pending change of the lists goes with it.
+  timer_.stop();
+  ListState s;
+  if (offering_)
+    s = offered_;
+  else if (source_)
+    s = source_();
+  s.leftovers = leftovers_;
+  const WriteResult w = slot_.save(s);
+  if (!w.ok) Q_EMIT saveFailed(w.message());
+  return w;
+}
+
+}  // namespace kx
