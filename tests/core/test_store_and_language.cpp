@@ -43,9 +43,10 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
   // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
   // ten causes of a failure, the Stop caption, the time left's words and the message of an eject
-  // that failed.
-  ASSERT_EQ(lang.size(), 87u);
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 8u);
+  // that failed; and the 25 texts of captions, titles and messages that once stood only in the code.
+  ASSERT_EQ(lang.size(), 112u);
+  // With the number of media files at once and the three tabs' last add-files folders.
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 11u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {
