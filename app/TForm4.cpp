@@ -58,7 +58,7 @@ TForm4::~TForm4() { qApp->removeEventFilter(this); }
 
 void TForm4::buildWindow() {
   // The keyboard focus frame is drawn so that it is plainly seen, on every control.
-  if (!qobject_cast<kx::FocusStyle*>(QApplication::style()))
+  if (!dynamic_cast<kx::FocusStyle*>(QApplication::style()))
     QApplication::setStyle(new kx::FocusStyle(QStyleFactory::create(QApplication::style()->name())));
   setWindowTitle(QStringLiteral("Korvex"));
   setFont(kx::pixelFont(11));

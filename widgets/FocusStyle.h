@@ -8,8 +8,6 @@ namespace kx {
 // a dark blue (over 7:1 against the light backgrounds) around the focused button, choice or
 // list item, and over the frame of a focused list or text box.
 class FocusStyle : public QProxyStyle {
-  Q_OBJECT
-
  public:
   using QProxyStyle::QProxyStyle;
   static QColor frameColour();

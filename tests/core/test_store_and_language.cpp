@@ -30,8 +30,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
   // causes of a failed file, the Stop caption, the time left's words, the media files at once and
-  // the message of an eject that failed.
-  EXPECT_EQ(count, 116);
+  // the message of an eject that failed; the 25 window texts that once stood only in the code and
+  // the three tabs' last add-files folders.
+  EXPECT_EQ(count, 144);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
