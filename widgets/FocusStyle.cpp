@@ -34,6 +34,12 @@ void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
 void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
   QProxyStyle::drawControl(element, option, painter, widget);
+  // Push buttons show their focus by a faint outline of the style's own: the frame goes round
+  // the whole button.
+  if (element == CE_PushButton && (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+    drawFrame(painter, option->rect);
+    return;
+  }
   // A focused list or text box: its frame turns into the focus frame.
   if (element == CE_ShapedFrame && widget && widget->hasFocus() && qobject_cast<const QAbstractScrollArea*>(widget))
     drawFrame(painter, option->rect);
