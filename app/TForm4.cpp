@@ -11,15 +11,17 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "app/ShowRequests.h"
-#include "help/HelpTab.h"
 #include "config/LanguageFile.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsLocation.h"
+#include "help/HelpTab.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
@@ -31,6 +33,8 @@
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FocusStyle.h"
+#include "widgets/QtTranslations.h"
 #include "widgets/Widgets.h"
 
 namespace {
@@ -53,13 +57,16 @@ TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QList<QByte
 TForm4::~TForm4() { qApp->removeEventFilter(this); }
 
 void TForm4::buildWindow() {
+  // The keyboard focus frame is drawn so that it is plainly seen, on every control.
+  if (!dynamic_cast<kx::FocusStyle*>(QApplication::style()))
+    QApplication::setStyle(new kx::FocusStyle(QStyleFactory::create(QApplication::style()->name())));
   setWindowTitle(QStringLiteral("Korvex"));
   setFont(kx::pixelFont(11));
   auto* client = new QWidget(this);
   client->setFixedSize(857, 601);
   setCentralWidget(client);
 
-  mMenu = menuBar()->addMenu(QStringLiteral("Menu"));
+  mMenu = menuBar()->addMenu(QStringLiteral("&Menu"));
   mAddFiles = mMenu->addAction(QStringLiteral("Add files…"));
   mAddFiles->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   connect(mAddFiles, &QAction::triggered, this, [this] { mAddFilesClick(); });
@@ -103,6 +110,25 @@ void TForm4::buildWindow() {
   setFixedSize(sizeHint());
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   kx::pressButtonsOnEnter(this);
+  // Esc stops the run of the tab in front, as its Stop button does.
+  auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(stop, &QShortcut::activated, this, [this] { stopRunInFront(); });
+}
+
+void TForm4::stopRunInFront() {
+  switch (iTabIndex) {
+    case 0:
+      TabSheet1->stopRun();
+      break;
+    case 1:
+      TabSheet2->stopRun();
+      break;
+    case 2:
+      TabSheet6->stopRun();
+      break;
+    default:
+      break;
+  }
 }
 
 void TForm4::FormCreate(const QList<QByteArray>& arguments) {
@@ -144,6 +170,8 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   iTabIndex = 0;
 
   const QString tmpLanguage = platform.languageName();
+  // Qt's standard dialogs and buttons speak the same language as the window.
+  kx::installQtTranslations(tmpLanguage, this);
   const kx::LanguagePaths paths = kx::chooseLanguagePaths(tmpLanguage, st.programDir);
   st.sCommandPath = paths.sCommandPath;
   st.GlobalInf = std::make_unique<TGlobalInfo>();
@@ -232,7 +260,13 @@ void TForm4::settingsStepAtStart() {
 
 bool TForm4::setSave() {
   finishTabs();
-  const kx::SaveResult r = kx::saveSettings(st.programDir, st.userConfigDir, TabSheet6->controls());
+  kx::PackagingControls controls = TabSheet6->controls();
+  if (st.GlobalInf) {
+    controls.addFilesFolders[0] = st.GlobalInf->GetAddFiles_Folder_Media();
+    controls.addFilesFolders[1] = st.GlobalInf->GetAddFiles_Folder_Pdf();
+    controls.addFilesFolders[2] = st.GlobalInf->GetAddFiles_Folder_Packaging();
+  }
+  const kx::SaveResult r = kx::saveSettings(st.programDir, st.userConfigDir, controls);
   if (!r.ok) {
     dialogs.message(this, r.error);
     return false;

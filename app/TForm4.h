@@ -61,6 +61,8 @@ class TForm4 : public QMainWindow {
   void FormClose();
   void PageControl1Change(int index);
   void mExitClick();
+  // Esc: the run of the tab in front stops as its Stop button stops it; nothing without a run.
+  void stopRunInFront();
   // "Add files…": the file dialog for the tab in front, whose list takes the chosen files.
   void mAddFilesClick();
   // The language file's texts on the window; LaterTabs: only on the PDF and packaging tabs,

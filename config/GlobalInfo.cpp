@@ -39,4 +39,9 @@ QString stopCaption(const TGlobalInfo* texts) {
   return own.trimmed().isEmpty() ? QStringLiteral("Stop") : own;
 }
 
+QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, const QString& builtIn) {
+  const QString own = texts ? (texts->*get)() : QString();
+  return own.trimmed().isEmpty() ? builtIn : own;
+}
+
 }  // namespace kx

@@ -47,4 +47,6 @@ namespace kx {
 CauseTexts causeTexts(const TGlobalInfo& texts);
 // The caption of a Convert button while its run works: the language file's, else "Stop".
 QString stopCaption(const TGlobalInfo* texts);
+// The language file's text, or the built-in one when the file gives none or is missing.
+QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, const QString& builtIn);
 }  // namespace kx

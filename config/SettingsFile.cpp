@@ -58,6 +58,11 @@ PackagingSettings settingsFromStore(const TGlobalInfo& store) {
   return s;
 }
 
+QStringList addFilesFolderKeys() {
+  return {QStringLiteral("AddFiles_Folder_Media"), QStringLiteral("AddFiles_Folder_Pdf"),
+          QStringLiteral("AddFiles_Folder_Packaging")};
+}
+
 QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const PackagingControls& c) {
   const QByteArray crlf = "\r\n";
   const QString usbKey = QStringLiteral("Usb_Key_Protection_Flg");
@@ -68,10 +73,18 @@ QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const Packaging
   auto entry = [&](const QString& key, const QString& value) -> QByteArray {
     return (key + QLatin1Char('=') + value).toUtf8() + crlf;
   };
+  const QStringList folderKeys = addFilesFolderKeys();
+  bool folderWritten[3] = {false, false, false};
   QByteArray t;
   for (const QByteArray& line : oldLines) {
     const QString probe = QString::fromUtf8(line).toLower();
-    if (probe.startsWith(usbKey.toLower())) {
+    int folder = -1;
+    for (int i = 0; i < 3 && folder < 0; ++i)
+      if (probe.startsWith(folderKeys[i].toLower())) folder = i;
+    if (folder >= 0) {
+      if (!folderWritten[folder]) t += entry(folderKeys[folder], c.addFilesFolders[folder]);
+      folderWritten[folder] = true;
+    } else if (probe.startsWith(usbKey.toLower())) {
       t += entry(usbKey, onOff(c.autoDetection));
     } else if (probe.startsWith(streamKey.toLower())) {
       t += entry(streamKey, onOff(c.tvStream));
@@ -86,6 +99,9 @@ QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const Packaging
       t += line + crlf;
     }
   }
+  // A file from before these keys learns them once there is a folder to remember.
+  for (int i = 0; i < 3; ++i)
+    if (!folderWritten[i] && !c.addFilesFolders[i].isEmpty()) t += entry(folderKeys[i], c.addFilesFolders[i]);
   return t;
 }
 

@@ -37,7 +37,12 @@ struct PackagingControls {
   bool tvStream = false;
   int savePathType = 1;  // 0 when no radio button is checked
   QString userFolder;
+  // The folder each tab's add-files dialog last took files from (media, PDF, packaging); blank
+  // when it never did.
+  QString addFilesFolders[3];
 };
+// The keys of those folders, in the same order.
+QStringList addFilesFolderKeys();
 // The new bytes of the settings file (without the byte-order mark), from its old lines as
 // read: every line the writer does not manage goes back byte for byte.
 QByteArray buildSettingsBytes(const QList<QByteArray>& oldLines, const PackagingControls& c);

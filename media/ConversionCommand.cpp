@@ -144,8 +144,7 @@ namespace {
 FailureCause causeOfFFmpegLine(const QString& line, bool inputHasVideo, bool inputHasAudio) {
   static const QRegularExpression streamMap(QStringLiteral("^Stream map '[^']*:([av])[^']*' matches no streams"));
   const QRegularExpressionMatch map = streamMap.match(line.trimmed());
-  if (map.hasMatch())
-    return map.captured(1) == QLatin1String("a") ? FailureCause::NoSound : FailureCause::NoPicture;
+  if (map.hasMatch()) return map.captured(1) == QLatin1String("a") ? FailureCause::NoSound : FailureCause::NoPicture;
   if (line.contains(QLatin1String("does not contain any stream"))) {
     if (inputHasVideo && !inputHasAudio) return FailureCause::NoSound;
     if (inputHasAudio && !inputHasVideo) return FailureCause::NoPicture;
@@ -169,7 +168,8 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
     if (line.startsWith(QLatin1String("Input #"))) inInput = true;
     if (line.startsWith(QLatin1String("Output #")) || line.startsWith(QLatin1String("Stream mapping"))) inInput = false;
     if (!inInput || !line.trimmed().startsWith(QLatin1String("Stream #"))) continue;
-    hasVideo = hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
+    hasVideo =
+        hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
     hasAudio = hasAudio || line.contains(QLatin1String(": Audio:"));
   }
   // On the input's side the first report says what kind of trouble it is, and FFmpeg's last
@@ -208,8 +208,10 @@ bool promotePartialOutput(const QString& partial, const QString& target, QString
   return false;
 }
 
-QString sizeLabel(qint64 bytes) {
-  return QStringLiteral("Size : ") + QString::number(double(bytes) / 1024.0 / 1024.0, 'f', 0) + QStringLiteral(" MB");
+QString sizeLabel(qint64 bytes, const QString& words) {
+  const QString mb = QString::number(double(bytes) / 1024.0 / 1024.0, 'f', 0);
+  if (!trimText(words).isEmpty()) return QString(words).replace(QStringLiteral("%1"), mb);
+  return QStringLiteral("Size : ") + mb + QStringLiteral(" MB");
 }
 
 }  // namespace kx

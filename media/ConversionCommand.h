@@ -63,6 +63,7 @@ bool outputIsComplete(const QString& path);
 bool promotePartialOutput(const QString& partial, const QString& target, QString* error);
 
 // "Size : N MB" with the size in MiB rounded to a whole number.
-QString sizeLabel(qint64 bytes);
+// `words` puts the number in the user's words ("%1" the MB); blank for the built-in ones.
+QString sizeLabel(qint64 bytes, const QString& words = QString());
 
 }  // namespace kx

@@ -80,7 +80,7 @@ void MediaJob::start() {
   qint64 size = 0;
   QString error;
   if (!GetFileLength(source_, &size, &error)) return fail(plainFailure(error));
-  Q_EMIT sizeLabel(kx::sizeLabel(size));
+  Q_EMIT sizeLabel(kx::sizeLabel(size, settings_.sizeWords));
   // A folder made here goes again when the file fails and nothing else came into it.
   madeFolders_ = missingFolders(folder_);
   Failure failure;

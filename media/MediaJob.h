@@ -21,6 +21,7 @@ struct MediaFileSettings {
   QString userFolder;         // the typed output folder, absolute; blank for driveRoot + "MyContent"
   QString driveRoot;          // strCurrentPath
   CauseTexts why;             // the user's words for the causes of a failure
+  QString sizeWords;          // the size label's words ("%1" the MB); blank for the built-in ones
 };
 
 // The output a media file's conversion writes with these settings: the one file, or the

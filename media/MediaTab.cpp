@@ -149,7 +149,9 @@ void MediaTab::buildControls() {
   btnFFMClear = place(new QPushButton(QStringLiteral("Clear"), this), 341, 518, 75, 30);
   btnFFMChange = place(new QPushButton(QStringLiteral("Change"), this), 667, 490, 150, 60);
   btnFFMChange->setFont(kx::pixelFont(24, true));
-  kx::setTextColour(btnFFMChange, QPalette::ButtonText, QColor(0xe8, 0xc0, 0x00), QColor(0xb8, 0xb8, 0xb8));
+  // The yellow of the design darkened in its own hue, so the caption reads at 6:1 against the
+  // button's light grey.
+  kx::setTextColour(btnFFMChange, QPalette::ButtonText, QColor(0x6c, 0x59, 0x00), QColor(0xb8, 0xb8, 0xb8));
 
   Image1 = place(new QLabel(this), 690, 357, 112, 112);
   Image1->setScaledContents(true);
@@ -265,7 +267,7 @@ void MediaTab::readParameterData(const QString& contentType) {
   if (r.exists && r.ok && r.allCategories) {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    ComboBox1->addItem(QStringLiteral("All"));
+    ComboBox1->addItem(kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Tab1_cb_All, QStringLiteral("All")));
     ComboBox1->addItems(r.categories);
     ComboBox1->setCurrentIndex(st_.lumatoFileType.isEmpty() ? 0 : -1);
   }
@@ -307,7 +309,8 @@ void MediaTab::clearWaitingList() { engine_.clear(); }
 void MediaTab::ComboBox1Change() {
   st_.lumatoFile.clear();
   st_.lumatoFileType.clear();
-  const QString category = ComboBox1->currentText();
+  // The first choice is every category, whatever the language calls it.
+  const QString category = ComboBox1->currentIndex() == 0 ? QStringLiteral("ALL") : ComboBox1->currentText();
   clearTypeList();
   clearWaitingList();
   SuffixList.clear();
@@ -406,14 +409,16 @@ void MediaTab::btnFFMChangeClick() {
     return;
   }
   if (LExe.isEmpty()) {
-    dialogs_.message(window(), QStringLiteral("Select Convert Type."));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_SelectType,
+                                          QStringLiteral("Select Convert Type.")));
     return;
   }
   const QString ffmpegDir =
       st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
   const QString exePath = kx::findConversionTool(ffmpegDir, LExe);
   if (exePath.isEmpty()) {
-    dialogs_.message(window(), QStringLiteral("FFMpeg Convert Component Is Not Found"));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_NoFFmpeg,
+                                          QStringLiteral("FFMpeg Convert Component Is Not Found")));
     return;
   }
   if (engine_.count() == 0) return;
@@ -436,7 +441,8 @@ void MediaTab::btnFFMChangeClick() {
                                  raFFMSame->isChecked(),
                                  kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
                                  st_.strCurrentPath,
-                                 why_};
+                                 why_,
+                                 st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_Size() : QString()};
   });
   connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
   engine_.start(std::move(run));
@@ -506,8 +512,9 @@ void MediaTab::onRunEnded() {
     else
       LoadGifThree();
     FGIFState = QStringLiteral("3");
-    kx::setLabelText(lblFN, QStringLiteral("[ ") + kx::trimText(selected.MENU) + QStringLiteral(" ]") +
-                                QStringLiteral(" Convert Over."));
+    const QString words =
+        kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_ConvertOver, QStringLiteral("[ %1 ] Convert Over."));
+    kx::setLabelText(lblFN, QString(words).replace(QStringLiteral("%1"), kx::trimText(selected.MENU)));
   }
   setRunControlsEnabled(true);
   btnFFMChange->setText(changeCaption_);
@@ -520,11 +527,13 @@ void MediaTab::abortRun() { engine_.abort(); }
 
 bool MediaTab::typeTakesFiles() {
   if (ListView1->selectedItems().isEmpty()) {
-    dialogs_.message(window(), QStringLiteral("Select the item you want to transform"));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_SelectItem,
+                                          QStringLiteral("Select the item you want to transform")));
     return false;
   }
   if (SuffixList.isEmpty()) {
-    dialogs_.message(window(), QStringLiteral("Selected the item Input_Format Error"));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_InputFormatError,
+                                          QStringLiteral("Selected the item Input_Format Error")));
     return false;
   }
   return true;
@@ -545,9 +554,20 @@ QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
 void MediaTab::addFilesClick() {
   // The type comes first: without one, choosing files would be in vain.
   if (!typeTakesFiles()) return;
-  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  const TGlobalInfo* g = st_.GlobalInf.get();
+  const QStringList files = kx::chooseFiles(
+      dialogs_, window(),
+      kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Media, QStringLiteral("Add video or audio files to convert")),
+      SuffixList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Media, &TGlobalInfo::SetAddFiles_Folder_Media,
+      platform_.homeDir());
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
-    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
+    dialogs_.message(window(),
+                     kx::refusedFilesMessage(offer.refused, g->GetKorvex_Msg04(), SuffixList, g->GetCV_Msg_Accepted()));
+}
+
+void MediaTab::stopRun() {
+  if (engine_.running()) btnFFMChangeClick();
 }
 
 void MediaTab::LoadGifOne() {

@@ -84,6 +84,8 @@ class MediaTab : public QWidget {
   // button reads "Stop" and stops it: FFmpeg ends, what it wrote goes, and the files that were
   // converting are waiting again.
   void btnFFMChangeClick();
+  // Esc: as the Stop button, while a run works.
+  void stopRun();
   // The files of a drop on this tab, after the type checks; the names among them that are
   // not valid text come as `unusable` and are returned when this tab would take them.
   QStringList takeDrop(const QList<QByteArray>& paths);

@@ -214,6 +214,10 @@ void PackagingTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont01, kx::labelOf(lblDescriptiont01)},
                         {&TGlobalInfo::GetCV_Tab4_lbl_Descriptiont02, kx::labelOf(lblDescriptiont02)},
                         {&TGlobalInfo::GetCV_Tab4_btn_Start, kx::captionOf(btnScrambleStart)},
+                        {&TGlobalInfo::GetCV_M_Dismara, kx::plainCaptionOf(btnDismara)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Clear, kx::labelOf(lblClearInputFile)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Clear, kx::labelOf(lblScrambleLogClear)},
+                        {&TGlobalInfo::GetCV_Tab4_lbl_Output, kx::labelOf(lblScrambleLogOutput)},
                         // Names for a screen reader: the caption that stands for the control
                         // elsewhere (its tab, its choice, the menu item that does the same).
                         {&TGlobalInfo::GetCV_Tab4_tab1_Title, kx::accessibleNameOf(mInputFiles)},
@@ -266,12 +270,19 @@ void PackagingTab::offerInputFile(const QString& path) {
       addInputFile(path);
       break;
     case kx::PackagingOffer::Reject:
-      dialogs_.message(
-          this, kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg04());
+      refuseInputFile(path);
       break;
     case kx::PackagingOffer::Skip:
       break;
   }
+}
+
+void PackagingTab::refuseInputFile(const QString& path) {
+  // The tab's message, then what the tab takes.
+  QString text = kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg04();
+  const QString accepted = kx::acceptedTypesLine(Encryption_name_extensionList, st_.GlobalInf->GetCV_Msg_Accepted());
+  if (!accepted.isEmpty()) text += QStringLiteral("\r\n") + accepted;
+  dialogs_.message(this, text);
 }
 
 QString PackagingTab::memoText(const QPlainTextEdit* memo) { return memoLines(memo).join(QStringLiteral("\r\n")); }
@@ -384,7 +395,7 @@ void PackagingTab::btnScrambleStartClick() {
     case Stop::None:
       break;
   }
-  if (!check.question.isEmpty() && !dialogs_.askYesNo(this, QStringLiteral("Warning"), check.question)) return;
+  if (!check.question.isEmpty() && !dialogs_.askYesNo(this, warningCaption(), check.question)) return;
 
   const kx::PackagingRunSettings settings = start.settings(form(), FScramble, Encryption_name_extensionList,
                                                            Encryption_body_extensionList, Stream_extensionList);
@@ -426,8 +437,21 @@ QStringList PackagingTab::takeDrop(const QStringList& paths, const QList<QByteAr
   return shown;
 }
 
+QString PackagingTab::warningCaption() const {
+  return kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_Warning, QStringLiteral("Warning"));
+}
+
+void PackagingTab::stopRun() {
+  if (engine_.running() && btnScrambleStart->isEnabled()) btnScrambleStartClick();
+}
+
 void PackagingTab::lblAddInputFileClick() {
-  const QStringList files = dialogs_.openFiles(this);
+  const TGlobalInfo* g = st_.GlobalInf.get();
+  const QStringList files = kx::chooseFiles(
+      dialogs_, this,
+      kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Packaging, QStringLiteral("Add source files to protect")),
+      Encryption_name_extensionList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Packaging,
+      &TGlobalInfo::SetAddFiles_Folder_Packaging, platform_.homeDir());
   for (const QString& path : files)
     if (!kx::trimText(path).isEmpty()) offerInputFile(path);
 }
@@ -457,7 +481,7 @@ void PackagingTab::lblScrambleLogOutputClick() {
   // The dialog asked about the name chosen, not about the ".txt" name written instead.
   const QFileInfo targetInfo(target);
   if (target != chosen && (targetInfo.exists() || targetInfo.isSymLink()) &&
-      !dialogs_.askYesNo(this, QStringLiteral("Warning"),
+      !dialogs_.askYesNo(this, warningCaption(),
                          kx::visibleName(target) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg13()))
     return;
   const kx::LogSaveResult r = kx::saveLogFile(target, memoText(mScrnmbleLog));

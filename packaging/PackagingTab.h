@@ -74,6 +74,8 @@ class PackagingTab : public QWidget {
   // further file starts.
   void btnScrambleStartClick();
   void lblAddInputFileClick();
+  // Esc: as the Stop button, while a run works.
+  void stopRun();
   void lblClearInputFileClick();
   void lblAddOutputFolderClick();
   void Timer2Timer();
@@ -96,6 +98,9 @@ class PackagingTab : public QWidget {
   void closeRequested();
 
  private:
+  // A file the tab does not take: named, with what the tab takes.
+  void refuseInputFile(const QString& path);
+  QString warningCaption() const;
   // The controls, named as the layout names them (their object names too).
   QLabel* lblTitle01 = nullptr;
   QPushButton* btnUsbTypeCheck = nullptr;

@@ -138,7 +138,7 @@ void PdfJob::countPages() {
   if (!QFileInfo(work_.pageFolder).isDir()) return;
   int pages = 0;
   for (QDirIterator it(work_.pageFolder, QDir::Files | QDir::Hidden); it.hasNext(); it.next()) ++pages;
-  Q_EMIT pageLabel(pageCountText(pages, pageCount_));
+  Q_EMIT pageLabel(pageCountText(pages, pageCount_, render_.pageWords));
   Q_EMIT progress(pageFraction(pages, pageCount_));
 }
 
@@ -165,8 +165,9 @@ void PdfJob::afterCheck(const QString& problem) {
   // A page cut off short most often means the working disk filled up.
   if (!problem.isEmpty()) return fail(workFailure(plainFailure(problem), work_.pageFolder, true));
   pageTimer_.stop();
-  Q_EMIT pageLabel(pageCountText(pageCount_, pageCount_));
-  Q_EMIT totalLabel(QStringLiteral("Processing..."));
+  Q_EMIT pageLabel(pageCountText(pageCount_, pageCount_, render_.pageWords));
+  Q_EMIT totalLabel(trimText(render_.processingWords).isEmpty() ? QStringLiteral("Processing...")
+                                                                : render_.processingWords);
   const QString base = pdfBaseName(extractFileName(pdf_));
   const QString wanted = wantedOutputFolder(pdf_, choice_.userFolder ? choice_.userFolder() : QString(), base);
   outputParent_ = QFileInfo(wanted).absolutePath();

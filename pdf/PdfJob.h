@@ -27,6 +27,9 @@ struct PdfRenderSettings {
   PdfResolution dpi = 300;
   int processes = 1;  // renderers per PDF, each with its own range of pages
   CauseTexts why;     // the user's words for the causes of a failure
+  // The status lines' words ("%1" / "%2" pages done and all); blank for the built-in ones.
+  QString pageWords;
+  QString processingWords;
 };
 
 // What a PDF's job reads while it works; each is read when the job comes to it.

@@ -123,7 +123,8 @@ QString totalProgressText(int index, int count, const QString& pdfPath) {
          QStringLiteral(" ] : ") + visibleName(extractFileName(pdfPath));
 }
 
-QString pageCountText(int done, int pageCount) {
+QString pageCountText(int done, int pageCount, const QString& words) {
+  if (!trimText(words).isEmpty()) return words.arg(done).arg(pageCount);
   return QStringLiteral("PageCount : ") + QString::number(done) + QStringLiteral(" / ") + QString::number(pageCount);
 }
 

@@ -77,6 +77,7 @@ QString partialOutputFolder(const QString& folder, int attempt = 0);
 
 // The labels of a run.
 QString totalProgressText(int index, int count, const QString& pdfPath);  // "[ 2 / 5 ] : Report.pdf"
-QString pageCountText(int done, int pageCount);                           // "PageCount : 3 / 12"
+// "PageCount : 3 / 12", or `words` with "%1" the pages done and "%2" all when it is not blank.
+QString pageCountText(int done, int pageCount, const QString& words = QString());
 
 }  // namespace kx

@@ -192,6 +192,8 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_btn_Delete, kx::captionOf(btnPdfDelete)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Clear, kx::captionOf(btnPdfClear)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Change, kx::captionOf(btnPdfChange)},
+                        {&TGlobalInfo::GetCV_Tab2_gr5_Title, kx::titleOf(GroupBox5)},
+                        {&TGlobalInfo::GetCV_Tab2_ra_FileName2, kx::choiceOf(raFileName2)},
                         // The folder's name for a screen reader is its choice's caption.
                         {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediPdfToPngUserPath)},
                     });
@@ -264,7 +266,8 @@ void PdfTab::btnPdfChangeClick() {
   }
   const QString tool = kx::findPdfTool(st_.configDir());
   if (tool.isEmpty()) {
-    dialogs_.message(window(), QStringLiteral("PDF Convert Component Is Not Found"));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_NoPdfTool,
+                                          QStringLiteral("PDF Convert Component Is Not Found")));
     return;
   }
   // Type and resolution are fixed for the whole run.
@@ -272,6 +275,10 @@ void PdfTab::btnPdfChangeClick() {
   render.tool = tool;
   render.processes = renderProcesses;
   render.why = why_;
+  if (st_.GlobalInf) {
+    render.pageWords = st_.GlobalInf->GetCV_Lbl_PageCount();
+    render.processingWords = st_.GlobalInf->GetCV_Lbl_Processing();
+  }
   render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
   render.dpi = 0;
   if (!raPdfNone->isChecked()) {
@@ -285,7 +292,8 @@ void PdfTab::btnPdfChangeClick() {
       render.dpi = 600;
   }
   if (engine_.count() == 0) {
-    dialogs_.message(window(), QStringLiteral("Please Add files (Drag & Drop Files Or Folder)"));
+    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_AddFiles,
+                                          QStringLiteral("Please Add files (Drag & Drop Files Or Folder)")));
     return;
   }
   QString userFolder;
@@ -342,7 +350,8 @@ void PdfTab::onRunEnded(bool endedEarly) {
   }
   if (!stopReason_.isEmpty()) dialogs_.message(window(), std::exchange(stopReason_, QString()));
   if (endedEarly) return;
-  kx::setLabelText(lblTotalProgress, QStringLiteral("PDF Convert Over."));
+  kx::setLabelText(lblTotalProgress, kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_PdfOver,
+                                                QStringLiteral("PDF Convert Over.")));
   lblPageProgress->clear();
 }
 
@@ -357,7 +366,18 @@ kx::OfferedFiles PdfTab::takeFiles(const QList<QByteArray>& paths) {
 QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) { return takeFiles(paths).unusable; }
 
 void PdfTab::addFilesClick() {
-  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(dialogs_.openFiles(window())));
+  const TGlobalInfo* g = st_.GlobalInf.get();
+  const QStringList accepted{QStringLiteral(".pdf")};
+  const QStringList files = kx::chooseFiles(
+      dialogs_, window(),
+      kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Pdf, QStringLiteral("Add PDF files to turn into images")), accepted,
+      *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Pdf, &TGlobalInfo::SetAddFiles_Folder_Pdf, platform_.homeDir());
+  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
-    dialogs_.message(window(), kx::refusedFilesMessage(offer.refused, st_.GlobalInf->GetKorvex_Msg04()));
+    dialogs_.message(window(),
+                     kx::refusedFilesMessage(offer.refused, g->GetKorvex_Msg04(), accepted, g->GetCV_Msg_Accepted()));
+}
+
+void PdfTab::stopRun() {
+  if (engine_.running()) btnPdfChangeClick();
 }

@@ -49,6 +49,8 @@ class PdfTab : public QWidget {
   // Starts the run; during a run the button reads "Stop" and stops it: the renderers end, the
   // working folder goes, and the PDF that was rendering is waiting again.
   void btnPdfChangeClick();
+  // Esc: as the Stop button, while a run works.
+  void stopRun();
   void btnPdfDeleteClick();
   void btnPdfClearClick();
   void btnPdfBrowse2Click();

@@ -74,6 +74,46 @@ QString refusedFilesMessage(const QStringList& shownNames, const QString& reason
   return shownNames.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + text;
 }
 
+namespace {
+// ".mp4" and ".MP4" name one type.
+QStringList distinctExtensions(const QStringList& accepted) {
+  QStringList out;
+  for (const QString& e : accepted) {
+    const QString t = trimText(e).toLower();
+    if (!t.isEmpty() && !out.contains(t)) out << t;
+  }
+  return out;
+}
+}  // namespace
+
+QString refusedFilesMessage(const QStringList& shownNames, const QString& reason, const QStringList& accepted,
+                            const QString& acceptedWords) {
+  const QString message = refusedFilesMessage(shownNames, reason);
+  const QString line = acceptedTypesLine(accepted, acceptedWords);
+  return line.isEmpty() ? message : message + QStringLiteral("\r\n") + line;
+}
+
+QString acceptedTypesLine(const QStringList& accepted, const QString& acceptedWords) {
+  QStringList names;
+  for (const QString& e : distinctExtensions(accepted)) names << (e.startsWith(QLatin1Char('.')) ? e.mid(1) : e);
+  if (names.isEmpty()) return {};
+  const QString words = trimText(acceptedWords).isEmpty() ? QStringLiteral("Accepted types: %1") : acceptedWords;
+  return QString(words).replace(QStringLiteral("%1"), names.join(QStringLiteral(", ")));
+}
+
+QStringList openFileFilters(const QStringList& accepted, const QString& acceptedWords, const QString& allFiles) {
+  QStringList patterns;
+  for (const QString& e : distinctExtensions(accepted))
+    patterns << QLatin1Char('*') + (e.startsWith(QLatin1Char('.')) ? e : QLatin1Char('.') + e);
+  QStringList filters;
+  if (!patterns.isEmpty()) {
+    const QString words = trimText(acceptedWords).isEmpty() ? QStringLiteral("Accepted files (%1)") : acceptedWords;
+    filters << QString(words).replace(QStringLiteral("%1"), patterns.join(QLatin1Char(' ')));
+  }
+  filters << (trimText(allFiles).isEmpty() ? QStringLiteral("All files (*)") : allFiles);
+  return filters;
+}
+
 bool acceptedForMedia(const QString& file, const QStringList& suffixList) {
   return suffixList.contains(extractFileExt(file).toLower());
 }

@@ -40,6 +40,15 @@ QList<QByteArray> chosenPaths(QStringList files);
 // The message for chosen files that a list does not take: their names, one a line, then the
 // reason the language file gives, or the built-in one when it gives none.
 QString refusedFilesMessage(const QStringList& shownNames, const QString& reason);
+// The same with a last line naming what the tab takes ("%1" in `acceptedWords`, else
+// "Accepted types: %1"), the extensions listed without their dots.
+QString refusedFilesMessage(const QStringList& shownNames, const QString& reason, const QStringList& accepted,
+                            const QString& acceptedWords);
+// The add-files dialog's filters: the accepted extensions ("%1" in `acceptedWords` for the
+// patterns, else "Accepted files (%1)"), then every file (`allFiles`, else "All files (*)").
+// That last line alone; empty when nothing is accepted.
+QString acceptedTypesLine(const QStringList& accepted, const QString& acceptedWords);
+QStringList openFileFilters(const QStringList& accepted, const QString& acceptedWords, const QString& allFiles);
 
 // The media tab's test: the lower-cased extension is one of the accepted suffixes.
 bool acceptedForMedia(const QString& file, const QStringList& suffixList);

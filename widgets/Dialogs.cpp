@@ -1,7 +1,12 @@
 #include "widgets/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include "config/GlobalInfo.h"
+#include "util/DropRules.h"
+#include "util/TextRules.h"
 
 namespace kx {
 
@@ -17,11 +22,30 @@ QString Dialogs::pickFolder(QWidget* parent, const QString& start) {
   return QFileDialog::getExistingDirectory(parent, QString(), start);
 }
 
-QStringList Dialogs::openFiles(QWidget* parent) { return QFileDialog::getOpenFileNames(parent); }
+QStringList Dialogs::openFiles(QWidget* parent, const QString& title, const QStringList& filters,
+                               const QString& folder) {
+  return QFileDialog::getOpenFileNames(parent, title, folder, filters.join(QStringLiteral(";;")));
+}
 
 QString Dialogs::saveFile(QWidget* parent, const QString& proposedName, const QString& filter) {
   return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter, nullptr,
                                       QFileDialog::DontConfirmOverwrite);
+}
+
+QStringList chooseFiles(Dialogs& dialogs, QWidget* parent, const QString& title, const QStringList& accepted,
+                        TGlobalInfo& store, QString (TGlobalInfo::*lastFolder)() const,
+                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home) {
+  QString folder = trimText((store.*lastFolder)());
+  // A folder that went (a stick pulled out) is not offered.
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = home;
+  const QStringList filters = openFileFilters(accepted, store.GetCV_Dlg_Accepted(), store.GetCV_Dlg_AllFiles());
+  const QStringList files = dialogs.openFiles(parent, title, filters, folder);
+  for (const QString& file : files)
+    if (!trimText(file).isEmpty()) {
+      (store.*setLastFolder)(QFileInfo(file).absolutePath());
+      break;
+    }
+  return files;
 }
 
 }  // namespace kx

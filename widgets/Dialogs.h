@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QWidget;
+class TGlobalInfo;
 
 namespace kx {
 
@@ -17,11 +18,20 @@ class Dialogs {
   virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text);
   // A folder picker; empty when cancelled.
   virtual QString pickFolder(QWidget* parent, const QString& start);
-  // Several files at once; empty when cancelled.
-  virtual QStringList openFiles(QWidget* parent);
+  // Several files at once, under a title, offering the name filters in order (the first
+  // chosen) and opening in `folder`; empty when cancelled.
+  virtual QStringList openFiles(QWidget* parent, const QString& title, const QStringList& filters,
+                                const QString& folder);
   // A file to save to, proposing a name, with a name filter such as "*.txt"; empty when
   // cancelled. An existing file is replaced without asking.
   virtual QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter);
 };
+
+// A tab's add-files dialog: under `title`, filtered by the accepted extensions with a choice of
+// every file, opening in the folder the tab took files from last (the store's setting, else
+// `home`); the folder of the chosen files becomes that tab's last one.
+QStringList chooseFiles(Dialogs& dialogs, QWidget* parent, const QString& title, const QStringList& accepted,
+                        TGlobalInfo& store, QString (TGlobalInfo::*lastFolder)() const,
+                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home);
 
 }  // namespace kx

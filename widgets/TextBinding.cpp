@@ -20,8 +20,20 @@ void applyTexts(const TGlobalInfo& texts, const std::vector<TextBinding>& bindin
   }
 }
 
+QString withAltLetter(const QString& text, QChar letter) {
+  if (text.contains(QLatin1Char('&'))) return text;
+  if (!text.isEmpty() && text.at(0).unicode() < 128 && text.at(0).isLetter()) return QLatin1Char('&') + text;
+  return text + QStringLiteral("(&") + letter + QLatin1Char(')');
+}
+
+QString plainCaption(const QString& text) { return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 std::function<void(const QString&)> captionOf(QAbstractButton* button) {
   return [button](const QString& t) { button->setText(t); };
+}
+
+std::function<void(const QString&)> plainCaptionOf(QAbstractButton* button) {
+  return [button](const QString& t) { button->setText(plainCaption(t)); };
 }
 
 std::function<void(const QString&)> choiceOf(QAbstractButton* button) {

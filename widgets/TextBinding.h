@@ -29,6 +29,8 @@ void applyTexts(const TGlobalInfo& texts, const std::vector<TextBinding>& bindin
 
 // Where a text goes.
 std::function<void(const QString&)> captionOf(QAbstractButton* button);
+// The caption shown as written, "&" included.
+std::function<void(const QString&)> plainCaptionOf(QAbstractButton* button);
 // Radio buttons and check boxes grow to show a longer caption whole.
 std::function<void(const QString&)> choiceOf(QAbstractButton* button);
 std::function<void(const QString&)> labelOf(QLabel* label);
@@ -36,6 +38,11 @@ std::function<void(const QString&)> labelOf(LabelButton* label);
 std::function<void(const QString&)> titleOf(QGroupBox* group);
 std::function<void(const QString&)> tabOf(QTabWidget* tabs, int index);
 std::function<void(const QString&)> columnOf(QAbstractItemView* list, int column);
+// A menu title with an Alt-letter: the text as it is when it marks one with "&"; else its first
+// letter when that is a Latin one ("&Menu"), else `letter` after it ("メニュー(&M)").
+QString withAltLetter(const QString& text, QChar letter);
+// A text shown as it is on a button or menu item: each "&" doubled, so none marks an Alt-letter.
+QString plainCaption(const QString& text);
 // The name a screen reader reads for a control that shows no caption of its own.
 std::function<void(const QString&)> accessibleNameOf(QWidget* control);
 

@@ -176,3 +176,23 @@ TEST(SettingsFile, FailedSaveKeepsTheOldBytesAndSaysWhy) {
   EXPECT_EQ(kxt::readAll(path), old);
   ::chmod(QFile::encodeName(dir).constData(), 0755);
 }
+
+// The add-files dialogs' last folders: read into the store, replaced where the file has their
+// lines, added at the end of a file from before them once there is a folder to keep.
+TEST(SettingsFile, AddFilesFoldersReadAndWrittenBack) {
+  kxt::ProgramFolder folder(false);
+  const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+  kxt::writeFile(path, "SavePath_Type=1\r\nAddFiles_Folder_Pdf=/old/pdf\r\nother=x\r\n");
+  TGlobalInfo g;
+  ASSERT_TRUE(getConvSetInfo(path, g).ok);
+  EXPECT_EQ(g.GetAddFiles_Folder_Pdf(), QStringLiteral("/old/pdf"));
+  EXPECT_EQ(g.GetAddFiles_Folder_Media(), QString());
+
+  PackagingControls c;
+  c.addFilesFolders[0] = QStringLiteral("/new/media");
+  c.addFilesFolders[1] = QStringLiteral("/new/pdf");
+  ASSERT_TRUE(saveSettingsFile(path, c).written);
+  EXPECT_EQ(kxt::readAll(path), QByteArray("\xEF\xBB\xBF"
+                                           "SavePath_Type=1\r\nSavePath_Value=\r\nAddFiles_Folder_Pdf=/new/pdf\r\n"
+                                           "other=x\r\nAddFiles_Folder_Media=/new/media\r\n"));
+}

@@ -31,8 +31,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
   // causes of a failed file, the Stop caption, the time left's words, the media files at once,
   // the message of an eject that failed, the reason of a restored file that no longer exists and
-  // whether last time's lists are offered back.
-  EXPECT_EQ(count, 118);
+  // whether last time's lists are offered back; the 25 window texts that once stood only in the
+  // code, the three tabs' last add-files folders and the six row actions of the work lists.
+  EXPECT_EQ(count, 152);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -44,10 +45,12 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
   // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
   // ten causes of a failure, the Stop caption, the time left's words, the message of an eject
-  // that failed and the reason of a restored file that no longer exists.
-  ASSERT_EQ(lang.size(), 88u);
-  // With the files converted side by side and whether last time's lists are offered back.
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 9u);
+  // that failed and the reason of a restored file that no longer exists; the 25 texts of
+  // captions, titles and messages that once stood only in the code, and the six row actions.
+  ASSERT_EQ(lang.size(), 119u);
+  // With the files converted side by side, whether last time's lists are offered back and the
+  // three tabs' last add-files folders.
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 12u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -99,7 +100,7 @@ TEST(Drops, PackagingTabOffersFilesOnly) {
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
   w.drop(memo->viewport(), {w.p("pack/one.mp4"), w.p("pack/two.wav"), w.p("pack/three.pdf")});
   EXPECT_EQ(memo->toPlainText(), w.p("pack/one.mp4") + QLatin1Char('\n') + w.p("pack/three.pdf"));
-  EXPECT_EQ(w.dialogs.messages, QStringList({"two.wav\r\ncannot be added"}));
+  EXPECT_EQ(w.dialogs.messages, QStringList({"two.wav\r\ncannot be added\r\nAccepted types: mp4, pdf"}));
 }
 
 TEST(Drops, HelpTabTakesNothing) {
@@ -164,22 +165,22 @@ TEST(AddFiles, EachListTakesTheChosenFilesByItsRules) {
        {w.p("in/c.MOV"), w.p("in/notes.txt"), w.p("in/B.mp4"), w.p("in/a.mp4")},
        [&] { return f.TabSheet1->FFMList(); },
        {w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")},
-       "notes.txt\r\ncannot be added"},
+       "notes.txt\r\ncannot be added\r\nAccepted types: mp4, mov"},
       {1,
        {w.p("pdf/Report.PDF"), w.p("pdf/Report.pdf.txt"), w.p("pdf/a.pdf")},
        [&] { return f.TabSheet2->pdfList(); },
        {w.p("pdf/a.pdf"), w.p("pdf/Report.PDF")},
-       "Report.pdf.txt\r\ncannot be added"},
+       "Report.pdf.txt\r\ncannot be added\r\nAccepted types: pdf"},
       {1,
        {w.p("pdf/B.pdf"), w.p("in/notes.txt"), w.p("in/a.mp4")},
        [&] { return f.TabSheet2->pdfList(); },
        {w.p("pdf/a.pdf"), w.p("pdf/Report.PDF"), w.p("pdf/B.pdf")},
-       "a.mp4\r\nnotes.txt\r\ncannot be added"},
+       "a.mp4\r\nnotes.txt\r\ncannot be added\r\nAccepted types: pdf"},
       {2,
        {w.p("pack/one.mp4"), w.p("pack/two.wav")},
        [&] { return f.TabSheet6->inputPaths(); },
        {w.p("pack/one.mp4")},
-       "two.wav\r\ncannot be added"},
+       "two.wav\r\ncannot be added\r\nAccepted types: mp4, pdf"},
   };
   for (const auto& c : cases) {
     f.PageControl1->setCurrentIndex(c.tab);
@@ -230,4 +231,57 @@ TEST(AddFiles, TheHelpTabHasNoListToAddTo) {
   EXPECT_FALSE(f.mAddFiles->isEnabled());
   f.PageControl1->setCurrentIndex(1);
   EXPECT_TRUE(f.mAddFiles->isEnabled());
+}
+
+// Each tab's dialog is titled with its purpose, offers the tab's types and every file, and opens
+// in the folder the tab last took files from; that folder is kept in the settings file.
+TEST(AddFiles, TheDialogIsFilteredAndRemembersTheFolderOfEachTab) {
+  DropWindow w;
+  TForm4& f = *w.form;
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    int tab;
+    const char* title;
+    QStringList filters;
+    const char* chosen;
+  } cases[] = {
+      {0, "Add video or audio files to convert", {"Accepted files (*.mp4 *.mov)", "All files (*)"}, "in/a.mp4"},
+      {1, "Add PDF files to turn into images", {"Accepted files (*.pdf)", "All files (*)"}, "pdf/sub/deep.pdf"},
+      {2, "Add source files to protect", {"Accepted files (*.mp4 *.pdf)", "All files (*)"}, "pack/one.mp4"},
+  };
+  for (const auto& c : cases) {
+    f.PageControl1->setCurrentIndex(c.tab);
+    w.dialogs.files = {w.p(c.chosen)};
+    f.mAddFiles->trigger();
+    EXPECT_EQ(w.dialogs.filesTitle, QString::fromUtf8(c.title)) << c.tab;
+    EXPECT_EQ(w.dialogs.filesFilters, c.filters) << c.tab;
+    // The first time: the home folder, whatever another tab chose.
+    EXPECT_EQ(w.dialogs.filesFolder, w.platform.home) << c.tab;
+  }
+  for (const auto& c : cases) {
+    f.PageControl1->setCurrentIndex(c.tab);
+    w.dialogs.files.clear();
+    f.mAddFiles->trigger();
+    EXPECT_EQ(w.dialogs.filesFolder, QFileInfo(w.p(c.chosen)).absolutePath()) << c.tab;
+  }
+  // Cancelling keeps the folder.
+  f.PageControl1->setCurrentIndex(0);
+  f.mAddFiles->trigger();
+  EXPECT_EQ(w.dialogs.filesFolder, w.p("in"));
+
+  f.close();
+  const QByteArray settings = kxt::readAll(w.folder.configDir() + QStringLiteral("KorvexSet.cfg"));
+  EXPECT_TRUE(settings.contains(("AddFiles_Folder_Media=" + w.p("in") + "\r\n").toUtf8())) << settings.constData();
+  EXPECT_TRUE(settings.contains(("AddFiles_Folder_Pdf=" + w.p("pdf/sub") + "\r\n").toUtf8())) << settings.constData();
+  EXPECT_TRUE(settings.contains(("AddFiles_Folder_Packaging=" + w.p("pack") + "\r\n").toUtf8()))
+      << settings.constData();
+
+  // The next start opens each dialog where the last one left off.
+  Window again(false);
+  again.folder.writeConfig(QStringLiteral("KorvexSet.cfg"), settings);
+  TForm4& g = again.start();
+  g.finishTabs();
+  g.PageControl1->setCurrentIndex(1);
+  g.mAddFiles->trigger();
+  EXPECT_EQ(again.dialogs.filesFolder, w.p("pdf/sub"));
 }

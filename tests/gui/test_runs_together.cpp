@@ -239,3 +239,29 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
   EXPECT_EQ(t.w.waitingRows(2), QStringList({"Finished"}));
   EXPECT_TRUE(t.w.dialogs.messages.isEmpty());
 }
+
+// Esc stops the run of the tab in front as its Stop button does, and only that one.
+TEST(RunsTogether, EscStopsTheRunOfTheTabInFront) {
+  TwoRuns t;
+  t.addClips(2, 30);
+  MediaTab* media = t.f->TabSheet1;
+  media->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  const QString caption = kxt::btnFFMChange(media)->text();
+  media->btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") > 0; }, 30000));
+  QApplication::setActiveWindow(t.f);
+  // The PDF tab in front has no run: Esc leaves the media run alone.
+  t.f->PageControl1->setCurrentIndex(1);
+  QTest::keyClick(t.f, Qt::Key_Escape);
+  EXPECT_TRUE(media->running());
+  t.f->PageControl1->setCurrentIndex(0);
+  QTest::keyClick(t.f, Qt::Key_Escape);
+  EXPECT_FALSE(media->running());
+  EXPECT_EQ(childrenNamed("ffmpeg"), 0);
+  EXPECT_EQ(t.w.waitingRows(2), QStringList({"Waiting...", "Waiting..."}));
+  EXPECT_EQ(kxt::btnFFMChange(media)->text(), caption);
+  // With no run, Esc does nothing.
+  QTest::keyClick(t.f, Qt::Key_Escape);
+  EXPECT_FALSE(media->running());
+  EXPECT_TRUE(t.w.dialogs.messages.isEmpty());
+}

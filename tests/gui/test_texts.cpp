@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -196,4 +199,72 @@ TEST(Texts, CaptionsFitTheTextTheyShow) {
     EXPECT_EQ(kxt::lblTitle04(f.TabSheet6)->text(), shippedTexts ? QStringLiteral("4. Where the converted files go")
                                                                  : QStringLiteral("4.変換ファイルの出力先選択"));
   }
+}
+
+namespace {
+// Every text a control shows on a tab page: captions, titles, tab captions, visible column
+// headers and the category box's own first choice. What the user typed or the catalogue and
+// its comment file hold (folders, the type list's rows, the comment boxes) is no caption.
+QStringList visibleTexts(QWidget* page) {
+  QStringList texts;
+  for (QWidget* w : page->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(page)) continue;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+    if (auto* t = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->count() > 0) texts << c->itemText(0);
+    if (auto* v = qobject_cast<QTreeView*>(w))
+      for (int i = 0; i < v->model()->columnCount(); ++i)
+        if (!v->isColumnHidden(i) && v->columnWidth(i) > 0)
+          texts << v->model()->headerData(i, Qt::Horizontal).toString();
+  }
+  return texts;
+}
+
+// The words that stay as they are in every language: the row states, the log's prefixes,
+// format and product names, and the abbreviations a Japanese window uses as they are.
+QString withoutKeptWords(QString text) {
+  static const QRegularExpression kept(QStringLiteral(
+      "Waiting\\.\\.\\.|Running\\.\\.\\.|Finished|Skip|OK|NG|PNG|JPEG|MP4|PDF|USB|dpi|Korvex|Lumato|Scramble|"
+      "Dismara|Content|FFmpeg|No\\.|ID|TAMBORIX"));
+  return text.remove(kept);
+}
+}  // namespace
+
+// In Japanese no caption of the window is left in English.
+TEST(Texts, TheJapaneseWindowShowsNoEnglishCaption) {
+  Window w(true, QStringLiteral("JPN"));
+  TForm4& f = w.start();
+  f.finishTabs();
+  static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+  QStringList texts{f.windowTitle(), f.mMenu->title()};
+  for (QAction* a : f.mMenu->actions()) texts << a->text();
+  for (int i = 0; i < f.PageControl1->count(); ++i) texts << f.PageControl1->tabText(i);
+  for (int tab : {0, 1, 2}) {
+    f.PageControl1->setCurrentIndex(tab);
+    texts << visibleTexts(f.PageControl1->widget(tab));
+  }
+  QStringList left;
+  for (const QString& t : texts)
+    if (english.match(withoutKeptWords(t)).hasMatch()) left << t;
+  EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_GT(texts.size(), 60);
+  // The menu has its Alt-letter, in the way of the language.
+  EXPECT_EQ(f.mMenu->title(), QStringLiteral("メニュー(&M)"));
+  EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->itemText(0), QStringLiteral("すべて"));
+}
+
+TEST(Texts, TheMenuHasAnAltLetterInEveryLanguage) {
+  const struct {
+    const char* language;
+    const char* title;
+  } cases[] = {{"ENU", "&Menu"}, {"CHS", "菜单(&M)"}, {"KOR", "메뉴(&M)"}};
+  for (const auto& c : cases) {
+    Window w(true, QString::fromUtf8(c.language));
+    EXPECT_EQ(w.start().mMenu->title(), QString::fromUtf8(c.title)) << c.language;
+  }
+  Window bare(false);
+  EXPECT_EQ(bare.start().mMenu->title(), QStringLiteral("&Menu"));
 }

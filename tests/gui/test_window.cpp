@@ -33,7 +33,8 @@ TEST(Window, StartsWithItsBuiltInTextsWhenNothingIsConfigured) {
   EXPECT_EQ(f.PageControl1->tabText(2), QStringLiteral("    Scrambleパラメタ    "));
   EXPECT_EQ(f.PageControl1->tabText(3), QStringLiteral("    TAMBORIX    "));
   EXPECT_EQ(f.PageControl1->currentIndex(), 0);
-  EXPECT_EQ(f.mMenu->title(), QStringLiteral("Menu"));
+  // "Menu", with Alt+M.
+  EXPECT_EQ(f.mMenu->title(), QStringLiteral("&Menu"));
   EXPECT_EQ(f.mDismara->text(), QStringLiteral("Exit && Dismara"));
   EXPECT_EQ(f.mAddFiles->text(), QStringLiteral("Add files…"));
   EXPECT_EQ(kxt::chkTVStream(f.TabSheet6)->text(), QStringLiteral("non-stop video\u3000(映像の停止・先送り等の禁止)"));

@@ -189,7 +189,10 @@ TEST(PackagingCommands, ChosenFilesAreOfferedByTheDropRule) {
                      QStringLiteral("/in/.-1A2B.mp4"), QStringLiteral("/in/b.PDF")};
   t.lblAddInputFileClick();
   EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QStringLiteral("/in/a.mp4\n/in/b.PDF"));
-  EXPECT_EQ(w.dialogs.messages, QStringList({"notes.xyz\r\nFiles of this type cannot be added."}));
+  // The tab's message, then the types the settings let the tab take.
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({"notes.xyz\r\nFiles of this type cannot be added.\r\nAccepted types: mp4, mov, m4v, avi, wmv, "
+                         "mkv, webm, mpg, mpeg, mp3, wav, m4a, aac, flac, pdf, jpg, jpeg, png, gif, bmp"}));
   t.lblClearInputFileClick();
   EXPECT_EQ(kxt::mInputFiles(t)->toPlainText(), QString());
   w.dialogs.files.clear();

@@ -16,8 +16,11 @@ class ScriptedDialogs : public kx::Dialogs {
     return yes;
   }
   QString pickFolder(QWidget*, const QString&) override { return folders.isEmpty() ? QString() : folders.takeFirst(); }
-  QStringList openFiles(QWidget*) override {
+  QStringList openFiles(QWidget*, const QString& title, const QStringList& filters, const QString& folder) override {
     ++filesAsked;
+    filesTitle = title;
+    filesFilters = filters;
+    filesFolder = folder;
     return files;
   }
   // saveTo, or the proposed name in saveFolder when saveTo is empty.
@@ -32,6 +35,10 @@ class ScriptedDialogs : public kx::Dialogs {
   QStringList folders;
   QStringList files;
   int filesAsked = 0;
+  // What the last file dialog was opened with.
+  QString filesTitle;
+  QStringList filesFilters;
+  QString filesFolder;
   QString saveTo;
   QString saveFolder;
   QString proposedSaveName;
