@@ -47,4 +47,7 @@ namespace kx {
 CauseTexts causeTexts(const TGlobalInfo& texts);
 // The caption of a Convert button while its run works: the language file's, else "Stop".
 QString stopCaption(const TGlobalInfo* texts);
+// The message when Convert is pressed and no file of the list waits: the language file's, else
+// the English one.
+QString nothingWaitingMessage(const TGlobalInfo* texts);
 }  // namespace kx

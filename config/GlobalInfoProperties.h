@@ -129,11 +129,15 @@ KX_LANG(CV_Why_NoFolder)
 KX_LANG(CV_Why_NoEncoder)
 KX_LANG(CV_Why_PdfDamaged)
 KX_LANG(CV_Why_PdfProtected)
+// The note of a file that finished although its source ended early
+KX_LANG(CV_Note_EndedEarly)
 // A run: the caption of its Convert button while it works, and the words around its time left ("%1" the time)
 KX_LANG(CV_Btn_Stop)
 KX_LANG(CV_TimeLeft)
 // "Exit & Dismara" could not unmount or power off the medium ("%1" the disk service's reason)
 KX_LANG(CV_Msg_EjectFailed)
+// Convert was pressed while no file of the list waits
+KX_LANG(CV_Msg_NothingWaiting)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

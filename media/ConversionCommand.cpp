@@ -126,6 +126,12 @@ bool saysNothingOfTheFailure(const QString& line) {
 
 }  // namespace
 
+// FFmpeg blames codec parameters for any header it could not write, a full disk included.
+static QString withoutCodecGuess(QString line) {
+  line.replace(QLatin1String(" (incorrect codec parameters ?)"), QString());
+  return line;
+}
+
 bool consoleReportsWriteError(const QString& console, const QStringList& ignoredTexts) {
   return !consoleWriteErrorLine(console, ignoredTexts).isEmpty();
 }
@@ -133,7 +139,7 @@ bool consoleReportsWriteError(const QString& console, const QStringList& ignored
 QString consoleWriteErrorLine(const QString& console, const QStringList& ignoredTexts) {
   const MarkedConsole m = markConsole(console, ignoredTexts);
   for (const QString& line : m.lines)
-    if (reportsWriteError(line)) return shownLine(line, m.texts);
+    if (reportsWriteError(line)) return withoutCodecGuess(shownLine(line, m.texts));
   return {};
 }
 
@@ -144,8 +150,7 @@ namespace {
 FailureCause causeOfFFmpegLine(const QString& line, bool inputHasVideo, bool inputHasAudio) {
   static const QRegularExpression streamMap(QStringLiteral("^Stream map '[^']*:([av])[^']*' matches no streams"));
   const QRegularExpressionMatch map = streamMap.match(line.trimmed());
-  if (map.hasMatch())
-    return map.captured(1) == QLatin1String("a") ? FailureCause::NoSound : FailureCause::NoPicture;
+  if (map.hasMatch()) return map.captured(1) == QLatin1String("a") ? FailureCause::NoSound : FailureCause::NoPicture;
   if (line.contains(QLatin1String("does not contain any stream"))) {
     if (inputHasVideo && !inputHasAudio) return FailureCause::NoSound;
     if (inputHasAudio && !inputHasVideo) return FailureCause::NoPicture;
@@ -169,7 +174,8 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
     if (line.startsWith(QLatin1String("Input #"))) inInput = true;
     if (line.startsWith(QLatin1String("Output #")) || line.startsWith(QLatin1String("Stream mapping"))) inInput = false;
     if (!inInput || !line.trimmed().startsWith(QLatin1String("Stream #"))) continue;
-    hasVideo = hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
+    hasVideo =
+        hasVideo || (line.contains(QLatin1String(": Video:")) && !line.contains(QLatin1String("(attached pic)")));
     hasAudio = hasAudio || line.contains(QLatin1String(": Audio:"));
   }
   // On the input's side the first report says what kind of trouble it is, and FFmpeg's last
@@ -191,9 +197,41 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
       namesSource = line.contains(marker(0));
     }
   }
+  // A write that failed for a cause Korvex can name says why the output is missing, whatever
+  // else FFmpeg printed first.
+  for (const QString& line : m.lines) {
+    if (!reportsWriteError(line)) continue;
+    const QString shown = withoutCodecGuess(shownLine(line, m.texts));
+    const FailureCause cause = causeOfLine(line);
+    if (cause != FailureCause::Unknown && onOutputSide(cause)) return {cause, shown, {}};
+  }
   const Failure failure = decisive.failure();
   if (inputCause != FailureCause::Unknown && !onOutputSide(failure.cause)) return {inputCause, inputLine, {}};
   return decisive.failure();
+}
+
+QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTexts, const QStringList& arguments,
+                             int declaredLength, int lastPosition) {
+  const MarkedConsole m = markConsole(console, echoedTexts);
+  for (const QString& line : m.lines) {
+    // The warning may follow a progress line that had no line end of its own.
+    const qsizetype at = line.indexOf(QLatin1String("partial file"));
+    if (at < 0) continue;
+    const qsizetype start = line.lastIndexOf(QLatin1Char('['), at);
+    return shownLine(start >= 0 ? line.mid(start) : line, m.texts);
+  }
+  // A template that ends the output early on purpose says nothing of the source.
+  static const char* const kLimits[] = {"-t",       "-to",      "-ss", "-sseof",   "-frames",
+                                        "-vframes", "-aframes", "-fs", "-shortest"};
+  for (const QString& a : arguments)
+    for (const char* limit : kLimits)
+      if (a == QLatin1String(limit) || a.startsWith(QLatin1String(limit) + QLatin1Char(':'))) return {};
+  // Well short: under nine tenths of the length and more than a second before its end.
+  if (declaredLength <= 0 || lastPosition < 0) return {};
+  if (lastPosition * 10 >= declaredLength * 9 || declaredLength - lastPosition <= 100) return {};
+  return QStringLiteral("Converted %1 s of %2 s")
+      .arg(lastPosition / 100.0, 0, 'f', 2)
+      .arg(declaredLength / 100.0, 0, 'f', 2);
 }
 
 bool outputIsComplete(const QString& path) {

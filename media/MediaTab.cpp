@@ -450,8 +450,9 @@ QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
 }
 
 void MediaTab::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w :
-       {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear), static_cast<QWidget*>(ComboBox1)})
+  // The type list too: choosing a type empties the waiting list, which a run works through.
+  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
+                     static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ListView1)})
     w->setEnabled(enabled);
 }
 
@@ -472,6 +473,10 @@ void MediaTab::btnFFMChangeClick() {
     return;
   }
   if (engine_.count() == 0) return;
+  if (engine_.waiting() == 0) {
+    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
+    return;
+  }
 
   setRunControlsEnabled(false);
   changeCaption_ = btnFFMChange->text();
@@ -560,7 +565,11 @@ void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
   row->setText(2, kx::rowStateText(end.ok ? kx::RowState::Finished : kx::RowState::Skip));
-  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, kx::plainToolTip(end.reason));
+  // A finished row may carry a note the same way.
+  for (int column = 0; column < row->columnCount(); ++column) {
+    row->setToolTip(column, kx::plainToolTip(end.reason));
+    row->setData(column, Qt::AccessibleDescriptionRole, end.reason);
+  }
 }
 
 void MediaTab::onFileStopped(quint64 id) {
@@ -569,7 +578,10 @@ void MediaTab::onFileStopped(quint64 id) {
   QTreeWidgetItem* row = rowWithId(id);
   if (!row) return;
   row->setText(2, kx::rowStateText(kx::RowState::Waiting));
-  for (int column = 0; column < row->columnCount(); ++column) row->setToolTip(column, QString());
+  for (int column = 0; column < row->columnCount(); ++column) {
+    row->setToolTip(column, QString());
+    row->setData(column, Qt::AccessibleDescriptionRole, QString());
+  }
 }
 
 void MediaTab::onRunEnded() {

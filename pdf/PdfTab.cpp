@@ -293,6 +293,10 @@ void PdfTab::btnPdfChangeClick() {
     dialogs_.message(window(), QStringLiteral("Please Add files (Drag & Drop Files Or Folder)"));
     return;
   }
+  if (engine_.waiting() == 0) {
+    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
+    return;
+  }
   QString userFolder;
   if (raPdfUserPath->isChecked()) {
     userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
