@@ -623,8 +623,9 @@ TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) {
     Window w;
     w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
     const QString real = w.folder.path(QStringLiteral("real/"));
-    const QString link = w.folder.root() + QStringLiteral("link/");
-    ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("link")));
+    // Named so that a drop lists it last: the shorter file, which side by side would end first.
+    const QString link = w.folder.root() + QStringLiteral("zlink/");
+    ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zlink")));
     ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
     ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
     ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
@@ -634,6 +635,7 @@ TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) {
     w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("a.wav"), link + QStringLiteral("a.mp4")});
     kxt::runToEnd(*f.TabSheet1);
     EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << atOnce;
+    ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zlink/a.mp4")));
     EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << atOnce;
 
     w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("b.wav"), link + QStringLiteral("b.wav")});
@@ -703,13 +705,16 @@ TEST(MediaRun, ClosingDuringARunSideBySideTakesBackTheFolderMadeForIt) {
   const QString made = w.folder.root() + QStringLiteral("out");
   kxt::ediFFMUserPath(f.TabSheet1)->setText(made + QStringLiteral("/new/sub"));
   w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {a, b});
+  // Closed once both files write their partial outputs there.
   bool bothWrote = false;
-  QObject::connect(kxt::ProgressBar1(f.TabSheet1), &QProgressBar::valueChanged, [&] {
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
     if (bothWrote || f.TabSheet1->engine().runningIds().size() < 2) return;
     if (QDir(made + QStringLiteral("/new/sub")).entryList(QDir::Files).size() < 2) return;
     bothWrote = true;
     f.close();
   });
+  probe.start(50);
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_TRUE(bothWrote);
   EXPECT_TRUE(w.platform.exited);
