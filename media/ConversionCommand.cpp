@@ -211,7 +211,7 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
 }
 
 QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTexts, const QStringList& arguments,
-                             int declaredLength, int lastPosition) {
+                             int declaredLength) {
   const MarkedConsole m = markConsole(console, echoedTexts);
   for (const QString& line : m.lines) {
     // The warning may follow a progress line that had no line end of its own.
@@ -226,9 +226,21 @@ QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTe
   for (const QString& a : arguments)
     for (const char* limit : kLimits)
       if (a == QLatin1String(limit) || a.startsWith(QLatin1String(limit) + QLatin1Char(':'))) return {};
+  // The furthest position FFmpeg reported: chunks may hold several progress lines, and the
+  // last value read from one need not be the last one written.
+  static const QRegularExpression time(QStringLiteral("time=(\\d+):(\\d\\d):(\\d\\d)\\.(\\d\\d)"));
+  int lastPosition = -1;
+  for (const QString& line : m.lines)
+    for (auto it = time.globalMatch(line); it.hasNext();) {
+      const QRegularExpressionMatch t = it.next();
+      const qint64 hundredths =
+          ((t.captured(1).toLongLong() * 60 + t.captured(2).toInt()) * 60 + t.captured(3).toInt()) * 100 +
+          t.captured(4).toInt();
+      lastPosition = int(qMin<qint64>(qMax<qint64>(lastPosition, hundredths), INT32_MAX));
+    }
   // Well short: under nine tenths of the length and more than a second before its end.
   if (declaredLength <= 0 || lastPosition < 0) return {};
-  if (lastPosition * 10 >= declaredLength * 9 || declaredLength - lastPosition <= 100) return {};
+  if (qint64(lastPosition) * 10 >= qint64(declaredLength) * 9 || declaredLength - lastPosition <= 100) return {};
   return QStringLiteral("Converted %1 s of %2 s")
       .arg(lastPosition / 100.0, 0, 'f', 2)
       .arg(declaredLength / 100.0, 0, 'f', 2);

@@ -58,12 +58,12 @@ QString consoleWriteErrorLine(const QString& console, const QStringList& ignored
 Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts);
 
 // For a conversion that went well, whether its source ended before its end: FFmpeg's warning
-// that the file is cut off ("partial file"), or a last position (hundredths of a second) well
-// short of the length the source declares, unless the arguments limit the time or the frames
-// themselves. The line that shows it, FFmpeg's own (shown as above) or the seconds converted
-// of the seconds declared; empty when the source was read to its end.
+// that the file is cut off ("partial file"), or a furthest reported position well short of the
+// length (hundredths of a second) the source declares, unless the arguments limit the time or
+// the frames themselves. The line that shows it, FFmpeg's own (shown as above) or the seconds
+// converted of the seconds declared; empty when the source was read to its end.
 QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTexts, const QStringList& arguments,
-                             int declaredLength, int lastPosition);
+                             int declaredLength);
 
 // A conversion's output counts when it exists and is not empty.
 bool outputIsComplete(const QString& path);

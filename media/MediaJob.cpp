@@ -176,8 +176,8 @@ void MediaJob::onToolFinished(int exitCode) {
                               : QStringLiteral(" → ") + visibleName(extractFileName(output.path));
   // FFmpeg converts a cut-off source to its end and exits with 0: the file is finished, with a
   // note that its source ended early.
-  const QString early = sourceEndedEarlyLine(console_, {source_, partial_, output.path, base_}, call_.arguments,
-                                             progress_.iDuration, progress_.iTime);
+  const QString early =
+      sourceEndedEarlyLine(console_, {source_, partial_, output.path, base_}, call_.arguments, progress_.iDuration);
   const QString note = early.isEmpty() ? QString() : settings_.why.endedEarly() + QLatin1Char('\n') + early;
   Q_EMIT finished({true, note, QStringLiteral("OK    ") + shownName_ + written, false});
 }

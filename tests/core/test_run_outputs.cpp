@@ -92,28 +92,38 @@ TEST(ConversionOutput, ASourceThatEndedEarlyIsNoticed) {
   const QString warning = QStringLiteral(
       "size=       0kB time=00:00:00.00 bitrate=N/A speed=   0x    [mov,mp4,m4a,3gp,3g2,mj2 @ "
       "0x55b48c6b48c0] stream 1, offset 0xa114: partial file\r");
+  // Progress lines as FFmpeg writes them, each ended by a carriage return.
+  const auto progress = [](std::initializer_list<const char*> times) {
+    QString text;
+    for (const char* t : times)
+      text +=
+          QStringLiteral("size=      21kB time=") + QString::fromLatin1(t) + QStringLiteral(" bitrate= 65.6kbits/s\r");
+    return text;
+  };
+  const QString partial =
+      QStringLiteral("[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55b48c6b48c0] stream 1, offset 0xa114: partial file");
   const struct {
     QString console;
     QStringList arguments;
     int length;
-    int position;
-    const char* line;
+    QString line;
   } cases[] = {
-      {warning, plain, 600, 266, "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55b48c6b48c0] stream 1, offset 0xa114: partial file"},
-      {warning, limited, 600, 266, "[mov,mp4,m4a,3gp,3g2,mj2 @ 0x55b48c6b48c0] stream 1, offset 0xa114: partial file"},
-      {QString(), plain, 1130, 540, "Converted 5.40 s of 11.30 s"},
-      {QString(), limited, 1130, 500, ""},
-      {QString(), plain, 1130, 1128, ""},
-      {QString(), plain, 300, 250, ""},  // within a second of the end
-      {QString(), plain, 0, 540, ""},    // no length declared
-      {QStringLiteral("Input #0, mov, from '") + src + QStringLiteral("':\n"), plain, 600, 600, ""},
+      {warning, plain, 600, partial},
+      {warning, limited, 600, partial},
+      {progress({"00:00:02.00", "00:00:05.40"}), plain, 1130, QStringLiteral("Converted 5.40 s of 11.30 s")},
+      {progress({"00:00:02.00", "00:00:05.40"}), limited, 1130, QString()},
+      {progress({"00:00:05.40", "00:00:11.28"}), plain, 1130, QString()},
+      // The furthest position counts, whatever line came last.
+      {progress({"00:00:11.28", "00:00:00.50"}), plain, 1130, QString()},
+      {progress({"00:00:02.50"}), plain, 300, QString()},  // within a second of the end
+      {progress({"00:00:05.40"}), plain, 0, QString()},    // no length declared
+      {QStringLiteral("Input #0, mov, from '") + src + QStringLiteral("':\n"), plain, 600, QString()},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(sourceEndedEarlyLine(c.console, {src}, c.arguments, c.length, c.position), QString::fromUtf8(c.line))
-        << c.line;
+    EXPECT_EQ(sourceEndedEarlyLine(c.console, {src}, c.arguments, c.length), c.line) << c.console.toStdString();
   // A name that holds the words is no warning.
   const QString odd = QStringLiteral("/in/a partial file.mp4");
-  EXPECT_EQ(sourceEndedEarlyLine(QStringLiteral("Input #0, mov, from '") + odd + QStringLiteral("':\n"), {odd}, plain,
-                                 600, 600),
-            QString());
+  EXPECT_EQ(
+      sourceEndedEarlyLine(QStringLiteral("Input #0, mov, from '") + odd + QStringLiteral("':\n"), {odd}, plain, 600),
+      QString());
 }
