@@ -29,9 +29,10 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
-  // causes of a failed file, the Stop caption, the time left's words, the media files at once and
-  // the message of an eject that failed.
-  EXPECT_EQ(count, 116);
+  // causes of a failed file, the note of a source that ended early, the Stop caption, the time
+  // left's words, the media files at once, the message of an eject that failed and the one of a
+  // Convert with nothing waiting.
+  EXPECT_EQ(count, 118);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -42,9 +43,10 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
   // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
-  // ten causes of a failure, the Stop caption, the time left's words and the message of an eject
-  // that failed.
-  ASSERT_EQ(lang.size(), 87u);
+  // ten causes of a failure, the note of a source that ended early, the Stop caption, the time
+  // left's words, the message of an eject that failed and the one of a Convert with nothing
+  // waiting.
+  ASSERT_EQ(lang.size(), 89u);
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 8u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
