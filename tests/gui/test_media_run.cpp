@@ -669,18 +669,18 @@ TEST(MediaRun, ACutOffSourceFinishesWithANote) {
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
   EXPECT_LT(probeDuration(w.folder.root() + QStringLiteral("in/cut.mp3")), 6.0);
-  QTreeWidgetItem* row = kxt::ListView2(f.TabSheet1)->topLevelItem(0);
-  const QString note = row->toolTip(2);
+  const QAbstractItemView* rows = kxt::ListView2(f.TabSheet1);
+  const QString note = kxt::cellTip(rows, 0, 2);
   EXPECT_TRUE(
       note.startsWith(QStringLiteral("The source file ends early (it seems cut off), so the output is "
                                      "shorter than the length the file states.\n")))
       << note.toStdString();
   EXPECT_TRUE(note.endsWith(QStringLiteral("partial file"))) << note.toStdString();
   for (int column = 0; column < 3; ++column) {
-    EXPECT_EQ(row->toolTip(column), note);
-    EXPECT_EQ(row->data(column, Qt::AccessibleDescriptionRole).toString(), note);
+    EXPECT_EQ(kxt::cellTip(rows, 0, column), note);
+    EXPECT_EQ(rows->model()->index(0, column).data(Qt::AccessibleDescriptionRole).toString(), note);
   }
-  EXPECT_EQ(kxt::ListView2(f.TabSheet1)->topLevelItem(1)->toolTip(2), QString());
+  EXPECT_EQ(kxt::cellTip(rows, 1, 2), QString());
   kxt::PageControl2(f.TabSheet1)->setCurrentIndex(1);
   const QStringList log = kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n'));
   const int cutLine = int(log.indexOf(QStringLiteral("OK    cut.mp4 → cut.mp3")));

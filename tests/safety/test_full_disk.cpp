@@ -287,7 +287,7 @@ TEST(FullDisk, SideBySideFailuresTakeBackTheFoldersAndNameTheFolderThatRefused) 
   const QString after = QLocale().formattedDataSize(kx::freeSpaceAt(stick));
   bool readAtTheFailure = false;
   for (int row = 0; row < 2; ++row) {
-    const QString tip = kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(2);
+    const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
     EXPECT_TRUE(tip.startsWith(QStringLiteral("The disk is full: "))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral(" free in ") + stick + QStringLiteral(".\n"))) << tip.toStdString();
     EXPECT_TRUE(tip.endsWith(QStringLiteral("No space left on device"))) << tip.toStdString();
@@ -303,7 +303,7 @@ TEST(FullDisk, SideBySideFailuresTakeBackTheFoldersAndNameTheFolderThatRefused) 
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
   for (int row = 0; row < 2; ++row) {
-    const QString tip = kxt::ListView2(f.TabSheet1)->topLevelItem(row)->toolTip(2);
+    const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
     EXPECT_TRUE(tip.startsWith(QStringLiteral("Korvex may not write in ") + stick + QStringLiteral(".\n")))
         << tip.toStdString();
   }
