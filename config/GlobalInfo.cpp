@@ -31,6 +31,7 @@ CauseTexts causeTexts(const TGlobalInfo& texts) {
   put(FailureCause::MissingEncoder, texts.GetCV_Why_NoEncoder());
   put(FailureCause::DamagedPdf, texts.GetCV_Why_PdfDamaged());
   put(FailureCause::ProtectedPdf, texts.GetCV_Why_PdfProtected());
+  t.endedEarlyNote = texts.GetCV_Note_EndedEarly();
   return t;
 }
 
@@ -42,6 +43,14 @@ QString stopCaption(const TGlobalInfo* texts) {
 QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, const QString& builtIn) {
   const QString own = texts ? (texts->*get)() : QString();
   return own.trimmed().isEmpty() ? builtIn : own;
+}
+
+QString nothingWaitingMessage(const TGlobalInfo* texts) {
+  const QString own = texts ? texts->GetCV_Msg_NothingWaiting() : QString();
+  return own.trimmed().isEmpty() ? QStringLiteral(
+                                       "No file in the list is waiting to be converted. Add the files to "
+                                       "convert.")
+                                 : own;
 }
 
 }  // namespace kx

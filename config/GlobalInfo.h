@@ -49,4 +49,7 @@ CauseTexts causeTexts(const TGlobalInfo& texts);
 QString stopCaption(const TGlobalInfo* texts);
 // The language file's text, or the built-in one when the file gives none or is missing.
 QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, const QString& builtIn);
+// The message when Convert is pressed and no file of the list waits: the language file's, else
+// the English one.
+QString nothingWaitingMessage(const TGlobalInfo* texts);
 }  // namespace kx

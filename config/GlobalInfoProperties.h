@@ -137,6 +137,8 @@ KX_LANG(CV_Why_PdfDamaged)
 KX_LANG(CV_Why_PdfProtected)
 // A waiting file of last time's lists that no longer exists ("%1" the path)
 KX_LANG(CV_Why_Gone)
+// The note of a file that finished although its source ended early
+KX_LANG(CV_Note_EndedEarly)
 // A run: the caption of its Convert button while it works, and the words around its time left ("%1" the time)
 KX_LANG(CV_Btn_Stop)
 KX_LANG(CV_TimeLeft)
@@ -183,6 +185,8 @@ KX_LANG(CV_Dlg_AllFiles)
 KX_LANG(CV_Msg_Accepted)
 // Files whose names are not valid text
 KX_LANG(CV_Msg_UnusableNames)
+// Convert was pressed while no file of the list waits
+KX_LANG(CV_Msg_NothingWaiting)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

@@ -126,6 +126,12 @@ bool saysNothingOfTheFailure(const QString& line) {
 
 }  // namespace
 
+// FFmpeg blames codec parameters for any header it could not write, a full disk included.
+static QString withoutCodecGuess(QString line) {
+  line.replace(QLatin1String(" (incorrect codec parameters ?)"), QString());
+  return line;
+}
+
 bool consoleReportsWriteError(const QString& console, const QStringList& ignoredTexts) {
   return !consoleWriteErrorLine(console, ignoredTexts).isEmpty();
 }
@@ -133,7 +139,7 @@ bool consoleReportsWriteError(const QString& console, const QStringList& ignored
 QString consoleWriteErrorLine(const QString& console, const QStringList& ignoredTexts) {
   const MarkedConsole m = markConsole(console, ignoredTexts);
   for (const QString& line : m.lines)
-    if (reportsWriteError(line)) return shownLine(line, m.texts);
+    if (reportsWriteError(line)) return withoutCodecGuess(shownLine(line, m.texts));
   return {};
 }
 
@@ -191,9 +197,53 @@ Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts) {
       namesSource = line.contains(marker(0));
     }
   }
+  // A write that failed for a cause Korvex can name says why the output is missing, whatever
+  // else FFmpeg printed first.
+  for (const QString& line : m.lines) {
+    if (!reportsWriteError(line)) continue;
+    const QString shown = withoutCodecGuess(shownLine(line, m.texts));
+    const FailureCause cause = causeOfLine(line);
+    if (cause != FailureCause::Unknown && onOutputSide(cause)) return {cause, shown, {}};
+  }
   const Failure failure = decisive.failure();
   if (inputCause != FailureCause::Unknown && !onOutputSide(failure.cause)) return {inputCause, inputLine, {}};
   return decisive.failure();
+}
+
+QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTexts, const QStringList& arguments,
+                             int declaredLength) {
+  const MarkedConsole m = markConsole(console, echoedTexts);
+  for (const QString& line : m.lines) {
+    // The warning may follow a progress line that had no line end of its own.
+    const qsizetype at = line.indexOf(QLatin1String("partial file"));
+    if (at < 0) continue;
+    const qsizetype start = line.lastIndexOf(QLatin1Char('['), at);
+    return shownLine(start >= 0 ? line.mid(start) : line, m.texts);
+  }
+  // A template that ends the output early on purpose says nothing of the source.
+  static const char* const kLimits[] = {"-t",       "-to",      "-ss", "-sseof",   "-frames",
+                                        "-vframes", "-aframes", "-fs", "-shortest"};
+  for (const QString& a : arguments)
+    for (const char* limit : kLimits)
+      if (a == QLatin1String(limit) || a.startsWith(QLatin1String(limit) + QLatin1Char(':'))) return {};
+  // The furthest position FFmpeg reported: chunks may hold several progress lines, and the
+  // last value read from one need not be the last one written.
+  static const QRegularExpression time(QStringLiteral("time=(\\d+):(\\d\\d):(\\d\\d)\\.(\\d\\d)"));
+  int lastPosition = -1;
+  for (const QString& line : m.lines)
+    for (auto it = time.globalMatch(line); it.hasNext();) {
+      const QRegularExpressionMatch t = it.next();
+      const qint64 hundredths =
+          ((t.captured(1).toLongLong() * 60 + t.captured(2).toInt()) * 60 + t.captured(3).toInt()) * 100 +
+          t.captured(4).toInt();
+      lastPosition = int(qMin<qint64>(qMax<qint64>(lastPosition, hundredths), INT32_MAX));
+    }
+  // Well short: under nine tenths of the length and more than a second before its end.
+  if (declaredLength <= 0 || lastPosition < 0) return {};
+  if (qint64(lastPosition) * 10 >= qint64(declaredLength) * 9 || declaredLength - lastPosition <= 100) return {};
+  return QStringLiteral("Converted %1 s of %2 s")
+      .arg(lastPosition / 100.0, 0, 'f', 2)
+      .arg(declaredLength / 100.0, 0, 'f', 2);
 }
 
 bool outputIsComplete(const QString& path) {

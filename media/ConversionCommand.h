@@ -52,8 +52,18 @@ QString consoleWriteErrorLine(const QString& console, const QStringList& ignored
 
 // Why FFmpeg failed, from its console output: the decisive line (shown as above; progress,
 // stream details and generic trailers such as "Conversion failed!" passed over) and its cause.
+// A line that reports a failed write is decisive whenever there is one, shown without FFmpeg's
+// guess at codec parameters that a failed write makes it add.
 // echoedTexts[0] is the source. The line is empty when FFmpeg printed nothing telling.
 Failure ffmpegFailure(const QString& console, const QStringList& echoedTexts);
+
+// For a conversion that went well, whether its source ended before its end: FFmpeg's warning
+// that the file is cut off ("partial file"), or a furthest reported position well short of the
+// length (hundredths of a second) the source declares, unless the arguments limit the time or
+// the frames themselves. The line that shows it, FFmpeg's own (shown as above) or the seconds
+// converted of the seconds declared; empty when the source was read to its end.
+QString sourceEndedEarlyLine(const QString& console, const QStringList& echoedTexts, const QStringList& arguments,
+                             int declaredLength);
 
 // A conversion's output counts when it exists and is not empty.
 bool outputIsComplete(const QString& path);

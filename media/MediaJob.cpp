@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"
@@ -35,7 +36,8 @@ QString mediaOutputPath(const QString& source, const MediaFileSettings& settings
   return call.output.kind == OutputKind::Unknown ? QString() : call.output.path;
 }
 
-MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count, QObject* parent)
+MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count,
+                   std::shared_ptr<RunOutputs> outputs, QObject* parent)
     : RunJob(parent),
       // Paths are made absolute so the output lands beside the source and no name can pass
       // for an option.
@@ -44,7 +46,8 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
       position_(position),
       count_(count),
       // Names are shown with their control characters visible, so a log entry stays one line.
-      shownName_(visibleName(extractFileName(source_))) {
+      shownName_(visibleName(extractFileName(source_))),
+      outputs_(outputs ? std::move(outputs) : std::make_shared<RunOutputs>()) {
   startLine = QStringLiteral("Changing...    ") + shownName_;
   connect(&tool_, &ToolProcess::output, this, &MediaJob::takeOutput);
   connect(&tool_, &ToolProcess::finished, this, &MediaJob::onToolFinished);
@@ -52,16 +55,33 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
 
 MediaJob::~MediaJob() = default;
 
+void MediaJob::leaveOutputs(bool failed) {
+  // A file another job of the run writes under the same name is never taken from it.
+  if (failed && !partial_.isEmpty() && !outputs_->writtenByOther(partial_, this)) QFile::remove(partial_);
+  outputs_->stopWriting(this);
+  outputs_->leaveFolders(std::exchange(madeFolders_, {}), failed);
+}
+
+Failure MediaJob::withRefusingFolder(Failure failure) const {
+  if (failure.folder.isEmpty()) failure.folder = folder_;
+  if (failure.cause == FailureCause::DiskFull || failure.cause == FailureCause::NoPermission) {
+    failure.folder = RunOutputs::folderBefore(failure.folder, madeFolders_);
+    // The room left when the write failed, before anything is taken back.
+    if (failure.cause == FailureCause::DiskFull && failure.freeBytes < 0)
+      failure.freeBytes = freeSpaceAt(failure.folder);
+  }
+  return failure;
+}
+
 void MediaJob::fail(const Failure& failure) {
-  removeEmptyMadeFolders(madeFolders_);
-  finishSoon({false, failureText(failure, settings_.why), QStringLiteral("NG    ") + shownName_, false});
+  const Failure f = failure.folder.isEmpty() ? failure : withRefusingFolder(failure);
+  leaveOutputs(true);
+  finishSoon({false, failureText(f, settings_.why), QStringLiteral("NG    ") + shownName_, false});
 }
 
 void MediaJob::conversionFailed(const Failure& failure) {
-  if (!partial_.isEmpty()) QFile::remove(partial_);
-  removeEmptyMadeFolders(madeFolders_);
-  Failure f = failure;
-  if (f.folder.isEmpty()) f.folder = folder_;
+  const Failure f = withRefusingFolder(failure);
+  leaveOutputs(true);
   Q_EMIT finished({false, failureText(f, settings_.why), QStringLiteral("NG    ") + shownName_, false});
 }
 
@@ -81,8 +101,9 @@ void MediaJob::start() {
   QString error;
   if (!GetFileLength(source_, &size, &error)) return fail(plainFailure(error));
   Q_EMIT sizeLabel(kx::sizeLabel(size, settings_.sizeWords));
-  // A folder made here goes again when the file fails and nothing else came into it.
-  madeFolders_ = missingFolders(folder_);
+  // A folder made for the run goes again when the last file that used it failed and nothing
+  // else came into it.
+  madeFolders_ = outputs_->useFolder(folder_);
   Failure failure;
   if (!makeFolder(folder_, &failure)) return fail(failure);
 
@@ -102,6 +123,8 @@ void MediaJob::start() {
     const QString busy = fileInUseReason(target);
     if (!busy.isEmpty()) return fail(plainFailure(fileFailure(target, busy)));
   }
+  if (single && !outputs_->startWriting(partial_, this))
+    return fail(plainFailure(fileFailure(target, QStringLiteral("Another file of this run writes this file"))));
   if (single && QFileInfo::exists(partial_)) {
     // What a killed run left behind under our own partial name goes.
     if (QFileInfo(partial_).canonicalFilePath() == sourceReal)
@@ -146,12 +169,18 @@ void MediaJob::onToolFinished(int exitCode) {
   if (verdict.ok && single && !promotePartialOutput(partial_, output.path, &error))
     verdict = {false, {causeOfLine(error), fileFailure(output.path, error), {}}};
   if (!verdict.ok) return conversionFailed(verdict.failure);
+  leaveOutputs(false);
   // Only a name FFmpeg was given follows the arrow; without one the log names the source.
   const QString written = output.kind == OutputKind::Unknown
                               ? QString()
                               : QStringLiteral(" → ") + visibleName(extractFileName(output.path));
+  // FFmpeg converts a cut-off source to its end and exits with 0: the file is finished, with a
+  // note that its source ended early.
+  const QString early =
+      sourceEndedEarlyLine(console_, {source_, partial_, output.path, base_}, call_.arguments, progress_.iDuration);
+  const QString note = early.isEmpty() ? QString() : settings_.why.endedEarly() + QLatin1Char('\n') + early;
   if (output.kind != OutputKind::Unknown) madeOutput = output.path;
-  Q_EMIT finished({true, {}, QStringLiteral("OK    ") + shownName_ + written, false});
+  Q_EMIT finished({true, note, QStringLiteral("OK    ") + shownName_ + written, false});
 }
 
 RunningWork MediaJob::work() const {
@@ -166,8 +195,7 @@ RunningWork MediaJob::work() const {
 JobEnd MediaJob::abort() {
   tool_.end();
   // The output of a conversion that was cut off goes, so nothing incomplete stays.
-  if (!partial_.isEmpty()) QFile::remove(partial_);
-  removeEmptyMadeFolders(madeFolders_);
+  leaveOutputs(true);
   return {false, closedReason(), QStringLiteral("NG    ") + shownName_, false};
 }
 

@@ -3,11 +3,13 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "media/ConversionOutput.h"
 #include "util/ConsoleChunks.h"
 #include "util/ProgressParser.h"
 #include "util/RunJob.h"
+#include "util/RunOutputs.h"
 #include "util/TimeLeft.h"
 #include "util/ToolProcess.h"
 
@@ -20,7 +22,7 @@ struct MediaFileSettings {
   bool sameAsSource = true;   // the output beside the source, else in userFolder
   QString userFolder;         // the typed output folder, absolute; blank for driveRoot + "MyContent"
   QString driveRoot;          // strCurrentPath
-  CauseTexts why;             // the user's words for the causes of a failure
+  CauseTexts why;             // the user's words for the causes of a failure, and for a note
   QString sizeWords;          // the size label's words ("%1" the MB); blank for the built-in ones
 };
 
@@ -33,9 +35,10 @@ QString mediaOutputPath(const QString& source, const MediaFileSettings& settings
 class MediaJob : public RunJob {
   Q_OBJECT
  public:
-  // position and count: the file's place in the waiting list, for its label.
+  // position and count: the file's place in the waiting list, for its label; outputs: what the
+  // other files of the run write (a job alone keeps its own).
   MediaJob(const QString& source, const MediaFileSettings& settings, int position, int count,
-           QObject* parent = nullptr);
+           std::shared_ptr<RunOutputs> outputs = nullptr, QObject* parent = nullptr);
   ~MediaJob() override;
   void start() override;
   JobEnd abort() override;
@@ -59,6 +62,10 @@ class MediaJob : public RunJob {
   // Ends a file whose conversion failed: its partial output and the folders made for it, while
   // empty, go.
   void conversionFailed(const Failure& failure);
+  // The file no longer writes: its folders are left, and taken back while empty when it failed.
+  void leaveOutputs(bool failed);
+  // The folder named by a full disk or a refused permission: the one that was there before.
+  Failure withRefusingFolder(Failure failure) const;
   void takeOutput(const QByteArray& bytes);
   void takeChunk(const QByteArray& bytes);
   void onToolFinished(int exitCode);
@@ -70,8 +77,9 @@ class MediaJob : public RunJob {
   QString shownName_;
   QString base_;
   ConversionCall call_;
-  QString folder_;           // where the output goes
-  QStringList madeFolders_;  // the folders this file's output made, outermost first
+  QString folder_;  // where the output goes
+  std::shared_ptr<RunOutputs> outputs_;
+  QStringList madeFolders_;  // the folders the run made on this file's output path, outermost first
   QString partial_;          // the incomplete output while FFmpeg writes it
   QStringList stampsBefore_;
   ToolProcess tool_;

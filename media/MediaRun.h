@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "media/MediaJob.h"
+#include "util/FileUtils.h"
 #include "util/RunEngine.h"
+#include "util/RunOutputs.h"
 
 namespace kx {
 
@@ -18,7 +20,7 @@ class MediaRun : public QObject, public RunPlan {
  public:
   explicit MediaRun(std::function<MediaFileSettings()> settings) : settings_(std::move(settings)) {}
   std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override {
-    auto job = std::make_unique<MediaJob>(item.path, settings_(), position, count);
+    auto job = std::make_unique<MediaJob>(item.path, settings_(), position, count, outputs_);
     // Followed until it ends: connected before the engine, so it is let go first.
     QPointer<MediaJob> p(job.get());
     working_ << p;
@@ -28,14 +30,17 @@ class MediaRun : public QObject, public RunPlan {
   }
   // Files side by side must not meet: one file's output is never written by two conversions at
   // once, nor read while another writes it. The later file waits, and the one listed last
-  // writes last, as one file after the other would.
+  // writes last, as one file after the other would. Paths are compared by the file they lead
+  // to, so a linked folder or the same file listed twice under two names counts as one.
   bool mustWait(const RunItem& item) override {
     const QString source = QFileInfo(item.path).absoluteFilePath();
     const QString output = mediaOutputPath(item.path, settings_());
     for (const QPointer<MediaJob>& job : std::as_const(working_)) {
       if (!job) continue;
-      if ((!output.isEmpty() && (output == job->outputPath() || output == job->source())) ||
-          source == job->outputPath())
+      const QString written = job->outputPath();
+      if ((!output.isEmpty() &&
+           ((!written.isEmpty() && samePlace(output, written)) || samePlace(output, job->source()))) ||
+          (!written.isEmpty() && samePlace(source, written)))
         return true;
     }
     return false;
@@ -48,6 +53,8 @@ class MediaRun : public QObject, public RunPlan {
  private:
   std::function<MediaFileSettings()> settings_;
   QList<QPointer<MediaJob>> working_;
+  // What the run's files write: the folders made for the run and the files being written.
+  std::shared_ptr<RunOutputs> outputs_ = std::make_shared<RunOutputs>();
 };
 
 }  // namespace kx

@@ -398,8 +398,9 @@ QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
 }
 
 void MediaTab::setRunControlsEnabled(bool enabled) {
-  for (QWidget* w :
-       {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear), static_cast<QWidget*>(ComboBox1)})
+  // The type list too: choosing a type empties the waiting list, which a run works through.
+  for (QWidget* w : {static_cast<QWidget*>(btnFFMDelete), static_cast<QWidget*>(btnFFMClear),
+                     static_cast<QWidget*>(ComboBox1), static_cast<QWidget*>(ListView1)})
     w->setEnabled(enabled);
 }
 
@@ -422,6 +423,10 @@ void MediaTab::btnFFMChangeClick() {
     return;
   }
   if (engine_.count() == 0) return;
+  if (engine_.waiting() == 0) {
+    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
+    return;
+  }
 
   setRunControlsEnabled(false);
   changeCaption_ = btnFFMChange->text();

@@ -296,6 +296,10 @@ void PdfTab::btnPdfChangeClick() {
                                           QStringLiteral("Please Add files (Drag & Drop Files Or Folder)")));
     return;
   }
+  if (engine_.waiting() == 0) {
+    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
+    return;
+  }
   QString userFolder;
   if (raPdfUserPath->isChecked()) {
     userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());

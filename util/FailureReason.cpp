@@ -55,19 +55,29 @@ QString CauseTexts::sentence(FailureCause cause) const {
   return own.trimmed().isEmpty() ? QString::fromUtf8(builtInSentence(cause)) : own;
 }
 
+QString CauseTexts::endedEarly() const {
+  return endedEarlyNote.trimmed().isEmpty()
+             ? QStringLiteral(
+                   "The source file ends early (it seems cut off), so the output is shorter than the "
+                   "length the file states.")
+             : endedEarlyNote;
+}
+
 QString failureText(const Failure& failure, const CauseTexts& texts) {
   if (failure.cause == FailureCause::Unknown) return failure.line;
   QString free;
-  if (failure.cause == FailureCause::DiskFull) {
-    // The disk of the folder, or of the nearest folder above it that exists.
-    QString existing = QFileInfo(failure.folder).absoluteFilePath();
-    while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
-    const QStorageInfo disk(existing);
-    free = QLocale().formattedDataSize(disk.isValid() ? qMax<qint64>(0, disk.bytesAvailable()) : 0);
-  }
+  if (failure.cause == FailureCause::DiskFull)
+    free = QLocale().formattedDataSize(failure.freeBytes >= 0 ? failure.freeBytes : freeSpaceAt(failure.folder));
   // One pass, so a folder name holding "%2" stays as it is.
   const QString sentence = substitutePercentArgs(texts.sentence(failure.cause), failure.folder, free);
   return failure.line.isEmpty() ? sentence : sentence + QLatin1Char('\n') + failure.line;
+}
+
+qint64 freeSpaceAt(const QString& folder) {
+  QString existing = QFileInfo(folder).absoluteFilePath();
+  while (!QFileInfo::exists(existing) && QFileInfo(existing).path() != existing) existing = QFileInfo(existing).path();
+  const QStorageInfo disk(existing);
+  return disk.isValid() ? qMax<qint64>(0, disk.bytesAvailable()) : 0;
 }
 
 FailureCause causeOfLine(const QString& line) {
@@ -158,8 +168,13 @@ Failure DecisiveLine::failure() const {
 bool isGenericTrailer(const QString& line) {
   const QString t = line.trimmed();
   static const char* const kTrailers[] = {
-      "Conversion failed!", "Error opening output files", "Error opening output file", "Error opening input files",
-      "To ignore this",     "Exiting normally",           "Error initializing output stream",
+      "Conversion failed!",
+      "Error opening output files",
+      "Error opening output file",
+      "Error opening input files",
+      "To ignore this",
+      "Exiting normally",
+      "Error initializing output stream",
   };
   for (const char* p : kTrailers)
     if (t.startsWith(QLatin1String(p))) return true;

@@ -25,25 +25,35 @@ constexpr int kFailureCauses = int(FailureCause::ProtectedPdf) + 1;
 
 // One sentence per cause, from the language file; "%1" stands for the folder and, for a
 // full disk, "%2" for the space left. An empty sentence takes the built-in English one.
+// The note of a file that finished from a source that ended early comes from there too.
 struct CauseTexts {
   std::array<QString, kFailureCauses> sentences;
+  QString endedEarlyNote;
   QString sentence(FailureCause cause) const;
+  QString endedEarly() const;
 };
 
 // Why one file failed: the cause where known, the tool's decisive line (or the system's
-// reason with its path), and the folder a write went to.
+// reason with its path), the folder a write went to, and for a full disk the room left
+// there when the write failed (-1 until it was read).
 struct Failure {
   FailureCause cause = FailureCause::Unknown;
   QString line;
   QString folder;
+  qint64 freeBytes = -1;
 };
 
 // A failure whose cause Korvex cannot name: only its line is shown.
 inline Failure plainFailure(const QString& line) { return {FailureCause::Unknown, line, {}}; }
 
 // The reason as the user reads it: the cause's sentence, then the tool's line on a line of its
-// own; only the line when the cause is unknown. A full disk's free space is read now.
+// own; only the line when the cause is unknown. A full disk's free space is the one read at the
+// failure, else read now.
 QString failureText(const Failure& failure, const CauseTexts& texts);
+
+// The room left on the disk of the folder, or of the nearest folder above it that exists; 0
+// when it cannot be read.
+qint64 freeSpaceAt(const QString& folder);
 
 // The cause that one line of a tool or of the system names; Unknown when it names none Korvex
 // knows.

@@ -65,6 +65,27 @@ bool GetFileLength(const QString& path, qint64* size, QString* error) {
   return true;
 }
 
+QString resolvedPath(const QString& path) {
+  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QString rest;
+  while (!QFileInfo::exists(existing)) {
+    const QString parent = QFileInfo(existing).path();
+    if (parent == existing) break;
+    rest = rest.isEmpty() ? QFileInfo(existing).fileName() : QFileInfo(existing).fileName() + QLatin1Char('/') + rest;
+    existing = parent;
+  }
+  const QString real = QFileInfo(existing).canonicalFilePath();
+  const QString base = real.isEmpty() ? existing : real;
+  if (rest.isEmpty()) return base;
+  return base.endsWith(QLatin1Char('/')) ? QString(base + rest) : QString(base + QLatin1Char('/') + rest);
+}
+
+bool samePlace(const QString& a, const QString& b) {
+  const int same = sameExistingFile(a, b);
+  if (same >= 0) return same == 1;
+  return resolvedPath(a) == resolvedPath(b);
+}
+
 QString ExtractFileNameNoExt(const QString& fileString) {
   const QString name = extractFileName(fileString);
   return name.left(name.size() - extractFileExt(name).size());

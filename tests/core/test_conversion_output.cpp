@@ -127,10 +127,12 @@ TEST(ConversionOutput, FFmpegsDecisiveLineSaysWhy) {
 // FFmpeg's consoles as it prints them for the common causes of a failure.
 TEST(ConversionOutput, TheCommonCausesAreNamed) {
   const QString src = QStringLiteral("/in/clip.avi");
-  const QString videoIn = QStringLiteral("Input #0, avi, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
-                                         "  Stream #0:0: Video: mpeg4, yuv420p, 64x48, 25 fps\n");
-  const QString soundIn = QStringLiteral("Input #0, wav, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
-                                         "  Stream #0:0: Audio: pcm_s16le, 44100 Hz, mono\n");
+  const QString videoIn = QStringLiteral(
+      "Input #0, avi, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
+      "  Stream #0:0: Video: mpeg4, yuv420p, 64x48, 25 fps\n");
+  const QString soundIn = QStringLiteral(
+      "Input #0, wav, from '/in/clip.avi':\n  Duration: 00:00:01.00\n"
+      "  Stream #0:0: Audio: pcm_s16le, 44100 Hz, mono\n");
   const struct {
     const char* what;
     QString console;
@@ -138,7 +140,8 @@ TEST(ConversionOutput, TheCommonCausesAreNamed) {
     QString line;
   } cases[] = {
       {"a stream map for sound",
-       videoIn + QStringLiteral("Stream map '0:a:0' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"),
+       videoIn +
+           QStringLiteral("Stream map '0:a:0' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"),
        FailureCause::NoSound, QStringLiteral("Stream map '0:a:0' matches no streams.")},
       {"a stream map for pictures", soundIn + QStringLiteral("Stream map '0:v:0' matches no streams.\n"),
        FailureCause::NoPicture, QStringLiteral("Stream map '0:v:0' matches no streams.")},
@@ -259,5 +262,38 @@ TEST(ConversionOutput, EachKindOfOutputIsJudgedByWhatCanBeKnown) {
     const ConversionVerdict v = judgeConversion(output, c.code, c.console, {}, c.written, before);
     EXPECT_EQ(v.ok, c.ok) << "case " << round;
     EXPECT_EQ(v.failure.line, c.reason) << "case " << round;
+  }
+}
+
+// On a full disk the write error is the line below the sentence, whatever FFmpeg printed before
+// it, and without FFmpeg's guess at the codec parameters.
+TEST(ConversionOutput, AFailedWriteIsTheDecisiveLine) {
+  const QString src = QStringLiteral("/in/a.mov");
+  const QString head = QStringLiteral(
+      "Input #0, mov, from '/in/a.mov':\n  Duration: 00:00:03.00\n"
+      "    Stream #0:0: Video: h264, yuv420p, 160x120\n"
+      "Output #0, mp4, to '/o/a.korvex-part.mp4':\n");
+  const struct {
+    QString console;
+    FailureCause cause;
+    const char* line;
+  } cases[] = {
+      {head + QStringLiteral("Could not write header for output file #0 (incorrect codec parameters ?): No space "
+                             "left on device\nError initializing output stream 0:0 -- \nConversion failed!\n"),
+       FailureCause::DiskFull, "Could not write header for output file #0: No space left on device"},
+      {head + QStringLiteral("[aac @ 0x1] Unknown encoder 'libfoo'\n[mp4 @ 0x2] Error writing trailer of "
+                             "/o/a.korvex-part.mp4: No space left on device\n"),
+       FailureCause::DiskFull, "[mp4 @ 0x2] Error writing trailer of /o/a.korvex-part.mp4: No space left on device"},
+      {head + QStringLiteral("av_interleaved_write_frame(): Read-only file system\n"), FailureCause::NoPermission,
+       "av_interleaved_write_frame(): Read-only file system"},
+      // A write that failed for a cause Korvex cannot name leaves the decision as before.
+      {head + QStringLiteral("[aac @ 0x1] Unknown encoder 'libfoo'\nav_interleaved_write_frame(): Invalid "
+                             "argument\n"),
+       FailureCause::MissingEncoder, "[aac @ 0x1] Unknown encoder 'libfoo'"},
+  };
+  for (const auto& c : cases) {
+    const Failure f = ffmpegFailure(c.console, {src});
+    EXPECT_EQ(f.cause, c.cause) << c.line;
+    EXPECT_EQ(f.line, QString::fromUtf8(c.line));
   }
 }

@@ -29,11 +29,12 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
-  // causes of a failed file, the Stop caption, the time left's words, the media files at once,
-  // the message of an eject that failed, the reason of a restored file that no longer exists and
+  // causes of a failed file, the note of a source that ended early, the Stop caption, the time
+  // left's words, the media files at once, the message of an eject that failed and the one of a
+  // Convert with nothing waiting, the reason of a restored file that no longer exists and
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
   // code, the three tabs' last add-files folders and the six row actions of the work lists.
-  EXPECT_EQ(count, 152);
+  EXPECT_EQ(count, 154);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -44,10 +45,11 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
 TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   const auto& lang = TGlobalInfo::languageKeys();
   // With the end-of-run notice's two texts, the help tab's one, the menu's "Add files…", the
-  // ten causes of a failure, the Stop caption, the time left's words, the message of an eject
-  // that failed and the reason of a restored file that no longer exists; the 25 texts of
-  // captions, titles and messages that once stood only in the code, and the six row actions.
-  ASSERT_EQ(lang.size(), 119u);
+  // ten causes of a failure, the note of a source that ended early, the Stop caption, the time
+  // left's words, the message of an eject that failed, the one of a Convert with nothing waiting
+  // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
+  // messages that once stood only in the code, and the six row actions.
+  ASSERT_EQ(lang.size(), 121u);
   // With the files converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 12u);

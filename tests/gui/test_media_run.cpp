@@ -579,3 +579,144 @@ TEST(MediaRun, FilesWithTheSameOutputWaitForEachOther) {
   EXPECT_NEAR(probeDuration(w.folder.root() + QStringLiteral("out/tone.mp3")), 1.0, 0.2);
   EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("out")), QStringList({"other.mp3", "tone.mp3"}));
 }
+
+// During a run the type list is locked as the category box is, so the list the run works
+// through keeps its meaning; afterwards a choice empties the list as before. Convert with no
+// file waiting says so.
+TEST(MediaRun, TheTypeListIsLockedDuringARunAndConvertSaysWhenNothingWaits) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString clip = w.folder.path(QStringLiteral("in/tone.wav"));
+  ASSERT_TRUE(kxt::makeClip(clip, 1, false));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("3")));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
+  bool lockedDuring = false;
+  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted,
+                   [&] { lockedDuring = !kxt::ListView1(f.TabSheet1)->isEnabled(); });
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_TRUE(lockedDuring);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
+  EXPECT_TRUE(kxt::ListView1(f.TabSheet1)->isEnabled());
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({"No file in the list is waiting to be converted. Add the files to convert."}));
+  EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("OK    tone.wav → tone.mp3"));
+
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
+  EXPECT_EQ(f.TabSheet1->selected.Conv_ID, QStringLiteral("1"));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));
+  EXPECT_EQ(w.dialogs.messages.size(), 1);
+}
+
+// One output reached by two names (a linked folder, or the same file listed under each) is
+// written by one file at a time: the last-listed file's output, whole, side by side as one at a
+// time.
+TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) {
+  for (const char* atOnce : {"2", "1"}) {
+    Window w;
+    w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+    const QString real = w.folder.path(QStringLiteral("real/"));
+    // Named so that a drop lists it last: the shorter file, which side by side would end first.
+    const QString link = w.folder.root() + QStringLiteral("zlink/");
+    ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zlink")));
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
+    TForm4& f = w.start();
+    f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(atOnce));
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("a.wav"), link + QStringLiteral("a.mp4")});
+    kxt::runToEnd(*f.TabSheet1);
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << atOnce;
+    ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zlink/a.mp4")));
+    EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << atOnce;
+
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("b.wav"), link + QStringLiteral("b.wav")});
+    kxt::runToEnd(*f.TabSheet1);
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished", "Finished"})) << atOnce;
+    EXPECT_NEAR(probeDuration(real + QStringLiteral("b.mp3")), 2.0, 0.2) << atOnce;
+    EXPECT_EQ(filesIn(real), QStringList({"a.mp3", "a.mp4", "a.wav", "b.mp3", "b.wav"})) << atOnce;
+  }
+}
+
+// FFmpeg converts an MP4 cut at half (its index at the front) to where it ends and exits with
+// 0: the row finishes, with a note that the source ended early on the row and its log line.
+TEST(MediaRun, ACutOffSourceFinishesWithANote) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString cut = w.folder.path(QStringLiteral("in/cut.mp4"));
+  const QString whole = w.folder.path(QStringLiteral("in/whole.mp4"));
+  ASSERT_TRUE(kxt::makeClip(whole, 2));
+  ASSERT_EQ(
+      QProcess::execute(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                         QStringLiteral("-i"), QStringLiteral("sine=d=8"), QStringLiteral("-f"),
+                         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=d=8:s=160x120"),
+                         QStringLiteral("-shortest"), QStringLiteral("-movflags"), QStringLiteral("+faststart"), cut}),
+      0);
+  QFile file(cut);
+  ASSERT_TRUE(file.resize(file.size() / 2));
+  TForm4& f = w.start();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {cut, whole});
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"}));
+  EXPECT_LT(probeDuration(w.folder.root() + QStringLiteral("in/cut.mp3")), 6.0);
+  const QAbstractItemView* rows = kxt::ListView2(f.TabSheet1);
+  const QString note = kxt::cellTip(rows, 0, 2);
+  EXPECT_TRUE(
+      note.startsWith(QStringLiteral("The source file ends early (it seems cut off), so the output is "
+                                     "shorter than the length the file states.\n")))
+      << note.toStdString();
+  EXPECT_TRUE(note.endsWith(QStringLiteral("partial file"))) << note.toStdString();
+  for (int column = 0; column < 3; ++column) {
+    EXPECT_EQ(kxt::cellTip(rows, 0, column), note);
+    EXPECT_EQ(rows->model()->index(0, column).data(Qt::AccessibleDescriptionRole).toString(), note);
+  }
+  EXPECT_EQ(kxt::cellTip(rows, 1, 2), QString());
+  kxt::PageControl2(f.TabSheet1)->setCurrentIndex(1);
+  const QStringList log = kxt::mLog(f.TabSheet1)->toPlainText().split(QLatin1Char('\n'));
+  const int cutLine = int(log.indexOf(QStringLiteral("OK    cut.mp4 → cut.mp3")));
+  ASSERT_GE(cutLine, 0);
+  EXPECT_EQ(logToolTip(f, cutLine).toStdString(), note.toStdString());
+  EXPECT_EQ(logToolTip(f, 1 - cutLine).toStdString(), "");
+}
+
+// A folder made for the run goes when the files side by side that used it were cut off by
+// closing the window.
+TEST(MediaRun, ClosingDuringARunSideBySideTakesBackTheFolderMadeForIt) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString a = w.folder.path(QStringLiteral("in/a.wav"));
+  const QString b = w.folder.path(QStringLiteral("in/b.wav"));
+  ASSERT_TRUE(kxt::makeClip(a, 30, false));
+  ASSERT_TRUE(kxt::makeClip(b, 30, false));
+  TForm4& f = w.start();
+  f.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("2"));
+  w.chooseType(w.typeRow(QStringLiteral("3")));
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  const QString made = w.folder.root() + QStringLiteral("out");
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(made + QStringLiteral("/new/sub"));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {a, b});
+  // Closed once both files write their partial outputs there.
+  bool bothWrote = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (bothWrote || f.TabSheet1->engine().runningIds().size() < 2) return;
+    if (QDir(made + QStringLiteral("/new/sub")).entryList(QDir::Files).size() < 2) return;
+    bothWrote = true;
+    f.close();
+  });
+  probe.start(50);
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_TRUE(bothWrote);
+  EXPECT_TRUE(w.platform.exited);
+  EXPECT_FALSE(QFileInfo::exists(made));
+  EXPECT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
+}

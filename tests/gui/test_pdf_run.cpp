@@ -378,6 +378,20 @@ TEST(PdfRun, MessagesBeforeARun) {
   EXPECT_EQ(w.states(), QStringList({"Waiting..."}));
 }
 
+// Once no PDF of the list waits, Convert says so instead of doing nothing.
+TEST(PdfRun, ConvertWithNothingWaitingSaysSo) {
+  PdfWindow w;
+  w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 1)});
+  kxt::runToEnd(*w.tab);
+  EXPECT_EQ(w.states(), QStringList({"Finished"}));
+  EXPECT_TRUE(w.dialogs.messages.isEmpty());
+  kxt::runToEnd(*w.tab);
+  EXPECT_EQ(w.dialogs.messages,
+            QStringList({"No file in the list is waiting to be converted. Add the files to convert."}));
+  EXPECT_EQ(w.states(), QStringList({"Finished"}));
+  EXPECT_TRUE(w.buttonsEnabled());
+}
+
 TEST(PdfRun, ListOperations) {
   PdfWindow w;
   const QString a = w.pdf(QStringLiteral("a.pdf"), 1);

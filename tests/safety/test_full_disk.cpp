@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include "pdf/PdfTab.h"
 #include "safety/SafetySupport.h"
 #include "support/TabControls.h"
+#include "util/FailureReason.h"
 
 using namespace kx;
 
@@ -254,4 +256,56 @@ TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
       << rows.at(0).toStdString();
   EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("\nNo space left on device"))) << rows.at(0).toStdString();
   EXPECT_EQ(entries(stick), QStringList({"filler"}));
+}
+
+// Files side by side that fail into folders made for the run take the folders back with the
+// last of them, and each reason names the folder that was there, with the room left when the
+// write failed: on a full disk, and on a disk that may not be written at all.
+TEST(FullDisk, SideBySideFailuresTakeBackTheFoldersAndNameTheFolderThatRefused) {
+  kxt::Window w;
+  const QString stick = w.folder.root() + QStringLiteral("stick");
+  kxt::TmpfsMount mount(stick, 256);
+  MOUNT_OR_SKIP(mount);
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-i \"%1\" -vn -c:a libmp3lame -b:a 192k \"%2.mp3\"\n");
+  const QString a = w.folder.path(QStringLiteral("in/a.wav"));
+  const QString b = w.folder.path(QStringLiteral("in/b.wav"));
+  ASSERT_TRUE(kxt::makeClip(a, 20, false));
+  ASSERT_TRUE(kxt::makeClip(b, 20, false));
+  ASSERT_TRUE(kxt::fillUp(stick, 48 * 1024));
+  TForm4& f = w.start();
+  f.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("2"));
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(stick + QStringLiteral("/new/sub"));
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {a, b});
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
+  EXPECT_EQ(entries(stick), QStringList({"filler"}));
+  // Read after the run, the room left is what the partial outputs gave back.
+  const QString after = QLocale().formattedDataSize(kx::freeSpaceAt(stick));
+  bool readAtTheFailure = false;
+  for (int row = 0; row < 2; ++row) {
+    const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("The disk is full: "))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral(" free in ") + stick + QStringLiteral(".\n"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("No space left on device"))) << tip.toStdString();
+    readAtTheFailure |= !tip.startsWith(QStringLiteral("The disk is full: ") + after + QLatin1Char(' '));
+  }
+  EXPECT_TRUE(readAtTheFailure) << after.toStdString();
+
+  // A disk that may not be written: the folder named is the one that refused.
+  QFile::remove(stick + QStringLiteral("/filler"));
+  ASSERT_EQ(::mount("tmpfs", QFile::encodeName(stick).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  f.TabSheet1->btnFFMClearClick();
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {a, b});
+  kxt::runToEnd(*f.TabSheet1);
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
+  for (int row = 0; row < 2; ++row) {
+    const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Korvex may not write in ") + stick + QStringLiteral(".\n")))
+        << tip.toStdString();
+  }
+  EXPECT_EQ(entries(stick), QStringList());
 }

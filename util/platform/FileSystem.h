@@ -17,6 +17,10 @@ bool isFileBytes(const QByteArray& path);
 // name is taken).
 int makeFolder(const QString& path);
 
+// Whether two existing paths lead to one file (a linked folder, a hard link): 1 when they do,
+// 0 when they do not, -1 when either does not exist or cannot be read.
+int sameExistingFile(const QString& a, const QString& b);
+
 // True when the file exists and this user may not write it; a file without any write
 // permission bit counts as read-only even for root.
 bool isReadOnlyFile(const QString& path);

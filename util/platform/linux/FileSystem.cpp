@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace kx {
 
@@ -32,9 +32,15 @@ bool isFileBytes(const QByteArray& path) {
   return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int makeFolder(const QString& path) {
-  return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno;
+int sameExistingFile(const QString& a, const QString& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+    return -1;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
 }
+
+int makeFolder(const QString& path) { return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno; }
 
 bool isReadOnlyFile(const QString& path) { return !readOnlyReason(path).isEmpty(); }
 

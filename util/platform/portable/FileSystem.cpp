@@ -24,6 +24,14 @@ bool isFolderBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(
 bool isFileBytes(const QByteArray& path) { return QFileInfo(QFile::decodeName(path)).isFile(); }
 
 // Qt tells no reason: a name already taken is EEXIST, any other failure EACCES.
+int sameExistingFile(const QString& a, const QString& b) {
+  // Qt knows no file identity: the real paths stand for it (hard links stay apart).
+  const QString ra = QFileInfo(a).canonicalFilePath();
+  const QString rb = QFileInfo(b).canonicalFilePath();
+  if (ra.isEmpty() || rb.isEmpty()) return -1;
+  return ra == rb ? 1 : 0;
+}
+
 int makeFolder(const QString& path) {
   if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) return EEXIST;
   return QDir().mkdir(path) ? 0 : EACCES;
