@@ -99,6 +99,8 @@ KX_SET(SavePath_Type)
 KX_SET(SavePath_Value)
 // How many media files convert side by side: "AUTO" or a number
 KX_SET(FFM_Files_At_Once)
+// How many PDFs render side by side: "AUTO" or a number
+KX_SET(PDF_Files_At_Once)
 // Messages
 KX_LANG(Korvex_Msg01)
 KX_LANG(Korvex_Msg02)

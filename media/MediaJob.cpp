@@ -50,7 +50,10 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
   connect(&tool_, &ToolProcess::finished, this, &MediaJob::onToolFinished);
 }
 
-MediaJob::~MediaJob() = default;
+MediaJob::~MediaJob() {
+  // Let go while its tool still ends (the program closes): what it wrote goes all the same.
+  if (leaving()) finishAbort();
+}
 
 void MediaJob::fail(const Failure& failure) {
   removeEmptyMadeFolders(madeFolders_);
@@ -163,11 +166,26 @@ RunningWork MediaJob::work() const {
 }
 
 JobEnd MediaJob::abort() {
-  tool_.end();
-  // The output of a conversion that was cut off goes, so nothing incomplete stays.
-  if (!partial_.isEmpty()) QFile::remove(partial_);
-  removeEmptyMadeFolders(madeFolders_);
+  // The output of a conversion that was cut off goes once FFmpeg has let go of it, so nothing
+  // incomplete stays; the window does not wait for that.
+  auto cleanUp = [this] {
+    if (!partial_.isEmpty()) QFile::remove(partial_);
+    removeEmptyMadeFolders(madeFolders_);
+  };
+  if (tool_.running()) {
+    setLeaving(true);
+    connect(&tool_, &ToolProcess::gone, this, [this, cleanUp] {
+      cleanUp();
+      goneNow();
+    });
+    tool_.terminate();
+  } else {
+    tool_.end();
+    cleanUp();
+  }
   return {false, closedReason(), QStringLiteral("NG    ") + shownName_, false};
 }
+
+void MediaJob::finishAbort() { tool_.waitGone(); }
 
 }  // namespace kx

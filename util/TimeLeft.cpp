@@ -47,7 +47,8 @@ std::optional<double> timeLeft(const RunClock& clock) {
 RunClock runClock(const RunEngine& engine, const std::function<RunningWork(quint64)>& workOf) {
   RunClock clock;
   clock.filesAtOnce = engine.filesAtOnce();
-  clock.pauseSeconds = engine.pauseAfterFile().count() / 1000.0;
+  // Side by side the slots do not pause.
+  clock.pauseSeconds = clock.filesAtOnce > 1 ? 0 : engine.pauseAfterFile().count() / 1000.0;
   for (const quint64 id : engine.runningIds()) clock.running.push_back(workOf(id));
   double known = 0;
   int sized = 0;

@@ -45,7 +45,8 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // ten causes of a failure, the Stop caption, the time left's words and the message of an eject
   // that failed.
   ASSERT_EQ(lang.size(), 87u);
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 8u);
+  // The seven of the settings file and how many media files and PDFs go side by side.
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 9u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {
