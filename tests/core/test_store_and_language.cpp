@@ -29,9 +29,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // 95, three packaging messages (a line that names no file, an output folder that is not
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
-  // causes of a failed file, the Stop caption, the time left's words, the media files at once and
-  // the message of an eject that failed.
-  EXPECT_EQ(count, 116);
+  // causes of a failed file, the Stop caption, the time left's words, the media files and the PDFs
+  // at once, and the message of an eject that failed.
+  EXPECT_EQ(count, 117);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
