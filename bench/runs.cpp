@@ -42,6 +42,8 @@ namespace {
 constexpr int kClips = 10;
 constexpr int kSounds = 10;
 constexpr int kSmallPdfs = 10;
+constexpr int kShortSounds = 40;     // of 3 s each
+constexpr int kTinyPdfs = 40;        // of 2 pages each
 constexpr double kMediaPause = 2.0;  // after every file
 constexpr double kPdfPause = 2.0;    // per PDF: after its pages are moved, and after the PDF
 
@@ -54,6 +56,7 @@ class BenchDialogs : public kx::Dialogs {
 // One side of one round.
 struct Run {
   double wall = 0;   // seconds, pauses left out
+  double whole = 0;  // seconds from Convert to the run's end, everything included
   double cpu = 0;    // the window's own process
   double tools = 0;  // the tools it ran
   double gap = 0;    // milliseconds
@@ -62,9 +65,10 @@ struct Run {
 // The rounds of one comparison.
 struct Series {
   std::vector<Run> korvex, bare;
-  std::vector<double> ratio(double Run::*field) const {
+  std::vector<double> ratio(double Run::*field) const { return ratio(field, field); }
+  std::vector<double> ratio(double Run::*ours, double Run::*theirs) const {
     std::vector<double> r;
-    for (size_t i = 0; i < korvex.size() && i < bare.size(); ++i) r.push_back(korvex[i].*field / bare[i].*field);
+    for (size_t i = 0; i < korvex.size() && i < bare.size(); ++i) r.push_back(korvex[i].*ours / bare[i].*theirs);
     return r;
   }
   double worstKorvexGap() const {
@@ -107,7 +111,8 @@ Run runKorvex(const std::function<void()>& click, const kx::RunEngine& engine, d
   }
   Run r;
   r.gap = probe.stop();
-  r.wall = double(clock.nsecsElapsed()) / 1e9 - pauses;
+  r.whole = double(clock.nsecsElapsed()) / 1e9;
+  r.wall = r.whole - pauses;
   r.cpu = kx::ownCpuSeconds() - cpu0;
   r.tools = kx::childrenCpuSeconds() - tools0;
   return r;
@@ -128,7 +133,8 @@ Run runBare(const QString& bareWindow, const QString& listFile, const QList<QStr
   p.waitForFinished(-1);
   const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char(' '));
   if (p.exitCode() != 0 || v.size() < 8) std::fprintf(stderr, "the bare run failed\n");
-  return {v.value(1).toDouble(), v.value(3).toDouble(), v.value(5).toDouble(), v.value(7).toDouble()};
+  const double wall = v.value(1).toDouble();
+  return {wall, wall, v.value(3).toDouble(), v.value(5).toDouble(), v.value(7).toDouble()};
 }
 
 void printRound(const char* name, int round, const Run& k, const Run& b) {
@@ -180,11 +186,22 @@ int main(int argc, char** argv) {
                          {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=30", sounds.last()}))
       return std::fprintf(stderr, "could not make the sound files\n"), 1;
   }
+  QStringList shortSounds, tinyPdfs;
+  for (int i = 0; i < kShortSounds; ++i) {
+    shortSounds << in + QStringLiteral("short%1.wav").arg(i);
+    if (!kxb::runQuietly(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                    "sine=frequency=440:duration=3", shortSounds.last()}))
+      return std::fprintf(stderr, "could not make the short sound files\n"), 1;
+  }
   const QString bigPdf = in + QStringLiteral("big.pdf");
   bool made = kxb::makePdf(bigPdf, 100);
   for (int i = 0; i < kSmallPdfs; ++i) {
     smallPdfs << in + QStringLiteral("doc%1.pdf").arg(i);
     made = made && kxb::makePdf(smallPdfs.last(), 4);
+  }
+  for (int i = 0; i < kTinyPdfs; ++i) {
+    tinyPdfs << in + QStringLiteral("tiny%1.pdf").arg(i);
+    made = made && kxb::makePdf(tinyPdfs.last(), 2);
   }
   if (!made) return std::fprintf(stderr, "could not make the PDFs\n"), 1;
 
@@ -218,9 +235,10 @@ int main(int argc, char** argv) {
   };
   const QList<QStringList> clipLists = mediaLists(clips, chooseType(QStringLiteral("1")));
   const QList<QStringList> soundLists = mediaLists(sounds, chooseType(QStringLiteral("9")));
+  const QList<QStringList> shortSoundLists = mediaLists(shortSounds, chooseType(QStringLiteral("9")));
   auto removeMediaOutput = [&] {
     for (const QString& c : clips) QFile::remove(c.chopped(4) + QStringLiteral("_h264.mp4"));
-    for (const QString& c : sounds) QFile::remove(c.chopped(4) + QStringLiteral(".mp3"));
+    for (const QString& c : sounds + shortSounds) QFile::remove(c.chopped(4) + QStringLiteral(".mp3"));
   };
   // `atOnce` files side by side ("AUTO" as the settings file's default); each slot pauses
   // after each of its files, so the pauses of one slot are left out of the time.
@@ -230,7 +248,8 @@ int main(int argc, char** argv) {
     form.st.GlobalInf->SetFFM_Files_At_Once(atOnce);
     const int files = kx::filesAtOnce(atOnce, QThread::idealThreadCount());
     for (const QString& c : sources) media->addToWaitingList(c, true);
-    const int turns = (int(sources.size()) + files - 1) / files;
+    // Side by side the slots do not pause.
+    const int turns = files > 1 ? 0 : int(sources.size());
     const Run r = runKorvex([&] { media->btnFFMChangeClick(); }, media->engine(), kMediaPause * turns);
     allFinished(kxt::ListView2(media), 2);
     media->btnFFMClearClick();
@@ -254,12 +273,15 @@ int main(int argc, char** argv) {
     for (QDirIterator it(in, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) QDir(it.next()).removeRecursively();
     QDir(bareOut).removeRecursively();
   };
-  auto runPdfs = [&](const QStringList& pdfs, QRadioButton* dpi, int processes) {
+  auto runPdfs = [&](const QStringList& pdfs, QRadioButton* dpi, int processes,
+                     const QString& atOnce = QStringLiteral("1")) {
     form.PageControl1->setCurrentIndex(1);
     dpi->setChecked(true);
     pdf->renderProcesses = processes;
+    form.st.GlobalInf->SetPDF_Files_At_Once(atOnce);
+    const bool oneAtATime = kx::filesAtOnce(atOnce, QThread::idealThreadCount()) == 1;
     for (const QString& p : pdfs) pdf->addPdf(p);
-    const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, pdf->engine(), kPdfPause * pdfs.size());
+    const Run r = runKorvex([&] { pdf->btnPdfChangeClick(); }, pdf->engine(), oneAtATime ? kPdfPause * pdfs.size() : 0);
     allFinished(kxt::pdfListView(pdf), 2);
     pdf->btnPdfClearClick();
     removePdfOutput();
@@ -270,6 +292,8 @@ int main(int argc, char** argv) {
   // The same files side by side, against the bare tool as many at once without pauses: what
   // running them together can give on this machine at all.
   Series mediaRun, mediaSideRun, mediaSideBare, soundSideRun, soundSideBare, bigRun, smallRun, smallOneRun;
+  Series shortSoundBare, tinyPdfOneBare, tinyPdfAtOnceBare;
+  std::vector<double> stopGaps;
   std::printf(
       "Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges, "
       "%d media files at once):\n",
@@ -308,6 +332,47 @@ int main(int argc, char** argv) {
     smallOneRun.bare.push_back(smallRun.bare.back());
     printRound("PDF 10x4 pages 300 dpi", round, smallRun.korvex.back(), smallRun.bare.back());
     printRound("  the same, one process", round, smallOneRun.korvex.back(), smallOneRun.bare.back());
+
+    // Many short files, side by side as the settings' default has it, everything included.
+    shortSoundBare.korvex.push_back(runMedia(QStringLiteral("9"), shortSounds, QStringLiteral("AUTO")));
+    shortSoundBare.bare.push_back(runBare(bareWindow, listFile, shortSoundLists, 0, filesAtOnce));
+    removeMediaOutput();
+    printRound("40 WAV 3 s to MP3", round, shortSoundBare.korvex.back(), shortSoundBare.bare.back());
+    tinyPdfOneBare.korvex.push_back(runPdfs(tinyPdfs, kxt::raPdf150(pdf), cores, QStringLiteral("AUTO")));
+    tinyPdfOneBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0));
+    removePdfOutput();
+    tinyPdfAtOnceBare.korvex.push_back(tinyPdfOneBare.korvex.back());
+    tinyPdfAtOnceBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0, cores));
+    removePdfOutput();
+    printRound("40 PDFs 2 pages 150 dpi", round, tinyPdfOneBare.korvex.back(), tinyPdfOneBare.bare.back());
+    printRound("  against bare as many at once", round, tinyPdfAtOnceBare.korvex.back(), tinyPdfAtOnceBare.bare.back());
+
+    // Stop while four FFmpegs run: the window's worst event-loop gap until they are gone.
+    {
+      form.PageControl1->setCurrentIndex(0);
+      chooseType(QStringLiteral("9"));
+      form.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("4"));
+      const QString saved = media->selected.Parameter;
+      media->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+      for (const QString& c : sounds.mid(0, 4)) media->addToWaitingList(c, true);
+      media->btnFFMChangeClick();
+      QElapsedTimer wait;
+      wait.start();
+      while (media->engine().runningIds().size() < 4 && wait.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      QApplication::processEvents(QEventLoop::AllEvents, 500);
+      kxb::GapProbe probe;
+      probe.start();
+      media->btnFFMChangeClick();
+      QEventLoop loop;
+      QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+      loop.exec();
+      stopGaps.push_back(probe.stop());
+      media->selected.Parameter = saved;
+      media->btnFFMClearClick();
+      removeMediaOutput();
+      std::printf("  %-22s round %d: worst gap %5.1f ms\n", "Stop of 4 FFmpegs", round, stopGaps.back());
+    }
   }
 
   std::printf("\nMedians of the per-round ratios, Korvex / bare:\n");
@@ -330,6 +395,25 @@ int main(int argc, char** argv) {
     const double wall = kxb::median(l.s.ratio(&Run::wall));
     kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);
   }
+  // What a user waits: from Convert to the run's end with everything included.
+  const struct {
+    const char* name;
+    const Series& s;
+    double target;
+  } whole[] = {{"10 clips side by side, all included, against bare as many at once", mediaSideBare, 1.1},
+               {"10 clips one at a time, all included, against bare one after the other", mediaRun, 100},
+               {"40 WAV 3 s to MP3, all included, against bare as many at once", shortSoundBare, 1.15},
+               {"40 PDFs of 2 pages, all included, against bare one after the other", tinyPdfOneBare, 0.6},
+               {"40 PDFs of 2 pages, all included, against bare as many at once", tinyPdfAtOnceBare, 100},
+               {"one 100-page PDF, all included, against one bare pdftocairo", bigRun, 0.55},
+               {"10 PDFs of 4 pages one at a time, all included", smallRun, 100}};
+  for (const auto& w : whole) {
+    const double r = kxb::median(w.s.ratio(&Run::whole, &Run::wall));
+    kxb::report((std::string(w.name) + ": time").c_str(), r, "x", w.target, r <= w.target);
+  }
+  double worstStop = 0;
+  for (const double g : stopGaps) worstStop = std::max(worstStop, g);
+  kxb::report("Stop of four running FFmpegs: worst event-loop gap", worstStop, "ms", 50, worstStop <= 50);
   for (const Line& l : lines) {
     if (l.timeOnly) continue;
     const double cpu = kxb::median(l.s.ratio(&Run::cpu));

@@ -105,6 +105,8 @@ KX_SET(Restore_Lists_Flg)
 KX_SET(AddFiles_Folder_Media)
 KX_SET(AddFiles_Folder_Pdf)
 KX_SET(AddFiles_Folder_Packaging)
+// How many PDFs render side by side: "AUTO" or a number
+KX_SET(PDF_Files_At_Once)
 // Messages
 KX_LANG(Korvex_Msg01)
 KX_LANG(Korvex_Msg02)

@@ -24,8 +24,8 @@ struct PackagingSettings {
   QString userFolder;    // only with type 3
 };
 PackagingSettings settingsFromStore(const TGlobalInfo& store);
-// The media files converted side by side, from FFM_Files_At_Once: a number from 1, or "AUTO"
-// (also blank or unreadable) for the usable cores, at most 4.
+// The files converted side by side, from FFM_Files_At_Once (media) or PDF_Files_At_Once: a
+// number from 1, or "AUTO" (also blank or unreadable) for the usable cores, at most 4.
 int filesAtOnce(const QString& value, int usableCores);
 
 // The extension list of one setting: bar-separated pieces, the blank ones skipped, untrimmed.

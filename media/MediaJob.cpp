@@ -53,7 +53,10 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
   connect(&tool_, &ToolProcess::finished, this, &MediaJob::onToolFinished);
 }
 
-MediaJob::~MediaJob() = default;
+MediaJob::~MediaJob() {
+  // Let go while its tool still ends (the program closes): what it wrote goes all the same.
+  if (leaving()) finishAbort();
+}
 
 void MediaJob::leaveOutputs(bool failed) {
   // A file another job of the run writes under the same name is never taken from it.
@@ -193,10 +196,22 @@ RunningWork MediaJob::work() const {
 }
 
 JobEnd MediaJob::abort() {
-  tool_.end();
-  // The output of a conversion that was cut off goes, so nothing incomplete stays.
-  leaveOutputs(true);
+  // The output of a conversion that was cut off goes once FFmpeg has let go of it, so nothing
+  // incomplete stays; the window does not wait for that.
+  if (tool_.running()) {
+    setLeaving(true);
+    connect(&tool_, &ToolProcess::gone, this, [this] {
+      leaveOutputs(true);
+      goneNow();
+    });
+    tool_.terminate();
+  } else {
+    tool_.end();
+    leaveOutputs(true);
+  }
   return {false, closedReason(), QStringLiteral("NG    ") + shownName_, false};
 }
+
+void MediaJob::finishAbort() { tool_.waitGone(); }
 
 }  // namespace kx

@@ -42,6 +42,7 @@ class MediaJob : public RunJob {
   ~MediaJob() override;
   void start() override;
   JobEnd abort() override;
+  void finishAbort() override;
   // Where the conversion stands in seconds of media, for the run's time left.
   RunningWork work() const override;
   // The source, absolute, and the output it writes (known once started).

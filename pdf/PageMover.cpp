@@ -54,7 +54,8 @@ void removePartial(const QString& partial, const QStringList& placed) {
 }  // namespace
 
 PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, const QString& sFileName,
-                           const std::function<bool()>& withPdfName, const std::function<void(int, int)>& progress) {
+                           const std::function<bool()>& withPdfName, const std::function<void(int, int)>& progress,
+                           MoveGate* gate) {
   PageMoveResult r;
   const QFileInfoList files = QDir(sSouPath).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
   r.total = int(files.size());
@@ -64,6 +65,7 @@ PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, con
   QStringList placed;
   int k = 0;
   for (const QFileInfo& file : files) {
+    if (gate && gate->stopped()) break;
     ++k;
     const QString target = partial + QLatin1Char('/') + pageFileName(file.fileName(), withPdfName(), sFileName);
     if (!moveFileNoReplace(file.absoluteFilePath(), target, &r.error)) break;
@@ -72,17 +74,23 @@ PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, con
     progress(k, r.total);
   }
   // The final name, once every page is in: a name taken meanwhile moves on to the next free one.
-  for (int attempt = 0; r.error.isEmpty() && attempt < 100; ++attempt) {
+  for (int attempt = 0; r.error.isEmpty() && !(gate && gate->stopped()) && attempt < 100; ++attempt) {
     int err = 0;
     if (renameNoReplace(partial, folder, &r.error, &err)) {
-      r.folder = folder;
-      return r;
+      if (!gate || gate->complete()) {
+        r.folder = folder;
+        return r;
+      }
+      // Stopped just before the end: the folder goes as a partial one would.
+      partial = folder;
+      for (QString& page : placed) page = folder + page.mid(page.lastIndexOf(QLatin1Char('/')));
+      break;
     }
     if (err != EEXIST) break;
     r.error.clear();
     folder = freeOutputFolder(sTagPath);
   }
-  if (r.error.isEmpty()) r.error = reason(folder, EEXIST);
+  if (r.error.isEmpty() && !(gate && gate->stopped())) r.error = reason(folder, EEXIST);
   removePartial(partial, placed);
   r.moved = 0;
   return r;

@@ -55,6 +55,8 @@ PdfJob::PdfJob(const QString& pdf, int position, int count, const PdfRenderSetti
 }
 
 PdfJob::~PdfJob() {
+  // Let go while its renderers still end (the program closes): its working files go all the same.
+  if (leaving()) finishAbort();
   // A thread still at work (the window closed) is let finish: it only touches files.
   if (worker_) worker_->wait();
 }
@@ -63,19 +65,27 @@ void PdfJob::beside(std::function<void()> work, std::function<void()> then) {
   worker_.reset(QThread::create(std::move(work)));
   // Queued to this object's thread: the end comes here once the work is done.
   connect(worker_.get(), &QThread::finished, this, [this, then = std::move(then)] {
+    if (!worker_) return;
     worker_->wait();
     worker_.reset();
     if (!done_) then();
+    leaveWhenQuiet();
   });
   worker_->start();
 }
 
 void PdfJob::start() {
   // Another copy of Korvex works in the folder, or a program still holds the last copy.
-  if (workHeld_ || IsFileInUse(work_.copy)) {
+  // Side by side, a copy left in the working folder itself by an earlier run counts as well.
+  const QString sharedCopy = work_.workFolder + QLatin1Char('/') + QFileInfo(work_.copy).fileName();
+  if (workHeld_ || IsFileInUse(work_.copy) || (!work_.ownFolder.isEmpty() && IsFileInUse(sharedCopy))) {
     done_ = true;
     finishSoon({false, QStringLiteral("PDFToImageTmp.pdf is InUsing!"), {}, true});
     return;
+  }
+  if (!work_.ownFolder.isEmpty()) {
+    errno = 0;
+    if (!QDir().mkpath(work_.ownFolder)) return fail(systemFailure(work_.ownFolder));
   }
   QFile oldCopy(work_.copy);
   if (oldCopy.exists() && !oldCopy.remove())
@@ -107,13 +117,22 @@ void PdfJob::afterCopy(bool copied, const QString& error) {
   Q_EMIT sized(pageCount_);
   Q_EMIT totalLabel(totalProgressText(position_, count_, pdf_));
   pageTimer_.start();
-  startRenderers();
+  askRenderers();
 }
 
-void PdfJob::startRenderers() {
-  // Page ranges render side by side, one renderer per usable core, into the same page folder.
+void PdfJob::askRenderers() {
+  const int wanted = renderProcessCount(render_.processes, pageCount_);
+  if (!render_.budget) return startRenderers(wanted);
+  budgetTicket_ = render_.budget->ask(wanted, [this](int granted) {
+    budgetTicket_ = 0;
+    startRenderers(granted);
+  });
+}
+
+void PdfJob::startRenderers(int processes) {
+  // Page ranges render side by side, one renderer per core granted, into the same page folder.
   const QList<QStringList> lists =
-      renderArgumentLists(render_.type, render_.dpi, work_.copy, work_.outputRoot, pageCount_, render_.processes);
+      renderArgumentLists(render_.type, render_.dpi, work_.copy, work_.outputRoot, pageCount_, processes);
   errors_.assign(size_t(lists.size()), {});
   exitCodes_.assign(size_t(lists.size()), -1);
   renderersLeft_ = size_t(lists.size());
@@ -130,6 +149,8 @@ void PdfJob::startRenderers() {
 }
 
 void PdfJob::onRendererFinished(size_t index, int exitCode) {
+  // Its core is free for the next range, of this PDF or another.
+  if (render_.budget) render_.budget->giveBack(1);
   exitCodes_[index] = exitCode;
   if (--renderersLeft_ == 0 && !done_) afterRender();
 }
@@ -172,8 +193,10 @@ void PdfJob::afterCheck(const QString& problem) {
   const QString wanted = wantedOutputFolder(pdf_, choice_.userFolder ? choice_.userFolder() : QString(), base);
   outputParent_ = QFileInfo(wanted).absolutePath();
   auto moved = std::make_shared<PageMoveResult>();
+  gate_ = std::make_shared<MoveGate>();
   beside(
-      [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, parent = outputParent_, moved] {
+      [this, from = work_.pageFolder, wanted, base, naming = choice_.withPdfName, parent = outputParent_, moved,
+       gate = gate_] {
         // The folders above the output that the move makes go again when it fails.
         const QStringList made = missingFolders(parent);
         *moved = MoveTheFile(
@@ -182,13 +205,16 @@ void PdfJob::afterCheck(const QString& problem) {
               const QString text = QString::number(k) + QStringLiteral(" / ") + QString::number(n);
               QMetaObject::invokeMethod(
                   this, [this, text] { Q_EMIT pageLabel(text); }, Qt::QueuedConnection);
-            });
+            },
+            gate.get());
         if (!moved->ok()) removeEmptyMadeFolders(made);
       },
       [this, moved] { afterMove(*moved); });
 }
 
 void PdfJob::afterMove(const PageMoveResult& moved) {
+  pagesInPlace_ = moved.ok();
+  if (pagesInPlace_) madeOutput = moved.folder;
   // The pages stay on show a moment before the next PDF.
   settle_.callOnTimeout(this, [this, moved] {
     Q_EMIT totalLabel(QString());
@@ -196,10 +222,9 @@ void PdfJob::afterMove(const PageMoveResult& moved) {
     // folder under its own name.
     if (!moved.ok()) return fail({causeOfLine(moved.error), moved.error, outputParent_});
     Q_EMIT pageLabel(QString());
-    madeOutput = moved.folder;
     end({true, {}, {}, false});
   });
-  settle_.start(1000);
+  settle_.start(render_.settleMs);
 }
 
 void PdfJob::fail(const Failure& failure) {
@@ -211,6 +236,9 @@ void PdfJob::cleanUp() {
   pageTimer_.stop();
   QFile::remove(work_.copy);
   DelDirAll(work_.pageFolder);
+  if (!work_.ownFolder.isEmpty()) DelDirAll(work_.ownFolder);
+  // Nothing of the PDF is left in the working folder: the run may remove it.
+  hold_.reset();
 }
 
 void PdfJob::end(const JobEnd& e) {
@@ -223,8 +251,44 @@ JobEnd PdfJob::abort() {
   done_ = true;
   pageTimer_.stop();
   settle_.stop();
-  renderers_.clear();
+  if (budgetTicket_) render_.budget->cancel(std::exchange(budgetTicket_, 0));
+  // Pages that are all whole in their final folder stay the PDF's result; a move still on its
+  // way takes its pages back.
+  const bool complete = pagesInPlace_ || (worker_ && gate_ && !gate_->stop());
+  // The renderers end without the window waiting for them; the working files go once they have.
+  for (const auto& tool : renderers_) {
+    if (!tool->running()) continue;
+    ++endingRenderers_;
+    connect(tool.get(), &ToolProcess::gone, this, &PdfJob::onRendererGone);
+    tool->terminate();
+  }
+  if (worker_ || endingRenderers_ > 0)
+    setLeaving(true);
+  else
+    cleanUp();
+  if (complete) return {true, {}, {}, false};
   return {false, closedReason(), {}, false};
+}
+
+void PdfJob::onRendererGone() {
+  if (render_.budget) render_.budget->giveBack(1);
+  --endingRenderers_;
+  leaveWhenQuiet();
+}
+
+void PdfJob::leaveWhenQuiet() {
+  if (!leaving() || worker_ || endingRenderers_ > 0) return;
+  cleanUp();
+  goneNow();
+}
+
+void PdfJob::finishAbort() {
+  if (worker_) {
+    worker_->wait();
+    worker_.reset();
+  }
+  for (const auto& tool : renderers_) tool->waitGone();
+  leaveWhenQuiet();
 }
 
 }  // namespace kx

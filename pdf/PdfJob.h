@@ -11,6 +11,7 @@
 #include "pdf/PageCheck.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
+#include "pdf/RendererBudget.h"
 #include "util/RunJob.h"
 #include "util/ToolProcess.h"
 
@@ -30,6 +31,11 @@ struct PdfRenderSettings {
   // The status lines' words ("%1" / "%2" pages done and all); blank for the built-in ones.
   QString pageWords;
   QString processingWords;
+  // Shared by the PDFs of a run side by side, so together they never start more renderers
+  // than it holds; none: every PDF starts `processes` of them.
+  std::shared_ptr<RendererBudget> budget;
+  // How long the pages stay on show before the PDF is finished.
+  int settleMs = 1000;
 };
 
 // What a PDF's job reads while it works; each is read when the job comes to it.
@@ -53,6 +59,9 @@ class PdfJob : public RunJob {
   ~PdfJob() override;
   void start() override;
   JobEnd abort() override;
+  void finishAbort() override;
+  // What the job keeps alive until it is let go (the run's working folder).
+  void keepWhileAlive(std::shared_ptr<void> hold) { hold_ = std::move(hold); }
 
  Q_SIGNALS:
   void totalLabel(const QString& text);  // "[ 2 / 5 ] : Report.pdf", "Processing...", ""
@@ -63,8 +72,12 @@ class PdfJob : public RunJob {
   // files (a copy onto a slow stick, a look at every page of a long PDF).
   void beside(std::function<void()> work, std::function<void()> then);
   void afterCopy(bool copied, const QString& error);
-  void startRenderers();
+  void askRenderers();
+  void startRenderers(int processes);
   void onRendererFinished(size_t index, int exitCode);
+  void onRendererGone();
+  // Once nothing of a stopped job runs any more: its files go and it may be let go.
+  void leaveWhenQuiet();
   void afterRender();
   void afterCheck(const QString& problem);
   void afterMove(const PageMoveResult& moved);
@@ -91,6 +104,11 @@ class PdfJob : public RunJob {
   QTimer pageTimer_;
   QTimer settle_;
   bool done_ = false;
+  bool pagesInPlace_ = false;
+  std::shared_ptr<MoveGate> gate_;
+  quint64 budgetTicket_ = 0;
+  int endingRenderers_ = 0;
+  std::shared_ptr<void> hold_;
 };
 
 }  // namespace kx

@@ -19,6 +19,16 @@ PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath) {
   return p;
 }
 
+PdfWorkPaths pdfSideBySidePaths(const PdfWorkPaths& run, int number) {
+  PdfWorkPaths p;
+  p.workFolder = run.workFolder;
+  p.ownFolder = run.workFolder + QStringLiteral("/PDF") + QString::number(number);
+  p.copy = p.ownFolder + QStringLiteral("/PDFToImageTmp.pdf");
+  p.pageFolder = p.ownFolder + QStringLiteral("/PDFToImageTmp");
+  p.outputRoot = p.pageFolder + QStringLiteral("/PDFToImageTmp");
+  return p;
+}
+
 QString findPdfTool(const QString& configDir) {
   for (const QString& name : {QStringLiteral("pdftocairo"), QStringLiteral("pdftocairo-linux.exe")}) {
     const QFileInfo shipped(configDir + QStringLiteral("pdftocairo/") + name);

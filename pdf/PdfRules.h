@@ -11,8 +11,12 @@ struct PdfWorkPaths {
   QString copy;        // the PDF being rendered, copied under a fixed name
   QString pageFolder;  // where the tool writes the page files
   QString outputRoot;  // the tool's output root inside the page folder
+  QString ownFolder;   // a PDF's own folder inside the working folder; empty when it has none
 };
 PdfWorkPaths pdfWorkPaths(const QString& strCurrentPath);
+// The working places of the number-th PDF of a run that works on PDFs side by side: the same
+// names inside a folder of its own in the working folder.
+PdfWorkPaths pdfSideBySidePaths(const PdfWorkPaths& run, int number);
 
 // The renderer: ConvertConfig/pdftocairo/pdftocairo when it is an executable file, then
 // pdftocairo-linux.exe there (the portable folder's starter on a FAT32 stick, where only such

@@ -1,46 +1,58 @@
 #include "pdf/PdfRun.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QThread>
-
 #include "util/FileUtils.h"
 
 namespace kx {
 
 PdfRun::PdfRun(const QString& strCurrentPath, const PdfRenderSettings& render, PdfOutputChoice choice,
-               PageReader& counter)
-    : work_(pdfWorkPaths(strCurrentPath)), render_(render), choice_(std::move(choice)), counter_(counter) {}
+               PageReader& counter, int pdfsAtOnce)
+    : work_(pdfWorkPaths(strCurrentPath)),
+      render_(render),
+      choice_(std::move(choice)),
+      counter_(counter),
+      pdfsAtOnce_(qMax(1, pdfsAtOnce)),
+      folder_(std::make_shared<WorkFolder>()) {
+  folder_->path = work_.workFolder;
+  // Together the PDFs never start more renderers than a single one would.
+  render_.budget = std::make_shared<RendererBudget>(render_.processes);
+  // Side by side the pages are not held on show: the slot goes on at once.
+  if (pdfsAtOnce_ > 1) render_.settleMs = 0;
+}
 
 PdfRun::~PdfRun() = default;
 
+PdfRun::WorkFolder::~WorkFolder() {
+  if (removeAtEnd) DelDirAll(path);
+  lock.unlock();
+}
+
 bool PdfRun::lockWorkFolder(QString* error) {
-  locked_ = lock_.lock(work_.workFolder, error);
+  locked_ = folder_->lock.lock(work_.workFolder, error);
   return locked_ != FolderLock::Result::Failed;
 }
 
 std::unique_ptr<RunJob> PdfRun::jobFor(const RunItem& item, int position, int count) {
-  auto job = std::make_unique<PdfJob>(item.path, position, count, render_, choice_, counter_, work_,
+  const PdfWorkPaths work = pdfsAtOnce_ > 1 ? pdfSideBySidePaths(work_, ++jobs_) : work_;
+  auto job = std::make_unique<PdfJob>(item.path, position, count, render_, choice_, counter_, work,
                                       locked_ == FolderLock::Result::HeldByOther);
+  job->keepWhileAlive(folder_);
   Q_EMIT jobMade(job.get());
   return job;
 }
 
 void PdfRun::runEnds(bool endedEarly) {
+  if (!folder_) return;
   // The folder of another copy of Korvex is never touched, and a run that was stopped leaves
   // the copy to the program that holds it.
-  if (locked_ == FolderLock::Result::Locked && !endedEarly) DelDirAll(work_.workFolder);
-  lock_.unlock();
+  folder_->removeAtEnd = locked_ == FolderLock::Result::Locked && !endedEarly;
+  folder_.reset();
 }
 
 void PdfRun::abort() {
-  if (!lock_.locked()) return;
-  // The renderer may take a moment to let go of a page file it was writing.
-  for (int attempt = 0; attempt < 20 && QFileInfo::exists(work_.workFolder); ++attempt) {
-    QDir(work_.workFolder).removeRecursively();
-    if (QFileInfo::exists(work_.workFolder)) QThread::msleep(25);
-  }
-  lock_.unlock();
+  if (!folder_) return;
+  // The renderers may still be ending: the folder goes once they have and their jobs let go.
+  folder_->removeAtEnd = folder_->lock.locked();
+  folder_.reset();
 }
 
 }  // namespace kx

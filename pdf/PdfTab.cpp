@@ -18,6 +18,7 @@
 #include <cstring>
 #include <utility>
 
+#include "config/SettingsFile.h"
 #include "pdf/PdfRun.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
@@ -310,7 +311,10 @@ void PdfTab::btnPdfChangeClick() {
   }
   withPdfName_->store(!raFileName1->isChecked());
   kx::PdfOutputChoice choice{[this, userFolder] { return outputUserFolder(userFolder); }, withPdfName_};
-  auto run = std::make_unique<kx::PdfRun>(st_.strCurrentPath, render, choice, counter_);
+  const int pdfsAtOnce =
+      kx::filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetPDF_Files_At_Once() : QString(), QThread::idealThreadCount());
+  engine_.setFilesAtOnce(pdfsAtOnce);
+  auto run = std::make_unique<kx::PdfRun>(st_.strCurrentPath, render, choice, counter_, pdfsAtOnce);
   QString error;
   if (!run->lockWorkFolder(&error)) {
     dialogs_.message(window(), error);

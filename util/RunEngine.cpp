@@ -1,5 +1,7 @@
 #include "util/RunEngine.h"
 
+#include <algorithm>
+
 namespace kx {
 
 RunEngine::RunEngine(std::chrono::milliseconds pauseAfterFile, QObject* parent)
@@ -211,7 +213,9 @@ void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
     endWhenIdle();
     return;
   }
-  slot.pause.start(pause_);
+  // One file at a time keeps its pause after every file; side by side a slot takes the next
+  // file as soon as control is back in the event loop, so no idle time adds up.
+  slot.pause.start(filesAtOnce_ > 1 ? std::chrono::milliseconds(0) : pause_);
   // A slot that waited for this file's output may go on now.
   wakeIdleSlots();
 }
@@ -238,9 +242,30 @@ void RunEngine::cutRunningJobs(const std::function<void(quint64, const JobEnd&)>
     std::unique_ptr<RunJob> job = std::move(slot->job);
     job->disconnect(this);
     const JobEnd end = job->abort();
-    job.reset();
-    each(std::exchange(slot->item, 0), end);
+    const QString output = job->madeOutput;
+    letGo(std::move(job));
+    const quint64 id = std::exchange(slot->item, 0);
+    if (end.ok) list_.update(id, [&output](RunItem& i) { i.output = output; });
+    each(id, end);
   }
+}
+
+void RunEngine::letGo(std::unique_ptr<RunJob> job) {
+  if (!job->leaving()) return;
+  // Its tools end and its files are cleaned up without the window waiting for them.
+  RunJob* j = job.release();
+  connect(j, &RunJob::gone, j, &QObject::deleteLater);
+  leaving_.erase(std::remove_if(leaving_.begin(), leaving_.end(), [](const QPointer<RunJob>& p) { return !p; }),
+                 leaving_.end());
+  leaving_.emplace_back(j);
+}
+
+void RunEngine::finishLeavingJobs() {
+  for (const QPointer<RunJob>& j : std::exchange(leaving_, {}))
+    if (j) {
+      j->finishAbort();
+      delete j.data();
+    }
 }
 
 void RunEngine::stop() {
@@ -248,7 +273,17 @@ void RunEngine::stop() {
   std::unique_ptr<RunPlan> plan = std::move(plan_);
   stopped_ = true;
   stopping_ = ending_ = false;
-  cutRunningJobs([this](quint64 id, const JobEnd&) {
+  cutRunningJobs([this](quint64 id, const JobEnd& end) {
+    // A file whose work was complete when the stop came keeps it.
+    if (end.ok) {
+      list_.update(id, [](RunItem& i) {
+        i.state = RowState::Finished;
+        i.reason.clear();
+      });
+      ++finished_;
+      Q_EMIT fileEnded(id, end);
+      return;
+    }
     list_.update(id, [](RunItem& i) {
       i.state = RowState::Waiting;
       i.reason.clear();
@@ -271,12 +306,14 @@ void RunEngine::abort() {
   stopping_ = ending_ = false;
   cutRunningJobs([this](quint64 id, const JobEnd& end) {
     list_.update(id, [&end](RunItem& i) {
-      i.state = RowState::Skip;
+      i.state = end.ok ? RowState::Finished : RowState::Skip;
       i.reason = end.reason;
     });
-    ++failed_;
+    ++(end.ok ? finished_ : failed_);
     Q_EMIT fileEnded(id, end);
   });
+  // The program closes: nothing that was ending may outlive it.
+  finishLeavingJobs();
   if (plan) {
     plan->abort();
     Q_EMIT runEnded(true);

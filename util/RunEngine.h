@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -40,10 +41,10 @@ class RunPlan {
 };
 
 // A work list and its run: the files are taken in list order, each by a job of the run's
-// plan, up to `filesAtOnce` of them side by side, each in a slot of its own that pauses after
-// every file it worked on. The list's size is read again before every file, so files that join
-// during a run are worked on by the same run. The engine never waits in place: each step
-// follows a job's signal or a slot's pause.
+// plan, up to `filesAtOnce` of them side by side, each in a slot of its own. One at a time, the
+// run pauses after every file it worked on; side by side, a slot takes its next file at once. The list's size is read
+// again before every file, so files that join during a run are worked on by the same run. The engine never waits in
+// place: each step follows a job's signal or a slot's pause.
 class RunEngine : public QObject {
   Q_OBJECT
  public:
@@ -92,8 +93,9 @@ class RunEngine : public QObject {
   // Where the run stands in units of work, for its time left: each running job's work as it
   // reports it, and the sizes of the files still to come.
   RunClock clock() const;
-  // The user stops the run: the running jobs' tools end at once and what they made goes, their
-  // rows are waiting again, and the run ends as stopped.
+  // The user stops the run: the running jobs' tools are ended and what they made goes, without
+  // waiting for them; their rows are waiting again (a file whose work was complete when the stop
+  // came is finished), and the run ends as stopped.
   void stop();
   // The user stops the run, but the files being worked on finish first (a tool that must not
   // be cut off); no further file is started, and the run then ends as stopped.
@@ -140,12 +142,17 @@ class RunEngine : public QObject {
   void endRun(bool early);
   // Every running job ends now; `each` is told of each item.
   void cutRunningJobs(const std::function<void(quint64, const JobEnd&)>& each);
+  // A cut-off job whose tools still end is kept until it is gone.
+  void letGo(std::unique_ptr<RunJob> job);
+  // Waits for the jobs that are still ending (the program closes).
+  void finishLeavingJobs();
 
   WorkList list_;
   std::chrono::milliseconds pause_;
   int filesAtOnce_ = 1;
   std::unique_ptr<RunPlan> plan_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<QPointer<RunJob>> leaving_;
   int position_ = 0;
   int finished_ = 0;
   int failed_ = 0;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "util/TimeLeft.h"
+#include <utility>
 
 namespace kx {
 
@@ -28,8 +29,9 @@ class RunJob : public QObject {
   using QObject::QObject;
   // Begins the work; finished() follows exactly once, also when the work ends at once.
   virtual void start() = 0;
-  // Ends the job's tools now and removes what the job made so far (the window closes); nothing
-  // is reported afterwards. The end the file is given instead.
+  // Ends the job's tools and removes what the job made so far, without waiting for them: the
+  // job is let go once gone() has come (leaving() is true until then). Nothing else is reported
+  // afterwards. The end the file is given instead: ok when the file's work was complete.
   virtual JobEnd abort() = 0;
   // The work done so far, for the run's time left. A job that knows no more than its size and
   // progress leaves it unknown (size -1): the engine then counts its progress over its time.
@@ -37,6 +39,9 @@ class RunJob : public QObject {
   // What a finished file made, for the user to open: the output file or folder; set before
   // finished(), empty when unknown.
   QString madeOutput;
+  // After abort(): waits for what is still ending (the program closes); gone() follows.
+  virtual void finishAbort() {}
+  bool leaving() const { return leaving_; }
   // The log line while the file is worked on; empty for kinds without one.
   QString startLine;
 
@@ -47,13 +52,24 @@ class RunJob : public QObject {
   // back to waiting keeps it, so the time left can count it.
   void sized(double units);
   void finished(const kx::JobEnd& end);
+  // What abort() set going has ended and is cleaned up.
+  void gone();
 
  protected:
   static QString closedReason() { return QStringLiteral("Korvex was closed during the conversion"); }
+  // The job's tools or its work beside the window still end after abort().
+  void setLeaving(bool leaving) { leaving_ = leaving; }
+  // What abort() set going is over: the job may be let go.
+  void goneNow() {
+    if (std::exchange(leaving_, false)) Q_EMIT gone();
+  }
   // Reports the end from the event loop: for a job that ends before its work really began.
   void finishSoon(const JobEnd& end) {
     QTimer::singleShot(0, this, [this, end] { Q_EMIT finished(end); });
   }
+
+ private:
+  bool leaving_ = false;
 };
 
 }  // namespace kx

@@ -72,6 +72,37 @@ void ToolProcess::end() {
   process_.waitForFinished(1000);
 }
 
+void ToolProcess::terminate(int graceMs) {
+  if (ended_) return;
+  ended_ = true;
+  if (process_.state() == QProcess::NotRunning) {
+    QTimer::singleShot(0, this, &ToolProcess::gone);
+    return;
+  }
+  // Its output is no longer wanted; only its end is.
+  process_.disconnect(this);
+  connect(&process_, &QProcess::finished, this, &ToolProcess::onGone);
+  if (!tied_ || !signalProcessGroup(pid_, false)) process_.terminate();
+  grace_.setSingleShot(true);
+  grace_.callOnTimeout(this, [this] {
+    if (!tied_ || !signalProcessGroup(pid_, true)) process_.kill();
+  });
+  grace_.start(graceMs);
+}
+
+void ToolProcess::onGone() {
+  grace_.stop();
+  // A child the tool started goes with it.
+  if (tied_) signalProcessGroup(pid_, true);
+  Q_EMIT gone();
+}
+
+void ToolProcess::waitGone() {
+  if (process_.state() == QProcess::NotRunning) return;
+  if (!tied_ || !signalProcessGroup(pid_, true)) process_.kill();
+  process_.waitForFinished(1000);
+}
+
 bool ToolProcess::running() const { return process_.state() != QProcess::NotRunning; }
 
 }  // namespace kx

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include "util/ProcessRunner.h"
 
@@ -32,9 +33,18 @@ class ToolProcess : public QObject {
   // startError() says why.
   void start(const QString& program, const QStringList& arguments, Capture capture = Capture::None,
              ToolLife life = ToolLife::EndsWithKorvex);
-  // Ends the tool now with its children; finished is not reported afterwards.
+  // Ends the tool now with its children and waits for it (the program closes); finished is not
+  // reported afterwards.
   void end();
+  // Ends the tool with its children without waiting: SIGTERM now, SIGKILL after the grace time
+  // if it is still there. gone() follows once it has ended (from the event loop when it had
+  // ended already); finished is not reported afterwards.
+  void terminate(int graceMs = 2000);
+  // After terminate(): kills what is left and waits for it (the program closes).
+  void waitGone();
   bool running() const;
+  // The tool's process id, which also names its process group; 0 before it started.
+  qint64 processId() const { return pid_; }
   void setErrorFile(const QString& path) { errorFile_ = path; }
   QString startError() const { return startError_; }
 
@@ -42,10 +52,14 @@ class ToolProcess : public QObject {
   void output(const QByteArray& bytes);
   // Its exit code; kSignalledExitCode when a signal ended it, -1 when it never started.
   void finished(int exitCode);
+  // A tool that terminate() ended has gone.
+  void gone();
 
  private:
   void onFinished(int code, QProcess::ExitStatus status);
+  void onGone();
   QProcess process_;
+  QTimer grace_;
   qint64 pid_ = 0;
   bool tied_ = false;
   bool ended_ = false;

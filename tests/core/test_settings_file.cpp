@@ -93,6 +93,41 @@ TEST(SettingsFile, RewriteByteForByte) {
   }
 }
 
+TEST(SettingsFile, PdfFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
+  const struct {
+    const char* file;
+    int cores;
+    int files;
+  } cases[] = {
+      {"PDF_Files_At_Once=AUTO\n", 2, 2},
+      {"pdf_files_at_once=auto\n", 16, 4},
+      {"PDF_Files_At_Once=1\n", 8, 1},
+      {"PDF_Files_At_Once=3\n", 2, 3},
+      {"PDF_Files_At_Once=0\n", 2, 2},
+      {"PDF_Files_At_Once=\n", 6, 4},
+      // The media key does not count for PDFs.
+      {"FFM_Files_At_Once=1\n", 2, 2},
+      {"", 3, 3},
+  };
+  for (const auto& c : cases) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+    kxt::writeFile(path, c.file);
+    TGlobalInfo g;
+    ASSERT_TRUE(getConvSetInfo(path, g).ok) << c.file;
+    EXPECT_EQ(filesAtOnce(g.GetPDF_Files_At_Once(), c.cores), c.files) << c.file << " on " << c.cores;
+  }
+  for (const QByteArray& line : {QByteArray("pdf_files_at_once= 1 \r\n"), QByteArray("PDF_Files_At_Once=AUTO\r\n")}) {
+    kxt::ProgramFolder folder(false);
+    const QString path = folder.path(QStringLiteral("KorvexSet.cfg"));
+    kxt::writeFile(path, "SavePath_Type=1\r\n" + line);
+    ASSERT_TRUE(saveSettingsFile(path, {true, false, 2, QString()}).ok);
+    const QByteArray saved = kxt::readAll(path);
+    EXPECT_TRUE(saved.endsWith("\r\n" + line)) << saved.toStdString();
+    EXPECT_EQ(saved.count(line), 1);
+  }
+}
+
 TEST(SettingsFile, MediaFilesAtOnceReadDefaultedAndWrittenBackAsFound) {
   const struct {
     const char* file;

@@ -30,11 +30,11 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // set, a saved log that would replace another file), the two texts of the end-of-run notice,
   // the help tab's text for a browser that cannot be loaded, the menu's "Add files…", ten
   // causes of a failed file, the note of a source that ended early, the Stop caption, the time
-  // left's words, the media files at once, the message of an eject that failed and the one of a
+  // left's words, the media and PDF files at once, the message of an eject that failed and the one of a
   // Convert with nothing waiting, the reason of a restored file that no longer exists and
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
   // code, the three tabs' last add-files folders and the six row actions of the work lists.
-  EXPECT_EQ(count, 154);
+  EXPECT_EQ(count, 155);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -50,9 +50,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
   // messages that once stood only in the code, and the six row actions.
   ASSERT_EQ(lang.size(), 121u);
-  // With the files converted side by side, whether last time's lists are offered back and the
+  // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
-  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 12u);
+  EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);
   for (const auto& a : lang) {
     EXPECT_NE(a.key, QStringLiteral("CV_Tab1_ra_Mycon"));
     for (const auto& b : lang) {

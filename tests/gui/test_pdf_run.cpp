@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <signal.h>
@@ -74,6 +75,9 @@ struct PdfWindow : kxt::Window {
     form->PageControl1->setCurrentIndex(1);
     tab = form->TabSheet2;
     kxt::raPdf72(tab)->setChecked(true);
+    // One PDF after the other, the rhythm most of these tests follow; side by side is chosen
+    // where a test says so.
+    form->st.GlobalInf->SetPDF_Files_At_Once(QStringLiteral("1"));
   }
   QString pdf(const QString& name, int pages) {
     const QString path = folder.path(QStringLiteral("docs/") + name);
@@ -583,4 +587,66 @@ TEST(PdfRun, PageNamesTooLongLeaveNoFolderBehind) {
   EXPECT_TRUE(w.tips().at(0).endsWith(QStringLiteral("\nFile name too long"))) << w.tips().at(0).toStdString();
   EXPECT_EQ(entriesIn(docs), QStringList({"Good", "Good.pdf", name + QStringLiteral(".pdf")}));
   EXPECT_EQ(filesIn(docs + QStringLiteral("Good")), QStringList({"Good-001.png"}));
+}
+
+TEST(PdfRun, PdfsSideBySideGiveTheSamePageFilesAsOneAfterTheOther) {
+  PdfWindow w;
+  const QStringList names({"A.pdf", "B.pdf", "C.pdf", "D.pdf", "E.pdf"});
+  const QList<int> pages({1, 5, 2, 7, 3});
+  QStringList paths;
+  for (int i = 0; i < names.size(); ++i) paths << w.pdf(names[i], pages[i]);
+  // A renderer that notes how many renderers run while it starts.
+  const QString running = w.folder.path(QStringLiteral("running"));
+  const QString log = w.folder.path(QStringLiteral("renderers.log"));
+  QDir().mkpath(running);
+  w.useTool("d='" + running.toUtf8() + "'; touch \"$d/$$\"; ls \"$d\" | wc -l >> '" + log.toUtf8() +
+            "'; pdftocairo \"$@\"; rc=$?; rm -f \"$d/$$\"; exit $rc\n");
+  for (const char* atOnce : {"1", "3"}) {
+    w.form->st.GlobalInf->SetPDF_Files_At_Once(QString::fromLatin1(atOnce));
+    w.tab->btnPdfClearClick();
+    w.dropPdfs(paths);
+    kxt::runToEnd(*w.tab);
+    EXPECT_EQ(w.states(), QStringList({"Finished", "Finished", "Finished", "Finished", "Finished"})) << atOnce;
+    EXPECT_TRUE(w.dialogs.messages.isEmpty());
+    EXPECT_TRUE(kxt::waitUntil([&] { return !QFileInfo::exists(w.workFolder()); }, 20000)) << atOnce;
+  }
+  for (int i = 0; i < names.size(); ++i) {
+    const QString base = w.folder.root() + QStringLiteral("docs/") + names[i].left(1);
+    EXPECT_EQ(filesIn(base), numbered(pages[i], QString(), QStringLiteral(".png")));
+    EXPECT_EQ(treeDigest(base), treeDigest(base + QStringLiteral("_1"))) << names[i].toStdString();
+  }
+  // Together the PDFs never had more renderers at work than the machine has cores.
+  int most = 0;
+  for (const QByteArray& line : kxt::readAll(log).split('\n'))
+    if (!line.trimmed().isEmpty()) most = qMax(most, line.trimmed().toInt());
+  EXPECT_GE(most, 1);
+  EXPECT_LE(most, QThread::idealThreadCount());
+}
+
+// Stop while one PDF's pages are complete in their folder (on show, or waiting for the next)
+// and another PDF's renderer works: the complete one stays finished, the other waits again with
+// nothing of it left behind, and the working folder goes once the renderer has.
+TEST(PdfRun, StopKeepsACompletePdfAndLeavesNothingOfAnIncompleteOne) {
+  for (const char* atOnce : {"1", "2"}) {
+    PdfWindow w;
+    w.form->st.GlobalInf->SetPDF_Files_At_Once(QString::fromLatin1(atOnce));
+    // The PDF of a single page never gets rendered: its renderer waits until it is ended.
+    w.useTool(
+        "for a; do copy=$last; last=$a; done\n"
+        "if pdfinfo \"$copy\" | grep -q '^Pages: *1$'; then sleep 600; fi\n"
+        "exec pdftocairo \"$@\"\n");
+    w.dropPdfs({w.pdf(QStringLiteral("One.pdf"), 3), w.pdf(QStringLiteral("Two.pdf"), 1)});
+    w.tab->btnPdfChangeClick();
+    const QString one = w.folder.root() + QStringLiteral("docs/One");
+    // The folder takes its name once every page is in it.
+    ASSERT_TRUE(kxt::waitUntil([&] { return filesIn(one).size() == 3; }, 60000)) << atOnce;
+    kxt::btnPdfChange(w.tab)->click();
+    EXPECT_FALSE(w.tab->running());
+    EXPECT_EQ(w.states(), QStringList({"Finished", "Waiting..."})) << atOnce;
+    EXPECT_EQ(filesIn(one), numbered(3, QString(), QStringLiteral(".png")));
+    EXPECT_TRUE(kxt::waitUntil([&] { return pdftocairoChildren() == 0; }, 20000));
+    EXPECT_TRUE(kxt::waitUntil([&] { return !QFileInfo::exists(w.workFolder()); }, 20000)) << atOnce;
+    // Nothing of Two.pdf, no partial folder.
+    EXPECT_EQ(entriesIn(w.folder.root() + QStringLiteral("docs")), QStringList({"One", "One.pdf", "Two.pdf"}));
+  }
 }

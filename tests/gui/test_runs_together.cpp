@@ -135,13 +135,29 @@ TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
 
 TEST(RunsTogether, AMediaRunStartedDuringAPdfRunHoldsNothingUp) {
   TwoRuns t;
+  // One PDF after the other, each with its second on show and its pause.
+  t.f->st.GlobalInf->SetPDF_Files_At_Once(QStringLiteral("1"));
   t.addPdfs(2, 30);
-  t.addClips(1, 20);
-  // The clip is read at its own speed: twenty seconds, longer than the whole PDF run.
-  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.addClips(1, 1);
+  // FFmpeg also reads a pipe that nothing is written into until the PDF run has ended: the
+  // media run lasts longer than the PDF run however fast the machine is.
+  const QString pipe = t.w.folder.path(QStringLiteral("pipe.wav"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString lastWords = t.w.folder.path(QStringLiteral("last words.wav"));
+  ASSERT_TRUE(kxt::makeClip(lastWords, 0.2, false));
+  t.f->TabSheet1->selected.Parameter =
+      QStringLiteral(R"(-i "%1" -i ")") + pipe + QStringLiteral(R"(" -map 0:a "%2.mp3")");
   t.f->TabSheet2->btnPdfChangeClick();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") > 0; }, 30000));
   t.f->TabSheet1->btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return !t.f->TabSheet2->running(); }, 300000));
+  EXPECT_TRUE(t.f->TabSheet1->running());
+  {
+    // FFmpeg holds the pipe open for reading by now, so this opens at once.
+    QFile writer(pipe);
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+    writer.write(kxt::readAll(lastWords));
+  }
   ASSERT_TRUE(t.bothOver(300000));
 
   ASSERT_EQ(t.pdf->finished.size(), 2);
@@ -182,11 +198,14 @@ TEST(RunsTogether, StopOnTheMediaTabEndsItsFilesAndLeavesThePdfRunAlone) {
 
   button->click();
   EXPECT_FALSE(media->running());
-  EXPECT_EQ(childrenNamed("ffmpeg"), 0);
   EXPECT_EQ(t.w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+  // The tools end without the window waiting for them, and what they wrote goes once they have.
+  EXPECT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") == 0; }, 20000));
   // Only the sources are left: no partial output, no log line of a file that never ended.
-  EXPECT_EQ(QDir(t.w.folder.root() + QStringLiteral("in")).entryList(QDir::Files),
-            QStringList({"clip0.wav", "clip1.wav", "clip2.wav"}));
+  const QStringList sources({"clip0.wav", "clip1.wav", "clip2.wav"});
+  EXPECT_TRUE(kxt::waitUntil(
+      [&] { return QDir(t.w.folder.root() + QStringLiteral("in")).entryList(QDir::Files) == sources; }, 20000));
+  EXPECT_EQ(QDir(t.w.folder.root() + QStringLiteral("in")).entryList(QDir::Files), sources);
   EXPECT_TRUE(kxt::mLog(media)->toPlainText().isEmpty());
   EXPECT_EQ(button->text(), caption);
   EXPECT_TRUE(button->isEnabled() && kxt::btnFFMDelete(media)->isEnabled() && kxt::ComboBox1(media)->isEnabled());
@@ -222,8 +241,10 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
 
   button->click();
   EXPECT_FALSE(pdf->running());
-  EXPECT_EQ(childrenNamed("pdftocairo"), 0);
-  EXPECT_FALSE(QFileInfo::exists(kx::pdfWorkPaths(t.f->st.strCurrentPath).workFolder));
+  // The renderers end without the window waiting for them; the working folder goes once they have.
+  EXPECT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") == 0; }, 20000));
+  const QString workFolder = kx::pdfWorkPaths(t.f->st.strCurrentPath).workFolder;
+  EXPECT_TRUE(kxt::waitUntil([&] { return !QFileInfo::exists(workFolder); }, 20000));
   QStringList states;
   for (int i = 0; i < 2; ++i) states << kxt::cellText(kxt::pdfListView(pdf), i, 2);
   EXPECT_EQ(states, QStringList({"Waiting...", "Waiting..."}));

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTest>
@@ -16,6 +16,7 @@
 #include "packaging/PackagingJob.h"
 #include "pdf/PageReader.h"
 #include "pdf/PdfJob.h"
+#include "pdf/RendererBudget.h"
 #include "support/TestSupport.h"
 
 using namespace kx;
@@ -152,7 +153,8 @@ TEST(MediaJob, TheCommonCausesAreSaidInTheUsersWords) {
     EXPECT_TRUE(end.reason.startsWith(c.reason)) << end.reason.toStdString();
     EXPECT_EQ(end.reason.count(QLatin1Char('\n')), 1) << end.reason.toStdString();
   }
-  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("in")), QStringList({"cut.mp4", "silent.avi", "text.mp4", "tone.wav"}));
+  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("in")),
+            QStringList({"cut.mp4", "silent.avi", "text.mp4", "tone.wav"}));
 }
 
 // A folder made for a file that failed goes again while it is empty; one that was there stays.
@@ -341,4 +343,38 @@ TEST(PackagingJob, AToolThatSaysWhyIsHeard) {
     EXPECT_EQ(end.logLine, QStringLiteral("[Error:failed] a.mp4"));
     EXPECT_EQ(end.reason, c.reason);
   }
+}
+
+TEST(RendererBudget, PdfsSideBySideNeverHaveMoreRenderersThanItHolds) {
+  RendererBudget budget(2);
+  QStringList granted;
+  auto ask = [&](const char* name, int wanted) {
+    return budget.ask(wanted, [&granted, name](int n) { granted << QStringLiteral("%1 %2").arg(name).arg(n); });
+  };
+  // A long PDF takes both; the next ones wait their turn, in order.
+  ask("long", 2);
+  ask("short", 1);
+  const quint64 stopped = ask("stopped", 2);
+  ask("last", 2);
+  EXPECT_EQ(granted, QStringList({"long 2"}));
+  EXPECT_EQ(budget.inUse(), 2);
+  budget.cancel(stopped);
+  // Each renderer that ends frees its core for the next asker, which gets what is free.
+  budget.giveBack(1);
+  EXPECT_EQ(granted, QStringList({"long 2", "short 1"}));
+  budget.giveBack(1);
+  EXPECT_EQ(granted, QStringList({"long 2", "short 1", "last 1"}));
+  EXPECT_EQ(budget.inUse(), 2);
+  budget.giveBack(2);
+  EXPECT_EQ(budget.inUse(), 0);
+  EXPECT_EQ(budget.most(), 2);
+  // An asker served at once may ask again from inside its grant.
+  budget.ask(5, [&](int n) {
+    granted << QStringLiteral("big %1").arg(n);
+    budget.ask(1, [&](int m) { granted << QStringLiteral("inner %1").arg(m); });
+  });
+  EXPECT_EQ(granted.mid(3), QStringList({"big 2"}));
+  budget.giveBack(1);
+  EXPECT_EQ(granted.mid(3), QStringList({"big 2", "inner 1"}));
+  EXPECT_LE(budget.most(), 2);
 }

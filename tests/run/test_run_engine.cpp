@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -37,7 +38,25 @@ class StandInJob : public RunJob {
   JobEnd abort() override {
     timer_.stop();
     events_ << QStringLiteral("abort ") + path_;
-    return {false, QStringLiteral("closed"), {}, false};
+    // A "linger" job's tools take their time to end: it goes when the test lets it.
+    if (path_.startsWith(QLatin1String("linger"))) {
+      setLeaving(true);
+      lingering().push_back(this);
+    }
+    // A "complete" job's work was whole when it was cut off.
+    return {path_.startsWith(QLatin1String("complete")), QStringLiteral("closed"), {}, false};
+  }
+  void finishAbort() override {
+    events_ << QStringLiteral("waited for ") + path_;
+    letGo();
+  }
+  void letGo() {
+    lingering().erase(std::remove(lingering().begin(), lingering().end(), this), lingering().end());
+    goneNow();
+  }
+  static std::vector<StandInJob*>& lingering() {
+    static std::vector<StandInJob*> jobs;
+    return jobs;
   }
 
  private:
@@ -244,24 +263,15 @@ TEST(RunEngine, TwoEnginesRunSideBySide) {
   ASSERT_TRUE(kxt::waitUntil([&] { return rs.over; }, 10000));
 }
 
-TEST(RunEngine, FilesSideBySideEachSlotWithItsOwnPause) {
+TEST(RunEngine, FilesSideBySideEachSlotTakesTheNextFileAtOnce) {
   QStringList jobEvents;
-  RunEngine engine(std::chrono::milliseconds(300));
+  // A pause no run could sit out: side by side, no slot waits for it.
+  RunEngine engine(std::chrono::hours(1));
   engine.setFilesAtOnce(2);
   Recorder r(engine);
   for (const char* p : {"a", "fail b", "c", "d", "e"}) engine.add(QString::fromLatin1(p));
   int most = 0;
-  QElapsedTimer clock;
-  qint64 firstEnd = -1;
-  QList<qint64> laterStarts;
-  QObject::connect(&engine, &RunEngine::fileStarted, [&](quint64 id) {
-    most = qMax(most, int(engine.runningIds().size()));
-    if (engine.indexOf(id) >= 2) laterStarts << clock.elapsed();
-  });
-  QObject::connect(&engine, &RunEngine::fileEnded, [&] {
-    if (firstEnd < 0) firstEnd = clock.elapsed();
-  });
-  clock.start();
+  QObject::connect(&engine, &RunEngine::fileStarted, [&] { most = qMax(most, int(engine.runningIds().size())); });
   engine.start(std::make_unique<StandInPlan>(50, jobEvents));
   // The first two start together, before either has ended.
   EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "start 1 (working on fail b)"}));
@@ -272,11 +282,26 @@ TEST(RunEngine, FilesSideBySideEachSlotWithItsOwnPause) {
   EXPECT_EQ(engine.failedCount(), 1);
   EXPECT_EQ(only(r.events, QStringLiteral("over")), QStringList({"over"}));
   EXPECT_EQ(only(jobEvents, QStringLiteral("ends")), QStringList({"ends"}));
-  // Every file in list order, each once; no later file starts before a slot's pause is over.
+  // Every file in list order, each once.
   EXPECT_EQ(only(jobEvents, QStringLiteral("job")),
             QStringList({"job 0 of 5: a", "job 1 of 5: fail b", "job 2 of 5: c", "job 3 of 5: d", "job 4 of 5: e"}));
-  ASSERT_EQ(laterStarts.size(), 3);
-  for (const qint64 at : laterStarts) EXPECT_GE(at - firstEnd, 299);
+}
+
+TEST(RunEngine, OneAtATimeKeepsThePauseAfterEveryFile) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::hours(1));
+  engine.setFilesAtOnce(1);
+  Recorder r(engine);
+  for (const char* p : {"a", "b"}) engine.add(QString::fromLatin1(p));
+  engine.start(std::make_unique<StandInPlan>(1, jobEvents));
+  ASSERT_TRUE(kxt::waitUntil([&] { return r.events.contains(QStringLiteral("end 0 ok")); }, 10000));
+  // Events handled after the file's end do not start the next one: the slot pauses.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(r.events, QStringList({"run", "start 0 (working on a)", "end 0 ok"}));
+  EXPECT_TRUE(engine.running());
+  engine.stopAfterRunningFiles();
+  ASSERT_TRUE(r.over);
+  EXPECT_EQ(states(engine), QStringList({"Finished", "Waiting..."}));
 }
 
 TEST(RunEngine, ASlotWithNothingLeftTakesAFileThatJoins) {
@@ -358,4 +383,46 @@ TEST(RunEngine, StopAfterTheRunningFilesLetsThemFinishAndStartsNoOther) {
   EXPECT_FALSE(engine.stopping());
   EXPECT_TRUE(jobEvents.contains(QStringLiteral("ends early")));
   EXPECT_FALSE(jobEvents.contains(QStringLiteral("abort a")));
+}
+
+TEST(RunEngine, StopReturnsBeforeTheJobsToolsHaveEndedAndLetsThemGoAfterwards) {
+  QStringList jobEvents;
+  RunEngine engine(std::chrono::milliseconds(0));
+  engine.setFilesAtOnce(3);
+  Recorder r(engine);
+  for (const char* p : {"linger one@60000", "complete two@60000", "linger three@60000", "d"})
+    engine.add(QString::fromLatin1(p));
+  engine.start(std::make_unique<StandInPlan>(10, jobEvents));
+  ASSERT_EQ(engine.runningIds().size(), 3);
+  engine.stop();
+  // The run is over and its rows are back at once, while two jobs still end their tools.
+  EXPECT_FALSE(engine.running());
+  EXPECT_EQ(r.events.last(), QStringLiteral("over early"));
+  EXPECT_EQ(states(engine), QStringList({"Waiting...", "Finished", "Waiting...", "Waiting..."}));
+  EXPECT_EQ(engine.finishedCount(), 1);
+  EXPECT_EQ(only(r.events, QStringLiteral("end")), QStringList({"end 1 ok"}));
+  EXPECT_EQ(only(r.events, QStringLiteral("stopped")), QStringList({"stopped 0", "stopped 2"}));
+  ASSERT_EQ(StandInJob::lingering().size(), 2u);
+  for (int i = 0; i < 5; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(only(jobEvents, QStringLiteral("gone")), QStringList({"gone complete two@60000"}));
+  // Each goes once its tools have.
+  for (StandInJob* job : StandInJob::lingering()) QTimer::singleShot(0, job, [job] { job->letGo(); });
+  EXPECT_TRUE(kxt::waitUntil([&] { return only(jobEvents, QStringLiteral("gone")).size() == 3; }, 5000));
+  EXPECT_TRUE(StandInJob::lingering().empty());
+  EXPECT_EQ(engine.waiting(), 3);
+}
+
+TEST(RunEngine, ClosingWaitsForTheJobsThatAreStillEnding) {
+  QStringList jobEvents;
+  {
+    RunEngine engine(std::chrono::milliseconds(0));
+    engine.add(QStringLiteral("linger@60000"));
+    engine.start(std::make_unique<StandInPlan>(10, jobEvents));
+    engine.stop();
+    EXPECT_EQ(StandInJob::lingering().size(), 1u);
+    // The window closes before the tools have ended: the engine waits for them.
+  }
+  EXPECT_TRUE(StandInJob::lingering().empty());
+  EXPECT_EQ(only(jobEvents, QStringLiteral("waited")), QStringList({"waited for linger@60000"}));
+  EXPECT_EQ(only(jobEvents, QStringLiteral("gone")), QStringList({"gone linger@60000"}));
 }

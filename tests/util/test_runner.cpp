@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,4 +133,44 @@ TEST(Runner, AToolEndedByKorvexReportsNothingMore) {
   EXPECT_FALSE(tool.running());
   QTest::qWait(100);
   EXPECT_FALSE(reported);
+}
+
+namespace {
+// A process of the group that is not a zombie.
+bool liveGroupMember(qint64 group) {
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    // After the command's closing parenthesis: state, parent, group.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (f.size() > 2 && f[0] != "Z" && f[2].toLongLong() == group) return true;
+  }
+  return false;
+}
+}  // namespace
+
+TEST(Runner, TerminateReturnsAtOnceAndTheToolWithItsChildrenIsGoneAfterwards) {
+  QTemporaryDir tmp;
+  // One tool goes on SIGTERM; the other and its child ignore it and go only on the kill that
+  // follows the grace time.
+  const struct { const char* script; } cases[] = {{"sleep 60 & wait"}, {"trap '' TERM; sleep 60 & wait; sleep 60"}};
+  for (const auto& c : cases) {
+    ToolProcess tool;
+    bool reported = false;
+    bool gone = false;
+    QObject::connect(&tool, &ToolProcess::finished, [&] { reported = true; });
+    QObject::connect(&tool, &ToolProcess::gone, [&] { gone = true; });
+    tool.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QString::fromLatin1(c.script)});
+    ASSERT_TRUE(tool.running());
+    const qint64 group = tool.processId();
+    tool.terminate(200);
+    // Back before the tool could have reacted: the signal is sent, nothing is waited for.
+    EXPECT_FALSE(gone);
+    ASSERT_TRUE(kxt::waitUntil([&] { return gone; }, 20000)) << c.script;
+    EXPECT_FALSE(tool.running());
+    EXPECT_FALSE(reported);
+    // Its child went with it.
+    EXPECT_TRUE(kxt::waitUntil([&] { return !liveGroupMember(group); }, 20000)) << c.script;
+  }
 }

@@ -16,6 +16,9 @@ int countUserProcessesNamed(const QString& name);
 // Ends a tool that prepareToolProcess prepared, by its process id: SIGTERM to its process
 // group, then SIGKILL after a short grace time. True when the tool was signalled.
 bool terminateProcessGroup(qint64 pgid);
+// The same without waiting: SIGTERM (or SIGKILL when kill is set) to the tool's process group,
+// and back at once. True when the group was signalled.
+bool signalProcessGroup(qint64 pgid, bool kill);
 
 // True when another process (not this one) holds the file open or mapped. Only the
 // processes whose /proc entries this user may read are seen.

@@ -114,6 +114,10 @@ bool terminateProcessGroup(qint64 pgid) {
   return true;
 }
 
+bool signalProcessGroup(qint64 pgid, bool kill) {
+  return pgid > 0 && ::killpg(pid_t(pgid), kill ? SIGKILL : SIGTERM) == 0;
+}
+
 bool fileHeldByOtherProcess(const QString& path) {
   struct stat target {};
   if (::stat(QFile::encodeName(path).constData(), &target) != 0) return false;

@@ -22,6 +22,16 @@ bool terminateProcessGroup(qint64 pgid) {
   return true;
 }
 
+bool signalProcessGroup(qint64 pgid, bool kill) {
+  QProcess* tool = registeredTool(pgid);
+  if (!tool || tool->state() == QProcess::NotRunning) return false;
+  if (kill)
+    tool->kill();
+  else
+    tool->terminate();
+  return true;
+}
+
 // Qt cannot see the files of other processes: only the write permission tells a file in use.
 bool fileHeldByOtherProcess(const QString&) { return false; }
 
