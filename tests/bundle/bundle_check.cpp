@@ -399,7 +399,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
   const QString beside = stick() + QStringLiteral("Korvex-portable/ConvertConfig/KorvexSet.cfg");
   const kx::RawTextLines lines = kx::readRawTextLines(beside);
   ASSERT_TRUE(lines.ok);
-  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsBytes(lines.lines, {false, false, 1, QString()});
+  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsBytes(lines.lines, {false, false, 1, QString(), {}});
 
   SandboxedKorvex korvex(writable(), {clip});
   ASSERT_TRUE(korvex.waitForWindow());

@@ -2,7 +2,10 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <functional>
@@ -205,4 +208,50 @@ TEST(Accessible, TheStatusAnimationSaysTheStateOfTheRun) {
     ASSERT_TRUE(kxt::waitUntil([&] { return !tab.running(); }, 300000));
     EXPECT_EQ(accessibleName(animation), QString::fromUtf8(c.end));
   }
+}
+
+// A failed row says why without a mouse: the line under the list follows the row the keyboard
+// chooses, a screen reader reads the reason as the description of each of the row's cells, and
+// the log's line of the file carries it as the log's description when the cursor is on it.
+TEST(Accessible, AFailedRowsReasonIsShownAndReadWithoutAMouse) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
+                       "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.wav\n"
+                       "Parameter=-i \"%1\" -c:a libmp3lame \"%2.mp3\"\n");
+  const QString good = w.folder.path(QStringLiteral("in/good.wav"));
+  const QString broken = w.folder.path(QStringLiteral("in/broken.wav"));
+  ASSERT_TRUE(kxt::makeClip(good, 1, false, true));
+  kxt::writeFile(broken, "not a sound");
+  TForm4& f = w.start();
+  MediaTab& tab = *f.TabSheet1;
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(kxt::ListView2(tab)->viewport(), {broken, good});
+  tab.btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return !tab.running(); }, 300000));
+  kx::ReportView* list = kxt::ListView2(tab);
+  const QString reason = kxt::cellTip(list, 0, 0);
+  ASSERT_TRUE(reason.startsWith(QStringLiteral("The file is not a video or sound file."))) << reason.toStdString();
+
+  const Printed printed;
+  QAccessibleTableInterface* table = tableOf(list);
+  for (int column = 0; column < table->columnCount(); ++column) {
+    EXPECT_EQ(table->cellAt(0, column)->text(QAccessible::Description), reason) << column;
+    EXPECT_EQ(table->cellAt(1, column)->text(QAccessible::Description), QString()) << column;
+  }
+  list->setFocus();
+  kxt::chooseRow(list, 1);
+  EXPECT_EQ(kxt::lblReason(tab)->text(), QString());
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  EXPECT_TRUE(kxt::lblReason(tab)->text().startsWith(QStringLiteral("The file is not a video or sound file. — ")));
+  EXPECT_EQ(accessibleName(kxt::lblReason(tab)), reason);
+
+  // The log's newest line is the broken file's, written last.
+  QPlainTextEdit* log = kxt::mLog(tab);
+  QTextCursor c(log->document()->lastBlock());
+  log->setTextCursor(c);
+  EXPECT_EQ(log->accessibleDescription(), reason);
+  log->setTextCursor(QTextCursor(log->document()->firstBlock()));
+  EXPECT_EQ(log->accessibleDescription(), QString());
+  EXPECT_EQ(Printed::lines(), QStringList());
 }

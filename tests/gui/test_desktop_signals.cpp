@@ -226,6 +226,8 @@ TEST(DesktopSignals, PdfRunNoticeInTheUsersLanguageOnlyWhenTheWindowIsNotActive)
   Window w(true, QStringLiteral("JPN"));
   w.platform.desktop = &sender;
   TForm4& f = w.start();
+  // One PDF after the other: the entry shows the whole run before the pause after the last one.
+  f.st.GlobalInf->SetPDF_Files_At_Once(QStringLiteral("1"));
   f.PageControl1->setCurrentIndex(1);
   PdfTab* tab = f.TabSheet2;
   kxt::raPdf72(tab)->setChecked(true);

@@ -365,7 +365,7 @@ TEST_F(Installed, RunsFromTheReadOnlyTreeWithPerUserSettingsAndOpensAClip) {
 
   const kx::RawTextLines lines = kx::readRawTextLines(shipped);
   ASSERT_TRUE(lines.ok);
-  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsBytes(lines.lines, {false, false, 1, QString()});
+  const QByteArray changed = "\xEF\xBB\xBF" + kx::buildSettingsBytes(lines.lines, {false, false, 1, QString(), {}});
 
   VirtualDisplay display;
   ASSERT_FALSE(display.name.isEmpty());

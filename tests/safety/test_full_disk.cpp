@@ -55,7 +55,7 @@ TEST(FullDisk, SettingsAndLauncherSavesFailAndKeepTheOldBytes) {
   kxt::writeFile(profile, oldProfile);
   ASSERT_TRUE(kxt::fillUp(stick));
 
-  const SaveResult s = saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else")});
+  const SaveResult s = saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else"), {}});
   EXPECT_FALSE(s.ok);
   EXPECT_FALSE(s.written);
   EXPECT_EQ(s.error, settings + QStringLiteral("\nNo space left on device"));
@@ -72,7 +72,7 @@ TEST(FullDisk, SettingsAndLauncherSavesFailAndKeepTheOldBytes) {
 
   // With room again the same saves go through.
   QFile::remove(stick + QStringLiteral("/filler"));
-  EXPECT_TRUE(saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else")}).written);
+  EXPECT_TRUE(saveSettingsFile(settings, {false, true, 3, QStringLiteral("/media/somewhere else"), {}}).written);
   EXPECT_TRUE(saveLauncherConfig(profile, QStringLiteral("run.bin"), QStringLiteral("/opt/new"), QString()));
   EXPECT_EQ(kxt::readAll(profile), QByteArray("[run.bin]\r\nFile=/opt/new\r\nParameter=\r\n"));
 }
@@ -91,7 +91,7 @@ TEST(FullDisk, InPlaceSaveThatDoesNotFitLeavesTheFileWhole) {
   kxt::setMode(dir, 0555);
   // The new content is longer than the old one and the disk has no room for it.
   const int code = kxt::runAsNobody([&] {
-    const SaveResult r = saveSettingsFile(settings, {false, true, 3, QString(8192, QLatin1Char('x'))});
+    const SaveResult r = saveSettingsFile(settings, {false, true, 3, QString(8192, QLatin1Char('x')), {}});
     return !r.ok && r.error == settings + QStringLiteral("\nNo space left on device") ? 0 : 1;
   });
   kxt::setMode(dir, 0755);
@@ -171,8 +171,7 @@ namespace {
 QStringList pdfRows(const PdfTab* tab) {
   QStringList out;
   for (int i = 0; i < kxt::rowCount(kxt::pdfListView(tab)); ++i)
-    out << kxt::cellText(kxt::pdfListView(tab), i, 2) + QLatin1Char('|') +
-               kxt::cellTip(kxt::pdfListView(tab), i, 2);
+    out << kxt::cellText(kxt::pdfListView(tab), i, 2) + QLatin1Char('|') + kxt::cellTip(kxt::pdfListView(tab), i, 2);
   return out;
 }
 
