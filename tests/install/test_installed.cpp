@@ -21,7 +21,7 @@
 
 #include "config/KeyLineReader.h"
 #include "config/SettingsFile.h"
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "support/TabControls.h"
 

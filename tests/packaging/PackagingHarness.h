@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/PackagingTab.h"
 #include "support/TabControls.h"

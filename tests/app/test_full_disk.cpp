@@ -8,10 +8,10 @@
 #include <QTabWidget>
 
 #include "config/SettingsFile.h"
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "launcher/LauncherLogic.h"
 #include "pdf/PdfTab.h"
-#include "safety/SafetySupport.h"
+#include "support/SafetySupport.h"
 #include "support/TabControls.h"
 #include "util/FailureReason.h"
 

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <algorithm>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
 

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "media/ConversionCommand.h"
 #include "pdf/PdfTab.h"
-#include "safety/SafetySupport.h"
+#include "support/SafetySupport.h"
 #include "support/TabControls.h"
 #include "util/FileUtils.h"
 

@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <QVariantMap>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "packaging/PackagingHarness.h"
 #include "pdf/PdfTab.h"
 #include "support/PrivateBus.h"

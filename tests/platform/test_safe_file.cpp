@@ -7,7 +7,7 @@
 #include "launcher/ProfileFile.h"
 #include "media/ConversionCommand.h"
 #include "media/ConversionOutput.h"
-#include "safety/SafetySupport.h"
+#include "support/SafetySupport.h"
 #include "support/TestSupport.h"
 #include "util/platform/SafeFile.h"
 

@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "support/TabControls.h"
 
 using kxt::Window;

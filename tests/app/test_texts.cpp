@@ -12,7 +12,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "help/HelpTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"

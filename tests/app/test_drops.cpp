@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "help/HelpTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"

@@ -10,7 +10,7 @@
 
 #include "config/SettingsFile.h"
 #include "launcher/LauncherLogic.h"
-#include "safety/SafetySupport.h"
+#include "support/SafetySupport.h"
 #include "support/TestSupport.h"
 
 using namespace kx;

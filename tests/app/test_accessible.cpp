@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "support/TabControls.h"
 
 using kxt::Window;

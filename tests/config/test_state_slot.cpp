@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "config/ListStateStore.h"
-#include "safety/SafetySupport.h"
+#include "support/SafetySupport.h"
 #include "support/TestSupport.h"
 
 using namespace kx;

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"

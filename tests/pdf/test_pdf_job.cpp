@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+#include "pdf/PageReader.h"
+#include "pdf/PdfJob.h"
+#include "pdf/RendererBudget.h"
+#include "support/JobRun.h"
+#include "support/TestSupport.h"
+
+using namespace kx;
+using kxt::filesIn;
+using kxt::runJob;
+
+namespace {
+
+// The page count as poppler's pdfinfo reads it: a reader of the PDF that is not Korvex's own.
+class PdfInfoReader : public PageReader {
+ public:
+  Count count(const QString& pdfPath) override {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdfPath});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+    if (p.exitCode() != 0 || !m.hasMatch()) return {0, QStringLiteral("Not a PDF file, or damaged")};
+    return {m.captured(1).toInt(), {}};
+  }
+  // Pages are PNG or JPEG here, which the run judges by their bytes.
+  bool decodes(const QString&) const override { return false; }
+};
+
+}  // namespace
+
+TEST(PdfJob, RendersEveryPageIntoAFolderNamedAfterThePdf) {
+  kxt::ProgramFolder folder(false);
+  const QString pdf = folder.path(QStringLiteral("docs/Report.pdf"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 3));
+  const PdfWorkPaths work = pdfWorkPaths(folder.driveRoot());
+  QDir().mkpath(work.workFolder);
+  PdfInfoReader reader;
+  auto withName = std::make_shared<std::atomic<bool>>(false);
+  for (const bool named : {false, true}) {
+    withName->store(named);
+    PdfJob job(pdf, 0, 2, {QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 2, {}}, {{}, withName}, reader, work,
+               false);
+    QStringList totals;
+    QObject::connect(&job, &PdfJob::totalLabel, [&](const QString& t) { totals << t; });
+    const JobEnd end = runJob(job);
+    EXPECT_TRUE(end.ok) << end.reason.toStdString();
+    EXPECT_EQ(totals, QStringList({"[ 1 / 2 ] : Report.pdf", "Processing...", ""}));
+    // Nothing of the file stays in the working folder.
+    EXPECT_TRUE(QDir(work.workFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+  }
+  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("docs/Report")), QStringList({"001.png", "002.png", "003.png"}));
+  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("docs/Report_1")),
+            QStringList({"Report-001.png", "Report-002.png", "Report-003.png"}));
+}
+
+TEST(PdfJob, APdfThatCannotBeDoneSaysWhy) {
+  kxt::ProgramFolder folder(false);
+  const QString damaged = folder.path(QStringLiteral("docs/Damaged.pdf"));
+  kxt::writeFile(damaged, "%PDF-1.4 cut off");
+  const PdfWorkPaths work = pdfWorkPaths(folder.driveRoot());
+  QDir().mkpath(work.workFolder);
+  PdfInfoReader reader;
+  const PdfRenderSettings render{QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 1, {}};
+  {
+    PdfJob job(damaged, 0, 1, render, {}, reader, work, false);
+    const JobEnd end = runJob(job);
+    EXPECT_FALSE(end.ok);
+    EXPECT_FALSE(end.endsRun);
+    EXPECT_EQ(end.reason, damaged + QStringLiteral("\nNot a PDF file, or damaged"));
+  }
+  {
+    // Another copy of Korvex works in the folder: nothing can be done in this run.
+    PdfJob job(damaged, 0, 1, render, {}, reader, work, true);
+    const JobEnd end = runJob(job);
+    EXPECT_FALSE(end.ok);
+    EXPECT_TRUE(end.endsRun);
+    EXPECT_EQ(end.reason, QStringLiteral("PDFToImageTmp.pdf is InUsing!"));
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder.root() + QStringLiteral("docs/Damaged")));
+}
+
+TEST(RendererBudget, PdfsSideBySideNeverHaveMoreRenderersThanItHolds) {
+  RendererBudget budget(2);
+  QStringList granted;
+  auto ask = [&](const char* name, int wanted) {
+    return budget.ask(wanted, [&granted, name](int n) { granted << QStringLiteral("%1 %2").arg(name).arg(n); });
+  };
+  // A long PDF takes both; the next ones wait their turn, in order.
+  ask("long", 2);
+  ask("short", 1);
+  const quint64 stopped = ask("stopped", 2);
+  ask("last", 2);
+  EXPECT_EQ(granted, QStringList({"long 2"}));
+  EXPECT_EQ(budget.inUse(), 2);
+  budget.cancel(stopped);
+  // Each renderer that ends frees its core for the next asker, which gets what is free.
+  budget.giveBack(1);
+  EXPECT_EQ(granted, QStringList({"long 2", "short 1"}));
+  budget.giveBack(1);
+  EXPECT_EQ(granted, QStringList({"long 2", "short 1", "last 1"}));
+  EXPECT_EQ(budget.inUse(), 2);
+  budget.giveBack(2);
+  EXPECT_EQ(budget.inUse(), 0);
+  EXPECT_EQ(budget.most(), 2);
+  // An asker served at once may ask again from inside its grant.
+  budget.ask(5, [&](int n) {
+    granted << QStringLiteral("big %1").arg(n);
+    budget.ask(1, [&](int m) { granted << QStringLiteral("inner %1").arg(m); });
+  });
+  EXPECT_EQ(granted.mid(3), QStringList({"big 2"}));
+  budget.giveBack(1);
+  EXPECT_EQ(granted.mid(3), QStringList({"big 2", "inner 1"}));
+  EXPECT_LE(budget.most(), 2);
+}
+
