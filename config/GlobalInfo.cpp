@@ -1,4 +1,5 @@
 #include "config/GlobalInfo.h"
+#include "util/CommandLine.h"
 
 const std::vector<TGlobalInfo::TextKey>& TGlobalInfo::languageKeys() {
   static const std::vector<TextKey> keys = {
@@ -51,6 +52,11 @@ QString nothingWaitingMessage(const TGlobalInfo* texts) {
                                        "No file in the list is waiting to be converted. Add the files to "
                                        "convert.")
                                  : own;
+}
+
+QString runSummary(const TGlobalInfo* texts, int finished, int failed) {
+  const QString words = textOr(texts, &TGlobalInfo::GetCV_Lbl_Summary, QStringLiteral("%1 finished, %2 failed"));
+  return substitutePercentArgs(words, QString::number(finished), QString::number(failed));
 }
 
 }  // namespace kx

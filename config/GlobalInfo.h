@@ -52,4 +52,6 @@ QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, co
 // The message when Convert is pressed and no file of the list waits: the language file's, else
 // the English one.
 QString nothingWaitingMessage(const TGlobalInfo* texts);
+// How the files of a run that was not stopped went: "3 finished, 1 failed" in the language's words.
+QString runSummary(const TGlobalInfo* texts, int finished, int failed);
 }  // namespace kx

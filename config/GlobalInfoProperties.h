@@ -171,6 +171,8 @@ KX_LANG(CV_Tab2_ra_FileName2)
 KX_LANG(CV_Msg_NoPdfTool)
 KX_LANG(CV_Msg_AddFiles)
 KX_LANG(CV_Lbl_PdfOver)
+// The end of a run that was not stopped: how its files went ("%1" finished, "%2" failed)
+KX_LANG(CV_Lbl_Summary)
 KX_LANG(CV_Lbl_Processing)
 KX_LANG(CV_Lbl_PageCount)
 // Packaging tab: the links beside its lists, and the caption of its warning box

@@ -438,6 +438,9 @@ void MediaTab::btnFFMChangeClick() {
       kx::filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetFFM_Files_At_Once() : QString(), QThread::idealThreadCount()));
   lblTimeLeft->clear();
   timeLeftTimer_.start();
+  // Side by side each running row shows its own percentage, as the labels follow one file.
+  engine_.list().setShowPercent(engine_.filesAtOnce() > 1);
+  labelFile_.clear();
   // The template and the output choice are read as the run comes to each file; the
   // executable stays the one found now.
   auto run = std::make_unique<kx::MediaRun>([this, exePath] {
@@ -454,8 +457,8 @@ void MediaTab::btnFFMChangeClick() {
 }
 
 void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
-  connect(job, &kx::MediaJob::fileLabel, this, [this](const QString& text) { kx::setLabelText(lblFN, text); });
-  connect(job, &kx::MediaJob::sizeLabel, this, [this](const QString& text) { kx::setLabelText(lblSize, text); });
+  connect(job, &kx::MediaJob::fileLabel, this, [this, id](const QString& text) { showFileLabel(id, 0, text); });
+  connect(job, &kx::MediaJob::sizeLabel, this, [this, id](const QString& text) { showFileLabel(id, 1, text); });
   const bool oneAtATime = engine_.filesAtOnce() == 1;
   connect(job, &kx::MediaJob::conversionStarts, this, [this, id, oneAtATime] {
     ProgressBar1->show();
@@ -481,13 +484,26 @@ void MediaTab::showRunShare() {
   kx::setLabelText(lblPer, QString::number(percent) + QLatin1Char('%'));
 }
 
+void MediaTab::showFileLabel(quint64 id, int which, const QString& text) {
+  if (labelFile_.set(id, which, text)) kx::setLabelText(which == 0 ? lblFN : lblSize, text);
+}
+
+void MediaTab::followNextLabelFile(quint64 endedId) {
+  if (!labelFile_.ended(endedId)) return;
+  kx::setLabelText(lblFN, labelFile_.text(0));
+  kx::setLabelText(lblSize, labelFile_.text(1));
+}
+
 void MediaTab::showTimeLeft() {
-  const std::optional<double> left = kx::timeLeft(engine_.clock());
+  const std::optional<double> left = engine_.timeLeft();
   if (!left) return;
   kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }
 
-void MediaTab::onFileStarted(quint64 id, const QString& startLine) { log_->insertFirst(id, startLine); }
+void MediaTab::onFileStarted(quint64 id, const QString& startLine) {
+  labelFile_.started(id);
+  log_->insertFirst(id, startLine);
+}
 
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   if (engine_.filesAtOnce() > 1) {
@@ -497,9 +513,13 @@ void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
     kx::setLabelText(lblPer, QStringLiteral("100.00%"));
   }
   log_->replace(id, end.logLine, end.reason);
+  followNextLabelFile(id);
 }
 
-void MediaTab::onFileStopped(quint64 id) { log_->remove(id); }
+void MediaTab::onFileStopped(quint64 id) {
+  log_->remove(id);
+  followNextLabelFile(id);
+}
 
 void MediaTab::onRunEnded() {
   consoleFile_ = 0;
@@ -519,8 +539,11 @@ void MediaTab::onRunEnded() {
     FGIFState = QStringLiteral("3");
     const QString words =
         kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_ConvertOver, QStringLiteral("[ %1 ] Convert Over."));
-    kx::setLabelText(lblFN, QString(words).replace(QStringLiteral("%1"), kx::trimText(selected.MENU)));
+    kx::setLabelText(lblFN, QString(words).replace(QStringLiteral("%1"), kx::trimText(selected.MENU)) +
+                                QLatin1Char(' ') +
+                                kx::runSummary(st_.GlobalInf.get(), engine_.finishedCount(), engine_.failedCount()));
   }
+  labelFile_.clear();
   setRunControlsEnabled(true);
   btnFFMChange->setText(changeCaption_);
   lblSize->clear();

@@ -7,6 +7,7 @@
 #include "media/Catalogue.h"
 #include "util/DropRules.h"
 #include "util/FailureReason.h"
+#include "util/FollowedFile.h"
 #include "util/RunEngine.h"
 #include "widgets/DesktopRunReport.h"
 
@@ -157,6 +158,9 @@ class MediaTab : public QWidget {
   // With files side by side the bar and the percentage show the run's share.
   void showRunShare();
   void showTimeLeft();
+  // The name (0) and size (1) labels show the followed file's texts.
+  void showFileLabel(quint64 id, int which, const QString& text);
+  void followNextLabelFile(quint64 endedId);
 
   KorvexState& st_;
   const kx::Platform& platform_;
@@ -168,4 +172,5 @@ class MediaTab : public QWidget {
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
   QString changeCaption_;    // the button's caption while no run works
   QTimer timeLeftTimer_;
+  kx::FollowedFile labelFile_;  // the running file the name and size labels belong to
 };

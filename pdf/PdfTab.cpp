@@ -19,9 +19,11 @@
 #include <utility>
 
 #include "config/SettingsFile.h"
+#include "pdf/PdfRules.h"
 #include "pdf/PdfRun.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
+#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
@@ -73,6 +75,9 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   for (const auto& [column, caption] : {std::pair{kx::WorkList::Number, "ID"}, {kx::WorkList::FileName, "FileName"}})
     engine_.list().setHeaderData(column, Qt::Horizontal, QString::fromLatin1(caption));
   connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
+  connect(&engine_, &kx::RunEngine::fileStarted, this, &PdfTab::showRunShare);
+  connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::showRunShare);
+  connect(&engine_, &kx::RunEngine::fileProgress, this, &PdfTab::showRunShare);
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
   timeLeftTimer_.setInterval(500);
   connect(&timeLeftTimer_, &QTimer::timeout, this, &PdfTab::showTimeLeft);
@@ -326,10 +331,13 @@ void PdfTab::btnPdfChangeClick() {
   btnPdfChange->setText(kx::stopCaption(st_.GlobalInf.get()));
   lblTimeLeft->clear();
   timeLeftTimer_.start();
+  engine_.list().setShowPercent(pdfsAtOnce > 1);
   engine_.start(std::move(run));
 }
 
 void PdfTab::followJob(kx::PdfJob* job) {
+  // Side by side, the labels show the whole run rather than each PDF's in turn.
+  if (engine_.filesAtOnce() > 1) return;
   connect(job, &kx::PdfJob::totalLabel, this,
           [this](const QString& text) { kx::setLabelText(lblTotalProgress, text); });
   connect(job, &kx::PdfJob::pageLabel, this, [this](const QString& text) { kx::setLabelText(lblPageProgress, text); });
@@ -340,8 +348,22 @@ void PdfTab::onFileEnded(quint64, const kx::JobEnd& end) {
   if (end.endsRun) stopReason_ = end.reason;
 }
 
+void PdfTab::showRunShare() {
+  if (engine_.filesAtOnce() <= 1 || !engine_.running()) return;
+  const kx::RunShare share = engine_.share();
+  const int ended = engine_.finishedCount() + engine_.failedCount();
+  const int files = ended + int(engine_.runningIds().size()) + share.waiting;
+  kx::setLabelText(lblTotalProgress, QStringLiteral("[ ") + QString::number(ended) + QStringLiteral(" / ") +
+                                         QString::number(files) + QStringLiteral(" ] ") +
+                                         QString::number(int(share.share * 100)) + QLatin1Char('%'));
+  const kx::RunUnits pages = kx::runUnits(engine_.clock());
+  kx::setLabelText(
+      lblPageProgress,
+      kx::pageCountText(pages.done, pages.all, st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_PageCount() : QString()));
+}
+
 void PdfTab::showTimeLeft() {
-  const std::optional<double> left = kx::timeLeft(engine_.clock());
+  const std::optional<double> left = engine_.timeLeft();
   if (!left) return;
   kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
 }
@@ -358,8 +380,10 @@ void PdfTab::onRunEnded(bool endedEarly) {
   }
   if (!stopReason_.isEmpty()) dialogs_.message(window(), std::exchange(stopReason_, QString()));
   if (endedEarly) return;
-  kx::setLabelText(lblTotalProgress, kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_PdfOver,
-                                                QStringLiteral("PDF Convert Over.")));
+  kx::setLabelText(
+      lblTotalProgress,
+      kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_PdfOver, QStringLiteral("PDF Convert Over.")) +
+          QLatin1Char(' ') + kx::runSummary(st_.GlobalInf.get(), engine_.finishedCount(), engine_.failedCount()));
   lblPageProgress->clear();
 }
 

@@ -121,6 +121,8 @@ class PdfTab : public QWidget {
   void onFileEnded(quint64 id, const kx::JobEnd& end);
   void onRunEnded(bool endedEarly);
   void showTimeLeft();
+  // Side by side, the labels show the run's files and pages done.
+  void showRunShare();
 
   KorvexState& st_;
   const kx::Platform& platform_;

@@ -101,6 +101,8 @@ RunClock RunEngine::clock() const {
   for (const auto& slot : slots_) {
     if (!slot->job) continue;
     RunningWork work = slot->job->work();
+    // The run's rate counts the tools' starts too, as it does for the files that ended.
+    work.seconds = std::max(work.seconds, slot->working.elapsed() / 1000.0);
     const int i = indexOf(slot->item);
     if (work.size < 0 && i >= 0 && list_.at(i).units >= 0) {
       const RunItem& item = list_.at(i);
@@ -122,7 +124,16 @@ RunClock RunEngine::clock() const {
     }
   }
   if (sized > 0) clock.averageSize = known / sized;
+  clock.ended = ended_;
+  for (const auto& slot : slots_)
+    if (slot->pause.isActive()) clock.pausing.push_back(std::max(0, slot->pause.remainingTime()) / 1000.0);
+  if (running() && runTimer_.isValid()) clock.elapsed = runTimer_.elapsed() / 1000.0;
   return clock;
+}
+
+std::optional<double> RunEngine::timeLeft() {
+  if (!running()) return std::nullopt;
+  return estimator_.update(clock(), runTimer_.elapsed() / 1000.0);
 }
 
 bool RunEngine::start(std::unique_ptr<RunPlan> plan) {
@@ -131,6 +142,9 @@ bool RunEngine::start(std::unique_ptr<RunPlan> plan) {
   position_ = 0;
   finished_ = failed_ = 0;
   ending_ = stopping_ = stopped_ = false;
+  ended_.clear();
+  estimator_.reset();
+  runTimer_.start();
   // Slots are only ever added: one may be in the middle of its own timer's signal.
   while (int(slots_.size()) < filesAtOnce_) {
     auto slot = std::make_unique<Slot>();
@@ -194,6 +208,7 @@ void RunEngine::wakeIdleSlots() {
 
 void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
   if (!slot.job) return;
+  recordEnd(slot, end);
   // The job may be in the middle of its own signal: it goes once control is back here.
   RunJob* done = slot.job.release();
   const QString output = done->madeOutput;
@@ -218,6 +233,20 @@ void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
   slot.pause.start(filesAtOnce_ > 1 ? std::chrono::milliseconds(0) : pause_);
   // A slot that waited for this file's output may go on now.
   wakeIdleSlots();
+}
+
+void RunEngine::recordEnd(const Slot& slot, const JobEnd& end) {
+  // What the file got done and how long it took, for the run's rate; the pause after it is not
+  // work.
+  RunningWork work = slot.job->work();
+  const int i = indexOf(slot.item);
+  if (work.size < 0 && i >= 0) {
+    const RunItem& item = list_.at(i);
+    work.size = item.units;
+    work.done = item.units >= 0 ? item.fractionDone * item.units : 0;
+  }
+  if (end.ok && work.size >= 0) work.done = work.size;
+  ended_.push_back({std::max(0.0, work.done), slot.working.elapsed() / 1000.0});
 }
 
 void RunEngine::endWhenIdle() {

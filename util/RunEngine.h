@@ -16,6 +16,7 @@
 #include "util/RunJob.h"
 #include "util/RunProgress.h"
 #include "util/TimeLeft.h"
+#include "util/TimeLeftEstimator.h"
 #include "util/WorkList.h"
 
 namespace kx {
@@ -93,6 +94,9 @@ class RunEngine : public QObject {
   // Where the run stands in units of work, for its time left: each running job's work as it
   // reports it, and the sizes of the files still to come.
   RunClock clock() const;
+  // The time left to show now: the run's clock smoothed, counting down between looks; none
+  // before the run's first rate.
+  std::optional<double> timeLeft();
   // The user stops the run: the running jobs' tools are ended and what they made goes, without
   // waiting for them; their rows are waiting again (a file whose work was complete when the stop
   // came is finished), and the run ends as stopped.
@@ -137,6 +141,8 @@ class RunEngine : public QObject {
   // Idle slots take the files that joined the list.
   void wakeIdleSlots();
   void onJobFinished(Slot& slot, const JobEnd& end);
+  // Keeps what the slot's file got done as it ends, for the run's rate.
+  void recordEnd(const Slot& slot, const JobEnd& end);
   // Ends the run once no slot works or pauses.
   void endWhenIdle();
   void endRun(bool early);
@@ -149,6 +155,9 @@ class RunEngine : public QObject {
 
   WorkList list_;
   std::chrono::milliseconds pause_;
+  std::vector<EndedWork> ended_;  // the files of the current (or last) run that ended
+  QElapsedTimer runTimer_;
+  TimeLeftEstimator estimator_;
   int filesAtOnce_ = 1;
   std::unique_ptr<RunPlan> plan_;
   std::vector<std::unique_ptr<Slot>> slots_;

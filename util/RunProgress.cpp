@@ -12,6 +12,22 @@ RunShare runShare(int done, const QList<double>& running, int waiting) {
   return {(done + part) / total, waiting};
 }
 
+RunUnits runUnits(const RunClock& clock) {
+  auto sizeOf = [&clock](double size) { return size >= 0 ? size : qMax(0.0, clock.averageSize); };
+  double done = 0;
+  double all = 0;
+  for (const EndedWork& e : clock.ended) done += qMax(0.0, e.done);
+  all = done;
+  for (const RunningWork& w : clock.running) {
+    const double size = sizeOf(w.size);
+    const double part = qBound(0.0, w.done, size);
+    done += part;
+    all += size;
+  }
+  for (const double size : clock.waiting) all += sizeOf(size);
+  return {qRound(done), qRound(all)};
+}
+
 double pageFraction(int pagesDone, int pageCount) {
   if (pageCount <= 0) return 0;
   return qBound(0.0, double(pagesDone) / pageCount, 1.0);

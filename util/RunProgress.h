@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "util/TimeLeft.h"
+
 namespace kx {
 
 // Where a run stands, as the dock or task bar entry shows it.
@@ -14,6 +16,15 @@ struct RunShare {
 // each file being worked on; waiting: the files still to come. The share is the files done plus
 // the running files' parts, over all the files of the run.
 RunShare runShare(int done, const QList<double>& running, int waiting);
+
+// The units of work (pages of PDFs) a run got done and all it has, as its clock tells them: the
+// work its ended files got done, then each running and waiting file's size (one of unknown size
+// counts as the average, none while there is no average).
+struct RunUnits {
+  int done = 0;
+  int all = 0;
+};
+RunUnits runUnits(const RunClock& clock);
 
 // The part of a PDF's pages rendered so far.
 double pageFraction(int pagesDone, int pageCount);

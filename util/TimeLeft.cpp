@@ -5,43 +5,6 @@
 
 namespace kx {
 
-std::optional<double> timeLeft(const RunClock& clock) {
-  if (clock.running.empty()) return std::nullopt;
-  double rates = 0;
-  int settled = 0;
-  for (const RunningWork& w : clock.running)
-    if (w.rate > 0 && w.seconds >= kSettleSeconds) {
-      rates += w.rate;
-      ++settled;
-    }
-  if (settled == 0) return std::nullopt;
-  // A file without a settled rate of its own, and every file still to come, goes at the
-  // average of the settled ones.
-  const double averageRate = rates / settled;
-  auto sizeOf = [&clock](double size) { return size >= 0 ? size : clock.averageSize; };
-  const double pause = std::max(0.0, clock.pauseSeconds);
-
-  // Each slot is free once its running file and the pause after it are over; a slot that
-  // works on nothing now is free at once.
-  std::vector<double> freeAt(size_t(std::max<int>(clock.filesAtOnce, int(clock.running.size()))), 0.0);
-  for (size_t i = 0; i < clock.running.size(); ++i) {
-    const RunningWork& w = clock.running[i];
-    const double size = sizeOf(w.size);
-    if (size < 0) return std::nullopt;
-    const double rate = w.rate > 0 && w.seconds >= kSettleSeconds ? w.rate : averageRate;
-    freeAt[i] = std::max(0.0, size - w.done) / rate + pause;
-  }
-  // The files still to come go in list order to the slot that is free first, as the run
-  // hands them out.
-  for (const double waiting : clock.waiting) {
-    const double size = sizeOf(waiting);
-    if (size < 0) return std::nullopt;
-    double& first = *std::min_element(freeAt.begin(), freeAt.end());
-    first += size / averageRate + pause;
-  }
-  return *std::max_element(freeAt.begin(), freeAt.end());
-}
-
 std::optional<double> runTimeLeft(const RunClock& clock) {
   const double pause = std::max(0.0, clock.pauseSeconds);
   if (clock.running.empty() && clock.waiting.empty()) {

@@ -33,16 +33,6 @@ struct RunClock {
   double elapsed = 0;            // seconds since the run started
 };
 
-// A rate is trusted once its file has been worked on this long: the tools' first figures swing.
-inline constexpr double kSettleSeconds = 2.0;
-
-// The seconds the run still takes: each running file's rest at its own rate, then the files
-// still to come handed in list order to the slot that is free first, at the running files'
-// average rate (a file of unknown size counted as the average size so far), with a pause after
-// every file. None while no running file has a settled rate, or while a size is unknown and
-// there is no average to count it by.
-std::optional<double> timeLeft(const RunClock& clock);
-
 // The rate of the whole run is known once it has worked this long: the work done over the time
 // worked, of the files that ended and of those running.
 inline constexpr double kFirstRateSeconds = 1.0;

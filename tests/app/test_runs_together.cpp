@@ -35,7 +35,8 @@ int childrenNamed(const QByteArray& name) {
 }
 
 // Watches one list of a run every 20 ms: when its tool stops running and when each row turns
-// "Running..." and "Finished", and whether the other tab's run was working at that moment.
+// "Running..." (with its percentage side by side) and "Finished", and whether the other tab's run was working at that
+// moment.
 struct RowWatch {
   RowWatch(QAbstractItemView* list, QByteArray tool, std::function<bool()> otherRunning)
       : list_(list), tool_(std::move(tool)), otherRunning_(std::move(otherRunning)) {}
@@ -45,7 +46,7 @@ struct RowWatch {
     toolsBefore_ = tools;
     for (int i = 0; i < kxt::rowCount(list_); ++i) {
       const QString state = kxt::cellText(list_, i, 2);
-      if (state == QLatin1String("Running...") && !started.contains(i)) started[i] = now;
+      if (state.startsWith(QLatin1String("Running...")) && !started.contains(i)) started[i] = now;
       if (state == QLatin1String("Finished") && !finished.contains(i)) {
         finished[i] = now;
         finishedAfterTool[i] = now - toolEnded;
@@ -237,7 +238,8 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
   QLabel* timeLeft = pdf->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
   ASSERT_TRUE(kxt::waitUntil([&] { return kTimeLeft.match(timeLeft->text()).hasMatch(); }, 15000))
       << timeLeft->text().toStdString();
-  ASSERT_EQ(kxt::cellText(kxt::pdfListView(pdf), 0, 2), QStringLiteral("Running..."));
+  // Side by side the running row shows its own percentage.
+  ASSERT_TRUE(kxt::cellText(kxt::pdfListView(pdf), 0, 2).startsWith(QStringLiteral("Running...")));
 
   button->click();
   EXPECT_FALSE(pdf->running());

@@ -48,8 +48,8 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // ten causes of a failure, the note of a source that ended early, the Stop caption, the time
   // left's words, the message of an eject that failed, the one of a Convert with nothing waiting
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
-  // messages that once stood only in the code, and the six row actions.
-  ASSERT_EQ(lang.size(), 121u);
+  // messages that once stood only in the code, the six row actions and the end-of-run summary.
+  ASSERT_EQ(lang.size(), 122u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);

@@ -107,7 +107,7 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
   EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled() && kxt::ComboBox1(f.TabSheet1)->isEnabled());
   EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
-  EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over."));
+  EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over. 1 finished, 0 failed"));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 
   // A second click converts nothing again.
@@ -719,4 +719,59 @@ TEST(MediaRun, ClosingDuringARunSideBySideTakesBackTheFolderMadeForIt) {
   EXPECT_TRUE(w.platform.exited);
   EXPECT_FALSE(QFileInfo::exists(made));
   EXPECT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
+}
+
+// Short files: the time left shows once the run has worked a second, though each file ends
+// sooner; the end says how many files finished and failed, in the window's language. Side by
+// side the running rows show their own percentage.
+TEST(MediaRun, TimeLeftOfShortFilesAndASummaryAtTheEnd) {
+  const struct {
+    const char* language;
+    const char* atOnce;
+    const char* summary;
+  } cases[] = {{"ENU", "1", "[ To MP3 ] Convert Over. 3 finished, 1 failed"}, {"JPN", "2", "完了 3 件、失敗 1 件"}};
+  for (const auto& c : cases) {
+    Window w(true, QString::fromLatin1(c.language));
+    w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+    QStringList files;
+    for (const char* name : {"in/a.wav", "in/b.wav", "in/c.wav"}) {
+      files << w.folder.path(QString::fromLatin1(name));
+      ASSERT_TRUE(kxt::makeClip(files.last(), 1, false));
+    }
+    files.insert(1, w.folder.path(QStringLiteral("in/broken.wav")));
+    kxt::writeFile(files.at(1), "not a sound at all\n");
+    TForm4& f = w.start();
+    QLabel* lblTimeLeft = f.TabSheet1->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
+    ASSERT_TRUE(lblTimeLeft);
+    f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(c.atOnce));
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), files);
+
+    const QRegularExpression timeLeft(QStringLiteral("\\A\\d+:\\d\\d left\\z"));
+    const QRegularExpression percent(QStringLiteral("\\ARunning\\.\\.\\. \\d+%\\z"));
+    bool sawTimeLeft = false;
+    QStringList runningStates;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      sawTimeLeft |= timeLeft.match(lblTimeLeft->text()).hasMatch();
+      for (const QString& state : w.waitingRows(2))
+        if (state.startsWith(QLatin1String("Running")) && !runningStates.contains(state)) runningStates << state;
+    });
+    probe.start(20);
+    kxt::runToEnd(*f.TabSheet1);
+    probe.stop();
+
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Skip", "Finished", "Finished"})) << c.language;
+    if (QByteArray(c.atOnce) == "1") {
+      EXPECT_TRUE(sawTimeLeft);
+      EXPECT_EQ(runningStates, QStringList({"Running..."}));
+      EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(), QString::fromUtf8(c.summary));
+    } else {
+      EXPECT_FALSE(runningStates.isEmpty());
+      for (const QString& state : runningStates) EXPECT_TRUE(percent.match(state).hasMatch()) << state.toStdString();
+      EXPECT_TRUE(kxt::lblFN(f.TabSheet1)->text().endsWith(QString::fromUtf8(c.summary)))
+          << kxt::lblFN(f.TabSheet1)->text().toStdString();
+    }
+    EXPECT_TRUE(lblTimeLeft->text().isEmpty());
+  }
 }

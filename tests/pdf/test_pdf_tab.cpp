@@ -153,7 +153,7 @@ TEST(PdfRun, PagesNumberedToThreeDigitsWhateverThePadding) {
   EXPECT_TRUE(disabledDuringRun);
   EXPECT_TRUE(totals.contains(QStringLiteral("[ 3 / 3 ] : Twelve.pdf"))) << totals.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(w.buttonsEnabled());
-  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over. 3 finished, 0 failed"));
   EXPECT_TRUE(kxt::lblPageProgress(w.tab)->text().isEmpty());
   EXPECT_TRUE(pageLabelStaysStill(*w.tab));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
@@ -230,7 +230,7 @@ TEST(PdfRun, UnreadablePdfsSkippedAndTheRunGoesOn) {
   EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("b-damaged")));
   EXPECT_FALSE(QFileInfo::exists(docs + QStringLiteral("c-locked")));
   EXPECT_TRUE(w.buttonsEnabled());
-  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over."));
+  EXPECT_EQ(kxt::lblTotalProgress(w.tab)->text(), QStringLiteral("PDF Convert Over. 2 finished, 3 failed"));
   EXPECT_FALSE(QFileInfo::exists(w.workFolder()));
   // A row that ended in "Skip" is not tried again.
   kxt::runToEnd(*w.tab);

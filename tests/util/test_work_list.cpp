@@ -180,3 +180,52 @@ TEST(RunEngine, TheClockCountsRunningAndWaitingWork) {
   EXPECT_DOUBLE_EQ(clock.pauseSeconds, 1.5);
   engine.stop();
 }
+
+// The run's clock tells what the files that ended got done (all of a finished one, the part of
+// a failed one), the pause going on in a slot one at a time, none side by side, and the run's time.
+TEST(WorkList, TheClockKeepsTheEndedFilesThePausesAndTheRunsTime) {
+  for (const int atOnce : {1, 2}) {
+    RunEngine engine(std::chrono::milliseconds(600000));
+    engine.setFilesAtOnce(atOnce);
+    for (const char* p : {"/in/a.mp4", "/in/b.mp4", "/in/c.mp4"}) engine.add(QString::fromUtf8(p));
+    std::map<QString, HeldJob*> jobs;
+    ASSERT_TRUE(engine.start(std::make_unique<HeldPlan>(jobs)));
+    RunClock clock = engine.clock();
+    EXPECT_TRUE(clock.ended.empty());
+    EXPECT_TRUE(clock.pausing.empty());
+    EXPECT_EQ(clock.running.size(), size_t(atOnce));
+    EXPECT_GE(clock.elapsed, 0);
+
+    // Each held job is 10 units long.
+    HeldJob* a = jobs.at(QStringLiteral("/in/a.mp4"));
+    Q_EMIT a->progress(0.5);
+    a->end(false);
+    clock = engine.clock();
+    ASSERT_EQ(clock.ended.size(), 1u) << atOnce;
+    EXPECT_DOUBLE_EQ(clock.ended[0].done, 5);
+    EXPECT_GE(clock.ended[0].seconds, 0);
+    EXPECT_LE(clock.ended[0].seconds, clock.elapsed);
+    if (atOnce == 1) {
+      // The slot's pause of ten minutes has just begun.
+      ASSERT_EQ(clock.pausing.size(), 1u);
+      EXPECT_GT(clock.pausing[0], 500);
+      EXPECT_LE(clock.pausing[0], 600);
+      EXPECT_TRUE(clock.running.empty());
+    } else {
+      // Side by side the slot takes the next file at once: nothing pauses.
+      for (const double left : clock.pausing) EXPECT_EQ(left, 0);
+      ASSERT_TRUE(kxt::waitUntil([&] { return jobs.count(QStringLiteral("/in/c.mp4")) == 1; }, 10000));
+      jobs.at(QStringLiteral("/in/b.mp4"))->end(true);
+      clock = engine.clock();
+      ASSERT_EQ(clock.ended.size(), 2u);
+      EXPECT_DOUBLE_EQ(clock.ended[1].done, 10);
+      const double before = clock.elapsed;
+      EXPECT_GE(engine.clock().elapsed, before);
+    }
+    engine.stop();
+    // A new run starts its clock afresh.
+    ASSERT_TRUE(engine.start(std::make_unique<HeldPlan>(jobs)));
+    EXPECT_TRUE(engine.clock().ended.empty());
+    engine.stop();
+  }
+}
