@@ -4,7 +4,8 @@
 // of the per-round ratios are printed with their targets: wall time (less the pauses; for media
 // files side by side, the pauses of one slot, as the slots pause at the same time), the
 // window process's own processor time, and its event loop's worst gap.
-// bench_runs ROUNDS BARE_RUN_WINDOW
+// bench_runs ROUNDS BARE_RUN_WINDOW [details]: "details" measures only the lists' details of files
+// added at once.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -159,11 +160,12 @@ int main(int argc, char** argv) {
   kx::applicationCreated();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_runs ROUNDS BARE_RUN_WINDOW\n");
+    std::fprintf(stderr, "usage: bench_runs ROUNDS BARE_RUN_WINDOW [details]\n");
     return 2;
   }
   const int rounds = qMax(1, atoi(argv[1]));
   const QString bareWindow = QString::fromLocal8Bit(argv[2]);
+  const bool onlyDetails = argc > 3 && std::string(argv[3]) == "details";
 
   QTemporaryDir tmp;
   const QString prog = tmp.path() + QStringLiteral("/prog/");
@@ -293,12 +295,53 @@ int main(int argc, char** argv) {
   // running them together can give on this machine at all.
   Series mediaRun, mediaSideRun, mediaSideBare, soundSideRun, soundSideBare, bigRun, smallRun, smallOneRun;
   Series shortSoundBare, tinyPdfOneBare, tinyPdfAtOnceBare;
-  std::vector<double> stopGaps;
+  std::vector<double> stopGaps, detailGaps, pageGaps;
+  // Fifty files join each list at once: the window's worst event-loop gap from the drop until
+  // every row shows its details (ffprobe in the background; the PDFs counted one per turn).
+  auto measureDetails = [&](int round) {
+    auto detailsGap = [&](const QStringList& files, QAbstractItemView* list, int column,
+                          const std::function<void(const QString&)>& add, double* seconds) {
+      kxb::GapProbe probe;
+      QElapsedTimer took;
+      probe.start();
+      took.start();
+      for (const QString& file : files) add(file);
+      auto filled = [&] {
+        for (int i = 0; i < kxt::rowCount(list); ++i)
+          if (kxt::cellText(list, i, column).isEmpty()) return false;
+        return kxt::rowCount(list) == files.size();
+      };
+      while (!filled() && took.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      *seconds = double(took.elapsed()) / 1000;
+      if (!filled()) std::fprintf(stderr, "details missing after %.1f s\n", *seconds);
+      return probe.stop();
+    };
+    {
+      form.PageControl1->setCurrentIndex(0);
+      double seconds = 0;
+      detailGaps.push_back(detailsGap(
+          clips + sounds + shortSounds.mid(0, 30), kxt::ListView2(media), 6,
+          [&](const QString& f) { media->addToWaitingList(f, true); }, &seconds));
+      std::printf("  %-22s round %d: worst gap %5.1f ms, all read in %.1f s\n", "Details of 50 files", round,
+                  detailGaps.back(), seconds);
+      media->btnFFMClearClick();
+      form.PageControl1->setCurrentIndex(1);
+      pageGaps.push_back(detailsGap(
+          tinyPdfs + smallPdfs, kxt::pdfListView(pdf), 3, [&](const QString& f) { pdf->addPdf(f); }, &seconds));
+      std::printf("  %-22s round %d: worst gap %5.1f ms, all counted in %.1f s\n", "Pages of 50 PDFs", round,
+                  pageGaps.back(), seconds);
+      pdf->btnPdfClearClick();
+    }
+  };
   std::printf(
       "Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges, "
       "%d media files at once):\n",
       cores, filesAtOnce);
   for (int round = 1; round <= rounds; ++round) {
+    if (onlyDetails) {
+      measureDetails(round);
+      continue;
+    }
     mediaRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("1")));
     mediaSideRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("AUTO")));
     mediaRun.bare.push_back(runBare(bareWindow, listFile, clipLists, kMediaPause));
@@ -373,8 +416,23 @@ int main(int argc, char** argv) {
       removeMediaOutput();
       std::printf("  %-22s round %d: worst gap %5.1f ms\n", "Stop of 4 FFmpegs", round, stopGaps.back());
     }
+
+    measureDetails(round);
   }
 
+  auto reportDetails = [&] {
+    for (const auto& [name, gaps] : {std::pair{"Details of 50 media files added at once: worst gap", &detailGaps},
+                                     {"Pages of 50 PDFs added at once: worst gap", &pageGaps}}) {
+      double worst = 0;
+      for (const double g : *gaps) worst = std::max(worst, g);
+      kxb::report(name, worst, "ms", 50, worst <= 50);
+    }
+  };
+  if (onlyDetails) {
+    std::printf("\n");
+    reportDetails();
+    return 0;
+  }
   std::printf("\nMedians of the per-round ratios, Korvex / bare:\n");
   struct Line {
     const char* name;
@@ -414,6 +472,7 @@ int main(int argc, char** argv) {
   double worstStop = 0;
   for (const double g : stopGaps) worstStop = std::max(worstStop, g);
   kxb::report("Stop of four running FFmpegs: worst event-loop gap", worstStop, "ms", 50, worstStop <= 50);
+  reportDetails();
   for (const Line& l : lines) {
     if (l.timeOnly) continue;
     const double cpu = kxb::median(l.s.ratio(&Run::cpu));

@@ -191,6 +191,15 @@ KX_LANG(CV_Msg_Accepted)
 KX_LANG(CV_Msg_UnusableNames)
 // Convert was pressed while no file of the list waits
 KX_LANG(CV_Msg_NothingWaiting)
+// The details columns of the waiting list and the PDF list, known before a run
+KX_LANG(CV_Tab1_lv2_Col04)
+KX_LANG(CV_Tab1_lv2_Col05)
+KX_LANG(CV_Tab1_lv2_Col06)
+KX_LANG(CV_Tab1_lv2_Col07)
+KX_LANG(CV_Tab2_lv1_Col04)
+// The line under each list: the waiting files ("%1") and their length or pages ("%2")
+KX_LANG(CV_Lbl_TotalMedia)
+KX_LANG(CV_Lbl_TotalPdf)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

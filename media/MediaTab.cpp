@@ -25,11 +25,13 @@
 
 #include "config/SettingsFile.h"
 #include "media/ConversionCommand.h"
+#include "media/MediaProbe.h"
 #include "media/MediaRun.h"
 #include "media/TypeListRow.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
+#include "util/ListTotals.h"
 #include "util/RunNotice.h"
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
@@ -85,6 +87,7 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
   // Twice a second is as often as a person reads a changing time.
   timeLeftTimer_.setInterval(500);
   connect(&timeLeftTimer_, &QTimer::timeout, this, &MediaTab::showTimeLeft);
+  followListForDetails();
 }
 
 void MediaTab::buildControls() {
@@ -129,9 +132,14 @@ void MediaTab::buildControls() {
   TabSheet4 = new QWidget;
   PageControl2->addTab(TabSheet3, QStringLiteral("Waiting List"));
   PageControl2->addTab(TabSheet4, QStringLiteral("Log"));
-  ListView2 = kx::makeListView(TabSheet3, &engine_.list(), {40, 450, 110});
+  // What is known of each file before its run; the list scrolls sideways to them.
+  engine_.list().setDetailColumns(
+      {QStringLiteral("Duration"), QStringLiteral("Picture"), QStringLiteral("Codecs"), QStringLiteral("Size")});
+  ListView2 = kx::makeListView(TabSheet3, &engine_.list(), {40, 450, 110, 60, 80, 110, 70});
   place(ListView2, 0, 2, 622, 116);
-  lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 119, 618, 16);
+  lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 119, 400, 16);
+  lblTotals = place(new QLabel(TabSheet3), 406, 119, 214, 16);
+  lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rowActions_ = new kx::RowActions(ListView2, engine_, {}, {});
   mLog = place(new QPlainTextEdit(TabSheet4), 0, 0, 621, 134);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -180,6 +188,7 @@ void MediaTab::buildControls() {
                     {TabSheet4, "TabSheet4"},
                     {ListView2, "ListView2"},
                     {lblReason, "lblReason"},
+                    {lblTotals, "lblTotals"},
                     {mLog, "mLog"},
                     {lblDAndD, "lblDAndD"},
                     {btnFFMDelete, "btnFFMDelete"},
@@ -231,6 +240,10 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab1_lv2_Col01, kx::columnOf(ListView2, 0)},
                         {&TGlobalInfo::GetCV_Tab1_lv2_Col02, kx::columnOf(ListView2, 1)},
                         {&TGlobalInfo::GetCV_Tab1_lv2_Col03, kx::columnOf(ListView2, 2)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col04, kx::columnOf(ListView2, 3)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col05, kx::columnOf(ListView2, 4)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col06, kx::columnOf(ListView2, 5)},
+                        {&TGlobalInfo::GetCV_Tab1_lv2_Col07, kx::columnOf(ListView2, 6)},
                         {&TGlobalInfo::GetCV_Tab1_lbl_DAndD, kx::labelOf(lblDAndD)},
                         {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::tabOf(PageControl2, 0)},
                         {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::tabOf(PageControl2, 1)},
@@ -246,6 +259,7 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::accessibleNameOf(ListView2)},
                         {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::accessibleNameOf(mLog)},
                     });
+  showTotals();
 }
 
 void MediaTab::clearTypeList() {
@@ -366,7 +380,7 @@ void MediaTab::Label1Click() {
 void MediaTab::PageControl2Change(int index) { lblDAndD->setVisible(index == 0); }
 
 void MediaTab::addToWaitingList(const QString& path, bool dropped) {
-  engine_.add(path);
+  readDetails(engine_.add(path), path);
   if (dropped && FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
@@ -414,9 +428,7 @@ void MediaTab::btnFFMChangeClick() {
                                           QStringLiteral("Select Convert Type.")));
     return;
   }
-  const QString ffmpegDir =
-      st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
-  const QString exePath = kx::findConversionTool(ffmpegDir, LExe);
+  const QString exePath = kx::findConversionTool(ffmpegDir(), LExe);
   if (exePath.isEmpty()) {
     dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_NoFFmpeg,
                                           QStringLiteral("FFMpeg Convert Component Is Not Found")));
@@ -504,6 +516,58 @@ void MediaTab::onFileStarted(quint64 id, const QString& startLine) {
   labelFile_.started(id);
   log_->insertFirst(id, startLine);
 }
+
+QString MediaTab::ffmpegDir() const {
+  return st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
+}
+
+void MediaTab::readDetails(quint64 id, const QString& path) {
+  // Looked for again until found: the FFmpeg folder may be filled while Korvex runs.
+  if (probes_.tool().isEmpty()) probes_.setTool(kx::findProbeTool(ffmpegDir()));
+  probes_.add(id, path);
+}
+
+void MediaTab::followListForDetails() {
+  connect(&probes_, &kx::ProbeQueue::read, this, &MediaTab::onDetailsRead);
+  // Rows that leave the list are not read, or no longer.
+  const kx::WorkList* list = &engine_.list();
+  connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+    for (int i = first; i <= last; ++i) probes_.remove(engine_.at(i).id);
+  });
+  connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { probes_.clear(); });
+  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(list, changed, this, &MediaTab::showTotals);
+  connect(list, &QAbstractItemModel::modelReset, this, &MediaTab::showTotals);
+  connect(list, &QAbstractItemModel::dataChanged, this, &MediaTab::showTotals);
+}
+
+void MediaTab::onDetailsRead(quint64 id, const kx::MediaDetails& d) {
+  const int index = engine_.indexOf(id);
+  if (index < 0) return;
+  const QString size = kx::fileSizeText(d.fileSize);
+  if (d.result == kx::ProbeResult::Unreadable) {
+    // Said at once; the row stays waiting, and its run has the last word.
+    engine_.setDetails(id, {QString(), QString(), QString(), size});
+    engine_.setWaitingReason(id, kx::failureText(d.failure, why_));
+    return;
+  }
+  // A file already begun has the length its conversion reads.
+  const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
+  engine_.setDetails(id,
+                     {kx::durationText(d.duration), kx::pictureSizeText(d.width, d.height),
+                      kx::codecsText(d.videoCodec, d.audioCodec), size},
+                     waiting && d.duration > 0 ? d.duration : -1);
+}
+
+void MediaTab::showTotals() {
+  if (!lblTotals) return;
+  const kx::ListTotals totals = kx::waitingTotals(engine_.list());
+  const QString words = kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalMedia,
+                                   QStringLiteral("Waiting: %1 files, %2 in all"));
+  lblTotals->setText(kx::totalsText(totals, words, kx::durationText(totals.units)));
+}
+
+void MediaTab::onFileStarted(quint64 id, const QString& startLine) { log_->insertFirst(id, startLine); }
 
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   if (engine_.filesAtOnce() > 1) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/Catalogue.h"
+#include "media/ProbeQueue.h"
 #include "util/DropRules.h"
 #include "util/FailureReason.h"
 #include "util/FollowedFile.h"
@@ -129,6 +130,7 @@ class MediaTab : public QWidget {
   QWidget* TabSheet4 = nullptr;
   kx::ReportView* ListView2 = nullptr;
   QLabel* lblReason = nullptr;  // why the chosen row failed
+  QLabel* lblTotals = nullptr;  // the waiting files and their length
   kx::RowActions* rowActions_ = nullptr;
   QPlainTextEdit* mLog = nullptr;
   kx::FileLog* log_ = nullptr;
@@ -161,12 +163,21 @@ class MediaTab : public QWidget {
   // The name (0) and size (1) labels show the followed file's texts.
   void showFileLabel(quint64 id, int which, const QString& text);
   void followNextLabelFile(quint64 endedId);
+  // The folder of the FFmpeg that converts and of the ffprobe that reads the files first.
+  QString ffmpegDir() const;
+  // Details of the waiting files: read in the background as they join, shown as they come.
+  void readDetails(quint64 id, const QString& path);
+  void followListForDetails();
+  void onDetailsRead(quint64 id, const kx::MediaDetails& details);
+  void showTotals();
 
   KorvexState& st_;
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
   bool fillingTypeList_ = false;
+  // Before the engine: it outlives what the engine's last changes tell.
+  kx::ProbeQueue probes_;
   kx::RunEngine engine_;
   DesktopRunReport report_;
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest

@@ -24,6 +24,7 @@
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/RunProgress.h"
+#include "util/ListTotals.h"
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
@@ -81,6 +82,7 @@ PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& di
   connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
   timeLeftTimer_.setInterval(500);
   connect(&timeLeftTimer_, &QTimer::timeout, this, &PdfTab::showTimeLeft);
+  followListForPages();
 }
 
 void PdfTab::build() {
@@ -99,9 +101,12 @@ void PdfTab::build() {
   raPdfNone->hide();
   raPdf300->setChecked(true);
 
-  pdfListView = kx::makeListView(this, &engine_.list(), {100, 530, 120});
+  // The file name gives up the width of the page count, which is seen without scrolling.
+  pdfListView = kx::makeListView(this, &engine_.list(), {100, 470, 120, 60});
   place(pdfListView, 26, 93, 769, 231);
-  lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 765, 18);
+  lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 500, 18);
+  lblTotals = place(new QLabel(this), 532, 326, 261, 18);
+  lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rowActions_ = new kx::RowActions(pdfListView, engine_, {}, {});
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);
@@ -142,6 +147,7 @@ void PdfTab::build() {
                     {raPdfNone, "raPdfNone"},
                     {pdfListView, "pdfListView"},
                     {lblReason, "lblReason"},
+                    {lblTotals, "lblTotals"},
                     {GroupBox3, "GroupBox3"},
                     {raPdfSameDirectory, "raPdfSameDirectory"},
                     {raPdfUserPath, "raPdfUserPath"},
@@ -174,6 +180,7 @@ void PdfTab::build() {
   connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfUserPathClick();
   });
+  showTotals();
 }
 
 void PdfTab::applyTexts(const TGlobalInfo& g) {
@@ -193,6 +200,7 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_lv1_Col01, kx::columnOf(pdfListView, 0)},
                         {&TGlobalInfo::GetCV_Tab2_lv1_Col02, kx::columnOf(pdfListView, 1)},
                         {&TGlobalInfo::GetCV_Tab2_lv1_Col03, kx::columnOf(pdfListView, 2)},
+                        {&TGlobalInfo::GetCV_Tab2_lv1_Col04, kx::columnOf(pdfListView, 3)},
                         {&TGlobalInfo::GetCV_Tab2_ra_Same, kx::choiceOf(raPdfSameDirectory)},
                         {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::choiceOf(raPdfUserPath)},
                         {&TGlobalInfo::GetCV_Tab2_btn_Delete, kx::captionOf(btnPdfDelete)},
@@ -203,9 +211,54 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         // The folder's name for a screen reader is its choice's caption.
                         {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediPdfToPngUserPath)},
                     });
+  showTotals();
 }
 
-void PdfTab::addPdf(const QString& path) { engine_.add(path); }
+void PdfTab::addPdf(const QString& path) {
+  toCount_.push_back(engine_.add(path));
+  countTimer_.start();
+}
+
+void PdfTab::followListForPages() {
+  engine_.list().setDetailColumns({QStringLiteral("Pages")});
+  // One PDF per turn: a drop of many never holds the window for long.
+  countTimer_.setSingleShot(true);
+  countTimer_.setInterval(0);
+  connect(&countTimer_, &QTimer::timeout, this, &PdfTab::countNextPdf);
+  const kx::WorkList* list = &engine_.list();
+  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(list, changed, this, &PdfTab::showTotals);
+  connect(list, &QAbstractItemModel::modelReset, this, &PdfTab::showTotals);
+  connect(list, &QAbstractItemModel::dataChanged, this, &PdfTab::showTotals);
+}
+
+void PdfTab::countNextPdf() {
+  while (!toCount_.empty()) {
+    const quint64 id = toCount_.front();
+    toCount_.pop_front();
+    const int index = engine_.indexOf(id);
+    if (index < 0) continue;  // it left the list meanwhile
+    const kx::PageReader::Count c = counter_.count(engine_.at(index).path);
+    if (c.error.isEmpty()) {
+      // A PDF already begun has the count its run read.
+      const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
+      engine_.setDetails(id, {QString::number(c.pages)}, waiting ? c.pages : -1);
+    } else {
+      // Said at once; the row stays waiting, and its run has the last word.
+      engine_.setWaitingReason(id, kx::failureText({c.cause, c.error, {}}, why_));
+    }
+    break;
+  }
+  if (!toCount_.empty()) countTimer_.start();
+}
+
+void PdfTab::showTotals() {
+  if (!lblTotals) return;
+  const kx::ListTotals totals = kx::waitingTotals(engine_.list());
+  const QString words =
+      kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalPdf, QStringLiteral("Waiting: %1 files, %2 pages"));
+  lblTotals->setText(kx::totalsText(totals, words, QString::number(qint64(totals.units))));
+}
 
 void PdfTab::btnPdfDeleteClick() {
   const int index = pdfListView->currentIndex().row();

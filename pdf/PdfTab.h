@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "pdf/PageReader.h"
@@ -84,6 +85,7 @@ class PdfTab : public QWidget {
   QRadioButton* raPdfNone = nullptr;
   kx::ReportView* pdfListView = nullptr;
   QLabel* lblReason = nullptr;  // why the chosen row failed
+  QLabel* lblTotals = nullptr;  // the waiting PDFs and their pages
   kx::RowActions* rowActions_ = nullptr;
   QGroupBox* GroupBox3 = nullptr;
   QRadioButton* raPdfSameDirectory = nullptr;
@@ -123,6 +125,10 @@ class PdfTab : public QWidget {
   void showTimeLeft();
   // Side by side, the labels show the run's files and pages done.
   void showRunShare();
+  // The page counts of the PDFs that joined the list, one per turn of the event loop.
+  void followListForPages();
+  void countNextPdf();
+  void showTotals();
 
   KorvexState& st_;
   const kx::Platform& platform_;
@@ -135,4 +141,6 @@ class PdfTab : public QWidget {
   // The naming choice, read by the page moves beside the window.
   std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);
   DesktopRunReport report_;
+  std::deque<quint64> toCount_;  // rows whose pages are still to be counted
+  QTimer countTimer_;
 };

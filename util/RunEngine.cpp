@@ -40,6 +40,12 @@ void RunEngine::setDetails(quint64 id, const QStringList& details, double units)
   });
 }
 
+void RunEngine::setWaitingReason(quint64 id, const QString& reason) {
+  const int i = list_.indexOf(id);
+  if (i < 0 || list_.at(i).state != RowState::Waiting) return;
+  list_.update(id, [&](RunItem& item) { item.reason = reason; });
+}
+
 void RunEngine::removeFinished() {
   for (int i = count() - 1; i >= 0; --i)
     if (at(i).state == RowState::Finished) removeAt(i);

@@ -68,6 +68,9 @@ class RunEngine : public QObject {
   // What is known of a file before its run (the details columns), and its amount of work
   // when that is known already (-1 leaves it as it is).
   void setDetails(quint64 id, const QStringList& details, double units = -1);
+  // Why a waiting file will likely fail, known before its run (a file that cannot be read): the
+  // row shows it and stays waiting, so the run still decides. Nothing changes once it has begun.
+  void setWaitingReason(quint64 id, const QString& reason);
   // Row actions. Rows keep their numbers. During a run only what cannot disturb it is done:
   // finished rows may go, a failed row waits again only while no run works, and only rows the
   // run has not come to yet change places.

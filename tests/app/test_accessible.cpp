@@ -90,9 +90,11 @@ TEST(Accessible, ReportListsAreReadAsTablesOfTheRowsTheyHoldNow) {
     ASSERT_NE(header, nullptr) << name;
     EXPECT_EQ(header->role(), QAccessible::ColumnHeader) << name;
     EXPECT_EQ(header->text(QAccessible::Name), fileHeader) << name;
+    // The header row and each row hold a cell per column, the details columns included.
+    const int columns = c.list->model()->columnCount();
     QAccessibleInterface* cell = tableOf(c.list)->cellAt(2, 1);
-    EXPECT_EQ(iface->indexOfChild(cell), 3 * 3 + 1) << name;
-    EXPECT_EQ(iface->child(3 * 3 + 1), cell) << name;
+    EXPECT_EQ(iface->indexOfChild(cell), 3 * columns + 1) << name;
+    EXPECT_EQ(iface->child(3 * columns + 1), cell) << name;
     EXPECT_EQ(cell->role(), QAccessible::Cell) << name;
     EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 2) << name;
     EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells(), QList<QAccessibleInterface*>{header}) << name;
@@ -110,7 +112,7 @@ TEST(Accessible, ReportListsAreReadAsTablesOfTheRowsTheyHoldNow) {
     c.clear();
     EXPECT_EQ(tableOf(c.list)->rowCount(), 0) << name;
     EXPECT_EQ(tableOf(c.list)->cellAt(0, 1), nullptr) << name;
-    EXPECT_EQ(iface->childCount(), 3) << name;  // the header row alone
+    EXPECT_EQ(iface->childCount(), columns) << name;  // the header row alone
   }
   EXPECT_EQ(Printed::lines(), QStringList());
 }

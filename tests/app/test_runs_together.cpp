@@ -95,7 +95,12 @@ struct TwoRuns {
     }
   }
   bool bothOver(int timeoutMs) {
-    return kxt::waitUntil([&] { return !f->TabSheet1->running() && !f->TabSheet2->running(); }, timeoutMs);
+    const bool over = kxt::waitUntil([&] { return !f->TabSheet1->running() && !f->TabSheet2->running(); }, timeoutMs);
+    // The last row may turn "Finished" in the same turn of the event loop as its run ends,
+    // before the watch's next look.
+    media->poll(clock.elapsed());
+    pdf->poll(clock.elapsed());
+    return over;
   }
   Window w;
   TForm4* f = nullptr;

@@ -415,7 +415,7 @@ TEST_F(PortableFolder, RunsFromTheStickWithItsOwnLibrariesAndTools) {
     QDirIterator it(sandboxRoot + top, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     static const QRegularExpression program(
-        QStringLiteral("^(libQt6.*|libav.*|libpoppler.*|libc\\.so.*|ld-linux.*|ffmpeg|pdftocairo)$"));
+        QStringLiteral("^(libQt6.*|libav.*|libpoppler.*|libc\\.so.*|ld-linux.*|ffmpeg|ffprobe|pdftocairo)$"));
     while (it.hasNext())
       if (program.match(it.next().section(QLatin1Char('/'), -1)).hasMatch()) foreign << it.filePath();
   }
@@ -552,6 +552,10 @@ TEST_F(PortableFolder, ProgramsStartByTheNamesTheStickLets) {
        {QStringLiteral("-version")},
        0,
        QStringLiteral("ffmpeg version")},
+      {QStringLiteral("ConvertConfig/FFMPeg_Linux64/ffprobe"),
+       {QStringLiteral("-version")},
+       0,
+       QStringLiteral("ffprobe version")},
       {QStringLiteral("ConvertConfig/pdftocairo/pdftocairo"),
        {QStringLiteral("-v")},
        0,

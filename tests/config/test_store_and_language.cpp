@@ -33,8 +33,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // left's words, the media and PDF files at once, the message of an eject that failed and the one of a
   // Convert with nothing waiting, the reason of a restored file that no longer exists and
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
-  // code, the three tabs' last add-files folders and the six row actions of the work lists.
-  EXPECT_EQ(count, 155);
+  // code, the three tabs' last add-files folders and the six row actions of the work lists; the
+  // five details columns of the two lists and the two lines of their totals.
+  EXPECT_EQ(count, 163);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -48,8 +49,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // ten causes of a failure, the note of a source that ended early, the Stop caption, the time
   // left's words, the message of an eject that failed, the one of a Convert with nothing waiting
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
-  // messages that once stood only in the code, the six row actions and the end-of-run summary.
-  ASSERT_EQ(lang.size(), 122u);
+  // messages that once stood only in the code, the six row actions, the end-of-run summary, the
+  // five details columns and the two lines of the lists' totals.
+  ASSERT_EQ(lang.size(), 129u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);

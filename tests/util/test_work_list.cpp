@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/TestSupport.h"
+#include "util/ListTotals.h"
 #include "util/RunEngine.h"
 
 using namespace kx;
@@ -228,4 +229,39 @@ TEST(WorkList, TheClockKeepsTheEndedFilesThePausesAndTheRunsTime) {
     EXPECT_TRUE(engine.clock().ended.empty());
     engine.stop();
   }
+// What is known of the waiting files before the run: a reason that leaves the row waiting, and
+// the totals of the waiting rows, a lower bound while some amounts are unknown.
+TEST(WorkList, WaitingRowsTakeAReasonAndAddUpToTheirTotals) {
+  RunEngine engine(std::chrono::milliseconds(0));
+  const quint64 a = engine.add(QStringLiteral("/in/a.mp4"));
+  const quint64 b = engine.add(QStringLiteral("/in/b.mp4"));
+  const quint64 c = engine.add(QStringLiteral("/in/c.mp4"));
+  const QString words = QStringLiteral("%1 files, %2 in all (%1)");
+  EXPECT_EQ(totalsText(waitingTotals(engine.list()), words, QStringLiteral("0:00")),
+            QStringLiteral("3 files, ? in all (3)"));
+  engine.setDetails(a, {QStringLiteral("0:30")}, 30);
+  engine.setDetails(b, {QStringLiteral("1:00")}, 60);
+  engine.setWaitingReason(c, QStringLiteral("not media"));
+  EXPECT_EQ(engine.at(2).state, RowState::Waiting);
+  EXPECT_EQ(engine.list().index(2, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("not media"));
+  const ListTotals some = waitingTotals(engine.list());
+  EXPECT_EQ(some.files, 3);
+  EXPECT_EQ(some.units, 90);
+  // The amount's own text is never read for placeholders.
+  EXPECT_EQ(totalsText(some, words, QStringLiteral("%1")), QStringLiteral("3 files, %1+ in all (3)"));
+  engine.removeAt(2);
+  EXPECT_EQ(totalsText(waitingTotals(engine.list()), words, QStringLiteral("1:30")),
+            QStringLiteral("2 files, 1:30 in all (2)"));
+
+  // A running row is no longer waiting: it leaves the totals and takes no reason.
+  std::map<QString, HeldJob*> jobs;
+  ASSERT_TRUE(engine.start(std::make_unique<HeldPlan>(jobs)));
+  engine.setWaitingReason(a, QStringLiteral("late"));
+  EXPECT_EQ(engine.at(0).reason, QString());
+  const ListTotals running = waitingTotals(engine.list());
+  EXPECT_EQ(running.files, 1);
+  EXPECT_EQ(running.units, 60);
+  engine.stop();
+  engine.clear();
+  EXPECT_EQ(totalsText(waitingTotals(engine.list()), words, QString()), QString());
 }

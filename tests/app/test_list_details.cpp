@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include "gui/WindowHarness.h"
+#include "media/MediaDetails.h"
+#include "support/TabControls.h"
+
+using kxt::Window;
+
+namespace {
+
+const QByteArray kCatalogue =
+    "[mp3]\nCONV_TYPE=Audio\nCONV_ID=1\nLIST_MENU=To MP3\nExe=FFMPeg.exe\ninput_format=.mp4|.wav\n"
+    "Parameter=-i \"%1\" -vn -c:a libmp3lame \"%2.mp3\"\n";
+
+QStringList headers(const QAbstractItemView* list) {
+  QStringList out;
+  for (int i = 0; i < list->model()->columnCount(); ++i) out << list->model()->headerData(i, Qt::Horizontal).toString();
+  return out;
+}
+
+QStringList tips(const QAbstractItemView* list) {
+  QStringList out;
+  for (int row = 0; row < kxt::rowCount(list); ++row) out << kxt::cellTip(list, row, 0);
+  return out;
+}
+
+QString totals(const QWidget* tab) { return kx::controlNamed<QLabel>(tab, "lblTotals")->text(); }
+
+}  // namespace
+
+TEST(ListDetails, WaitingFilesShowWhatTheyAreAndAnUnreadableFileSaysWhyAtOnce) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  const QString both = w.folder.path(QStringLiteral("in/both.mp4"));
+  const QString sound = w.folder.path(QStringLiteral("in/sound.wav"));
+  const QString text = w.folder.path(QStringLiteral("in/text.wav"));
+  ASSERT_TRUE(kxt::makeClip(both, 3));
+  ASSERT_TRUE(kxt::makeClip(sound, 2, false, true));
+  kxt::writeFile(text, "not a sound");
+  TForm4& f = w.start();
+  kx::ReportView* list = kxt::ListView2(f.TabSheet1);
+  EXPECT_EQ(headers(list), QStringList({"No.", "File Name", "State", "Duration", "Picture", "Codecs", "Size"}));
+  // The first columns stay where they were; the details follow, within a sideways scroll.
+  EXPECT_EQ(list->columnWidth(1), 450);
+  for (int column = 3; column < 7; ++column) EXPECT_GT(list->columnWidth(column), 0) << column;
+
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  w.drop(list->viewport(), {both, sound, text});
+  ASSERT_EQ(kxt::rowCount(list), 3);
+  // Rows come at once; the details follow as ffprobe reads them.
+  ASSERT_TRUE(kxt::waitUntil(
+      [&] {
+        return !kxt::cellText(list, 0, 3).isEmpty() && !kxt::cellText(list, 1, 3).isEmpty() &&
+               !kxt::cellTip(list, 2, 0).isEmpty();
+      },
+      30000));
+
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+  EXPECT_EQ(w.waitingRows(3), QStringList({"0:03", "0:02", ""}));
+  EXPECT_EQ(w.waitingRows(4), QStringList({QString::fromUtf8("160×120"), "", ""}));
+  EXPECT_EQ(w.waitingRows(5), QStringList({"h264 / aac", "pcm_s16le", ""}));
+  EXPECT_EQ(w.waitingRows(6),
+            QStringList({kx::fileSizeText(QFileInfo(both).size()), kx::fileSizeText(QFileInfo(sound).size()), "11 B"}));
+  // The unreadable file says why before any run, in its cells and for a screen reader; the run
+  // still decides, so it stays waiting.
+  EXPECT_EQ(
+      tips(list).join(QLatin1Char('|')).toStdString(),
+      std::string("||The file is not a video or sound file.\ntext.wav: Invalid data found when processing input"));
+  EXPECT_EQ(list->model()->index(2, 3).data(Qt::AccessibleDescriptionRole).toString(), kxt::cellTip(list, 2, 0));
+
+  // Its length is not known, so the total is at least one.
+  EXPECT_EQ(totals(f.TabSheet1), QStringLiteral("Waiting: 3 files, 0:05+ in all"));
+  kxt::chooseRow(list, 2);
+  kxt::btnFFMDelete(f.TabSheet1)->click();
+  EXPECT_EQ(totals(f.TabSheet1), QStringLiteral("Waiting: 2 files, 0:05 in all"));
+  kxt::btnFFMClear(f.TabSheet1)->click();
+  EXPECT_EQ(totals(f.TabSheet1), QString());
+}
+
+TEST(ListDetails, PdfsShowTheirPagesAndTheirTotal) {
+  Window w;
+  TForm4& f = w.start();
+  f.PageControl1->setCurrentIndex(1);
+  PdfTab* tab = f.TabSheet2;
+  kx::ReportView* list = kxt::pdfListView(tab);
+  const QString three = w.folder.path(QStringLiteral("docs/a three.pdf"));
+  const QString two = w.folder.path(QStringLiteral("docs/b two.pdf"));
+  const QString text = w.folder.path(QStringLiteral("docs/c text.pdf"));
+  ASSERT_TRUE(kxt::makePdf(three, 3));
+  ASSERT_TRUE(kxt::makePdf(two, 2));
+  kxt::writeFile(text, "not a PDF");
+  EXPECT_EQ(headers(list).value(3), QStringLiteral("Pages"));
+  // The page count is seen without scrolling sideways.
+  int width = 0;
+  for (int column = 0; column < 4; ++column) width += list->columnWidth(column);
+  EXPECT_LE(width, list->viewport()->width());
+
+  // A drop lists the files by name.
+  w.drop(list->viewport(), {three, two, text});
+  ASSERT_TRUE(kxt::waitUntil([&] { return !kxt::cellTip(list, 2, 0).isEmpty(); }, 30000))
+      << kxt::columnTexts(list, 1).join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(kxt::columnTexts(list, 3), QStringList({"3", "2", ""}));
+  EXPECT_EQ(kxt::columnTexts(list, 2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+  EXPECT_TRUE(kxt::cellTip(list, 2, 0).startsWith(QStringLiteral("The PDF is damaged or is not a PDF.")))
+      << kxt::cellTip(list, 2, 0).toStdString();
+  EXPECT_EQ(totals(tab), QStringLiteral("Waiting: 3 files, 5+ pages"));
+  kxt::chooseRow(list, 2);
+  kxt::btnPdfDelete(tab)->click();
+  EXPECT_EQ(totals(tab), QStringLiteral("Waiting: 2 files, 5 pages"));
+}
