@@ -567,8 +567,6 @@ void MediaTab::showTotals() {
   lblTotals->setText(kx::totalsText(totals, words, kx::durationText(totals.units)));
 }
 
-void MediaTab::onFileStarted(quint64 id, const QString& startLine) { log_->insertFirst(id, startLine); }
-
 void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
   if (engine_.filesAtOnce() > 1) {
     showRunShare();
