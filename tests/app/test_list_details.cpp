@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gui/WindowHarness.h"
+#include "support/WindowHarness.h"
 #include "media/MediaDetails.h"
 #include "support/TabControls.h"
 

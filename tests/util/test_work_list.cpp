@@ -229,6 +229,8 @@ TEST(WorkList, TheClockKeepsTheEndedFilesThePausesAndTheRunsTime) {
     EXPECT_TRUE(engine.clock().ended.empty());
     engine.stop();
   }
+}
+
 // What is known of the waiting files before the run: a reason that leaves the row waiting, and
 // the totals of the waiting rows, a lower bound while some amounts are unknown.
 TEST(WorkList, WaitingRowsTakeAReasonAndAddUpToTheirTotals) {
