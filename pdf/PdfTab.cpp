@@ -25,6 +25,7 @@
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
+#include "util/platform/DesktopFiles.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KorvexState.h"
@@ -97,7 +98,9 @@ void PdfTab::build() {
   pdfListView = kx::makeListView(this, &engine_.list(), {100, 530, 120});
   place(pdfListView, 26, 93, 769, 231);
   lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 765, 18);
-  rowActions_ = new kx::RowActions(pdfListView, engine_, {}, {});
+  rowActions_ = new kx::RowActions(
+      pdfListView, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },
+      [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);
   raPdfSameDirectory = place(new QRadioButton(QStringLiteral("Same Directory"), GroupBox3), 16, 16);
@@ -202,6 +205,36 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
 
 void PdfTab::addPdf(const QString& path) { engine_.add(path); }
 
+kx::SavedPdfList PdfTab::savedList() const {
+  kx::SavedPdfList list;
+  list.rows = kx::savedRows(engine_.list());
+  if (!built()) return list;
+  list.imageType = raPdfJpg->isChecked() ? QStringLiteral("jpeg") : QStringLiteral("png");
+  list.dpi = raPdf600->isChecked()   ? 600
+             : raPdf300->isChecked() ? 300
+             : raPdf150->isChecked() ? 150
+             : raPdf72->isChecked()  ? 72
+                                     : 0;
+  list.withPdfName = !raFileName1->isChecked();
+  list.besidePdf = raPdfSameDirectory->isChecked();
+  list.userFolder = ediPdfToPngUserPath->text();
+  return list;
+}
+
+void PdfTab::restoreList(const kx::SavedPdfList& list) {
+  (list.imageType == QLatin1String("jpeg") ? raPdfJpg : raPdfPng)->setChecked(true);
+  QRadioButton* dpi = list.dpi == 600   ? raPdf600
+                      : list.dpi == 150 ? raPdf150
+                      : list.dpi == 72  ? raPdf72
+                      : list.dpi == 0   ? raPdfNone
+                                        : raPdf300;
+  dpi->setChecked(true);
+  (list.withPdfName ? raFileName2 : raFileName1)->setChecked(true);
+  (list.besidePdf ? raPdfSameDirectory : raPdfUserPath)->setChecked(true);
+  ediPdfToPngUserPath->setText(list.besidePdf ? QString() : list.userFolder);
+  kx::addRestoredRows(engine_, list.rows);
+}
+
 void PdfTab::btnPdfDeleteClick() {
   const int index = pdfListView->currentIndex().row();
   if (index < 0 || !pdfListView->selectionModel()->isRowSelected(index, {})) return;
@@ -280,6 +313,7 @@ void PdfTab::btnPdfChangeClick() {
     render.pageWords = st_.GlobalInf->GetCV_Lbl_PageCount();
     render.processingWords = st_.GlobalInf->GetCV_Lbl_Processing();
   }
+  render.leftovers = st_.leftovers;
   render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
   render.dpi = 0;
   if (!raPdfNone->isChecked()) {

@@ -34,7 +34,7 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // Convert with nothing waiting, the reason of a restored file that no longer exists and
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
   // code, the three tabs' last add-files folders and the six row actions of the work lists.
-  EXPECT_EQ(count, 155);
+  EXPECT_EQ(count, 158);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -48,8 +48,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // ten causes of a failure, the note of a source that ended early, the Stop caption, the time
   // left's words, the message of an eject that failed, the one of a Convert with nothing waiting
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
-  // messages that once stood only in the code, and the six row actions.
-  ASSERT_EQ(lang.size(), 121u);
+  // messages that once stood only in the code, the six row actions, and the offer of last
+  // time's lists with its two buttons.
+  ASSERT_EQ(lang.size(), 124u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);
