@@ -67,7 +67,7 @@ TEST(KeptLists, AKilledRunComesBackAndOnlyTheFilesNotConvertedAreConverted) {
   kxt::Window w;
   w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
   QStringList clips;
-  for (const auto& [name, seconds] : {std::pair{"a", 1.0}, std::pair{"b", 6.0}, std::pair{"c", 1.0}}) {
+  for (const auto& [name, seconds] : {std::pair{"a", 1.0}, std::pair{"b", 6.0}, std::pair{"c", 6.0}}) {
     clips << w.folder.path(QStringLiteral("in/") + QLatin1String(name) + QStringLiteral(".wav"));
     ASSERT_TRUE(kxt::makeClip(clips.last(), seconds, false));
   }
@@ -78,7 +78,8 @@ TEST(KeptLists, AKilledRunComesBackAndOnlyTheFilesNotConvertedAreConverted) {
   child.start(QStringLiteral(KORVEX_LISTS_RUN_CHILD),
               QStringList{w.folder.programDir(), w.folder.driveRoot(), QStringLiteral("3")} + clips);
   ASSERT_TRUE(child.waitForStarted());
-  // Killed once the state file says the first file finished and the second one writes.
+  // Killed once the state file says the first (short) file finished and the second one writes;
+  // side by side the third writes too, and neither long file can have finished yet.
   const QString file = stateFile(w);
   const bool midRun = kxt::waitUntil(
       [&] {
@@ -161,7 +162,7 @@ TEST(KeptLists, RestoreAndDismiss) {
     for (const QString& p : {a, b, pdf}) kxt::writeFile(p, "x");
     ListState last;
     last.media.typeId = QStringLiteral("1");
-    last.media.typeTitle = QStringLiteral("fast");
+    last.media.typeTitle = QStringLiteral("[fast]");  // the section line, as the catalogue names it
     last.media.sameAsSource = false;
     last.media.userFolder = w.folder.root() + QStringLiteral("out");
     last.media.rows = {{1, a, RowState::Finished, {}},
