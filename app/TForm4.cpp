@@ -57,7 +57,13 @@ TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QList<QByte
   FormCreate(arguments);
 }
 
-TForm4::~TForm4() { qApp->removeEventFilter(this); }
+TForm4::~TForm4() {
+  qApp->removeEventFilter(this);
+  // The store goes before the tabs: a job that ends as its tab goes must not save lists that
+  // are half gone.
+  if (lists) lists->close();
+  delete lists;
+}
 
 void TForm4::buildWindow() {
   // The keyboard focus frame is drawn so that it is plainly seen, on every control.
