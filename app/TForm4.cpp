@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyleFactory>
@@ -19,6 +20,7 @@
 
 #include "app/ShowRequests.h"
 #include "config/LanguageFile.h"
+#include "config/ListStateStore.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsLocation.h"
 #include "help/HelpTab.h"
@@ -34,6 +36,7 @@
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusStyle.h"
+#include "widgets/OfferBar.h"
 #include "widgets/QtTranslations.h"
 #include "widgets/Widgets.h"
 
@@ -54,7 +57,13 @@ TForm4::TForm4(kx::Platform& platform_, kx::Dialogs& dialogs_, const QList<QByte
   FormCreate(arguments);
 }
 
-TForm4::~TForm4() { qApp->removeEventFilter(this); }
+TForm4::~TForm4() {
+  qApp->removeEventFilter(this);
+  // The store goes before the tabs: a job that ends as its tab goes must not save lists that
+  // are half gone.
+  if (lists) lists->close();
+  delete lists;
+}
 
 void TForm4::buildWindow() {
   // The keyboard focus frame is drawn so that it is plainly seen, on every control.
@@ -205,6 +214,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   settingsStepAtStart();
+  startListState();
 
   const QRect screen =
       QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
@@ -258,6 +268,98 @@ void TForm4::settingsStepAtStart() {
   if (TabSheet6->built()) TabSheet6->applySettings(kx::settingsFromStore(*st.GlobalInf));
 }
 
+void TForm4::startListState() {
+  lists =
+      new kx::ListStateStore(kx::stateFolder(st.programDir, st.userConfigDir), std::chrono::milliseconds(500), this);
+  const bool offer = kx::offerListsBack(st.GlobalInf ? st.GlobalInf->GetRestore_Lists_Flg() : QString());
+  const kx::StateOpening opening = lists->open(offer);
+  if (!opening.ok) TabSheet1->logNote(opening.error);
+  for (const QString& line : opening.logLines) TabSheet1->logNote(line);
+  connect(lists, &kx::ListStateStore::saveFailed, this, [this](const QString& message) {
+    TabSheet1->logNote(QStringLiteral("The list state could not be saved: ") + message);
+  });
+  if (!lists->ready()) return;
+  lists->setListSource([this] { return currentLists(); });
+  // A run records what its files write before their tools start; once the slot is let go
+  // (the window closed) nothing is recorded any more.
+  // Jobs keep copies of these beyond the window's own end (a run cut off as it closes).
+  const QPointer<kx::ListStateStore> store(lists);
+  st.leftovers.record = [store](kx::LeftoverKind kind, const QString& path) {
+    if (store && store->ready()) store->recordLeftover(kind, path);
+  };
+  st.leftovers.forget = [store](const QString& path) {
+    if (store && store->ready()) store->forgetLeftover(path);
+  };
+  for (const kx::WorkList* list : {&TabSheet1->engine().list(), &TabSheet2->engine().list()}) {
+    const auto changed = [this] { lists->listsChanged(); };
+    connect(list, &QAbstractItemModel::rowsInserted, lists, changed);
+    connect(list, &QAbstractItemModel::rowsRemoved, lists, changed);
+    connect(list, &QAbstractItemModel::rowsMoved, lists, changed);
+    connect(list, &QAbstractItemModel::modelReset, lists, changed);
+    // A row's state changes the whole row; the percentage of a running row alone is progress.
+    connect(list, &QAbstractItemModel::dataChanged, lists, [this](const QModelIndex& topLeft) {
+      if (topLeft.column() == 0) lists->listsChanged();
+    });
+  }
+  connect(TabSheet6, &PackagingTab::inputsChanged, lists, [this] { lists->listsChanged(); });
+  if (!lists->offering()) return;
+  offerBar = new kx::OfferBar(this);
+  const TGlobalInfo* texts = st.GlobalInf.get();
+  offerBar->setTexts(
+      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Lists, QStringLiteral("%1 files from last time were not converted.")),
+      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Restore, QStringLiteral("Restore")),
+      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Dismiss, QStringLiteral("Dismiss")));
+  offerBar->setCount(lists->offeredCount());
+  addToolBar(Qt::TopToolBarArea, offerBar);
+  connect(offerBar, &kx::OfferBar::restoreClicked, this, [this] { restoreLists(); });
+  connect(offerBar, &kx::OfferBar::dismissClicked, this, [this] { dismissLists(); });
+}
+
+kx::ListState TForm4::currentLists() const {
+  kx::ListState s;
+  s.media = TabSheet1->savedList();
+  s.pdf = TabSheet2->savedList();
+  // The packaging list holds only files still to go, so each is waiting.
+  if (TabSheet6->built()) {
+    const QStringList inputs = TabSheet6->inputPaths();
+    for (int i = 0; i < inputs.size(); ++i)
+      s.packaging.rows << kx::SavedRow{i + 1, inputs[i], kx::RowState::Waiting, {}};
+  }
+  return s;
+}
+
+void TForm4::restoreLists() {
+  if (!lists || !lists->offering()) return;
+  finishTabs();
+  const kx::ListState offered = lists->offered();
+  const auto exists = [](const QString& path) { return QFileInfo::exists(path); };
+  const QString gone = kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Why_Gone, kx::defaultGoneText());
+  kx::SavedMediaList media = offered.media;
+  media.rows = kx::restoredRows(media.rows, exists, gone);
+  TabSheet1->restoreList(media);
+  kx::SavedPdfList pdf = offered.pdf;
+  pdf.rows = kx::restoredRows(pdf.rows, exists, gone);
+  TabSheet2->restoreList(pdf);
+  // The packaging list has no states: a file that is gone is not listed again.
+  for (const kx::SavedRow& row : offered.packaging.rows)
+    if (exists(row.path)) TabSheet6->addInputFile(row.path);
+  lists->restore();
+  endOffer();
+}
+
+void TForm4::dismissLists() {
+  if (!lists || !lists->offering()) return;
+  lists->dismiss();
+  endOffer();
+}
+
+void TForm4::endOffer() {
+  if (!offerBar) return;
+  removeToolBar(offerBar);
+  offerBar->deleteLater();
+  offerBar = nullptr;
+}
+
 bool TForm4::setSave() {
   finishTabs();
   kx::PackagingControls controls = TabSheet6->controls();
@@ -281,9 +383,19 @@ void TForm4::FormClose() {
   setSave();
   // Runs that end now tell the desktop nothing more.
   st.closing = true;
+  if (lists && lists->ready()) {
+    // The lists are kept as they stand before the runs end: a file cut off now is waiting
+    // again at the next start, not failed.
+    const kx::ListState last = currentLists();
+    lists->setListSource([last] { return last; });
+    lists->listsChanged();
+    lists->flush();
+  }
   // FFmpeg and pdftocairo end with Korvex; a packaging tool finishes the file it writes.
   TabSheet1->abortRun();
   TabSheet2->abortRun();
+  // What the ended tools still hold stays recorded, so the next start removes it.
+  if (lists) lists->close();
   hide();
   platform.desktopSignals().programEnding();
   platform.exitNow(0);

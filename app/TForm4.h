@@ -19,6 +19,9 @@ class HelpTab;
 
 namespace kx {
 class Dialogs;
+class ListStateStore;
+class OfferBar;
+struct ListState;
 class ShowRequestServer;
 class Platform;
 }  // namespace kx
@@ -80,6 +83,14 @@ class TForm4 : public QMainWindow {
   // Shows the window above the others, also when it was minimised: another start asked for it.
   void bringToFront();
 
+  // The state file that keeps the lists across a close, and the bar that offers last time's
+  // lists back (none once the user has chosen, or when there was nothing to offer).
+  kx::ListStateStore* lists = nullptr;
+  kx::OfferBar* offerBar = nullptr;
+  // The bar's Restore: last time's rows and list settings come back. Dismiss: they are forgotten.
+  void restoreLists();
+  void dismissLists();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,6 +99,10 @@ class TForm4 : public QMainWindow {
   void buildWindow();
   void readCatalogue(const QString& contentType);
   void settingsStepAtStart();
+  // Takes this copy's state file, and offers last time's lists back when they hold files.
+  void startListState();
+  kx::ListState currentLists() const;
+  void endOffer();
   bool setSave();
 
   bool started_ = false;

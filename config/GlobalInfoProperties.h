@@ -153,6 +153,10 @@ KX_LANG(CV_Row_Retry)
 KX_LANG(CV_Row_MoveUp)
 KX_LANG(CV_Row_MoveDown)
 KX_LANG(CV_Row_RemoveFinished)
+// The bar that offers last time's lists back ("%1" the files not converted) and its two buttons
+KX_LANG(CV_Offer_Lists)
+KX_LANG(CV_Offer_Restore)
+KX_LANG(CV_Offer_Dismiss)
 // Texts that once stood only in the code; each has its English text built in where it is used.
 // The menu's "Exit & Dismara" and the packaging tab's button of the same name
 KX_LANG(CV_M_Dismara)

@@ -244,4 +244,18 @@ QString defaultGoneText() { return QStringLiteral("The file no longer exists: %1
 
 bool offerListsBack(const QString& value) { return trimText(value).toUpper() != QLatin1String("OFF"); }
 
+QList<SavedRow> savedRows(const WorkList& list) {
+  QList<SavedRow> rows;
+  rows.reserve(list.count());
+  for (int i = 0; i < list.count(); ++i) {
+    const RunItem& item = list.at(i);
+    rows << SavedRow{item.number, item.path, item.state, item.reason};
+  }
+  return rows;
+}
+
+void addRestoredRows(RunEngine& engine, const QList<SavedRow>& rows) {
+  for (const SavedRow& row : rows) engine.addRestored(row.path, row.number, row.state, row.reason);
+}
+
 }  // namespace kx

@@ -90,6 +90,12 @@ QList<SavedRow> restoredRows(const QList<SavedRow>& rows, const std::function<bo
 // The built-in English text for a file that no longer exists ("%1" the path).
 QString defaultGoneText();
 
+// A work list's rows as they are kept.
+QList<SavedRow> savedRows(const WorkList& list);
+// Rows of last time's list added after the engine's rows, with their numbers, states and
+// reasons (see restoredRows).
+void addRestoredRows(RunEngine& engine, const QList<SavedRow>& rows);
+
 // Whether the lists are offered back at start, from the settings file's Restore_Lists_Flg:
 // on unless the value, trimmed, is "OFF" (without letter case); blank or missing is on.
 bool offerListsBack(const QString& value);

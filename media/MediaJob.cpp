@@ -60,7 +60,11 @@ MediaJob::~MediaJob() {
 
 void MediaJob::leaveOutputs(bool failed) {
   // A file another job of the run writes under the same name is never taken from it.
-  if (failed && !partial_.isEmpty() && !outputs_->writtenByOther(partial_, this)) QFile::remove(partial_);
+  if (!partial_.isEmpty() && !outputs_->writtenByOther(partial_, this)) {
+    if (failed) QFile::remove(partial_);
+    // Removed, or renamed to the output: nothing is left under the partial name.
+    if (std::exchange(partialRecorded_, false)) settings_.leftovers.forgotten(partial_);
+  }
   outputs_->stopWriting(this);
   outputs_->leaveFolders(std::exchange(madeFolders_, {}), failed);
 }
@@ -137,6 +141,10 @@ void MediaJob::start() {
   }
   if (output.kind == OutputKind::Sequence) stampsBefore_ = sequenceStamps(output.path);
 
+  if (single) {
+    settings_.leftovers.recorded(LeftoverKind::PartialFile, partial_);
+    partialRecorded_ = true;
+  }
   Q_EMIT conversionStarts();
   converting_.start();
   tool_.start(settings_.exePath, arguments, ToolProcess::Capture::AllOutput);

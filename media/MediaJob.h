@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "config/LeftoverHooks.h"
 #include "media/ConversionOutput.h"
 #include "util/ConsoleChunks.h"
 #include "util/ProgressParser.h"
@@ -24,6 +25,7 @@ struct MediaFileSettings {
   QString driveRoot;          // strCurrentPath
   CauseTexts why;             // the user's words for the causes of a failure, and for a note
   QString sizeWords;          // the size label's words ("%1" the MB); blank for the built-in ones
+  LeftoverHooks leftovers;    // told of the partial output while FFmpeg writes it
 };
 
 // The output a media file's conversion writes with these settings: the one file, or the
@@ -82,6 +84,7 @@ class MediaJob : public RunJob {
   std::shared_ptr<RunOutputs> outputs_;
   QStringList madeFolders_;  // the folders the run made on this file's output path, outermost first
   QString partial_;          // the incomplete output while FFmpeg writes it
+  bool partialRecorded_ = false;
   QStringList stampsBefore_;
   ToolProcess tool_;
   ConsoleChunker chunker_;

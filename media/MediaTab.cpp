@@ -36,6 +36,7 @@
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
+#include "util/platform/DesktopFiles.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FileLog.h"
@@ -140,7 +141,9 @@ void MediaTab::buildControls() {
   lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 119, 400, 16);
   lblTotals = place(new QLabel(TabSheet3), 406, 119, 214, 16);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  rowActions_ = new kx::RowActions(ListView2, engine_, {}, {});
+  rowActions_ = new kx::RowActions(
+      ListView2, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },
+      [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
   mLog = place(new QPlainTextEdit(TabSheet4), 0, 0, 621, 134);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   mLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -384,6 +387,36 @@ void MediaTab::addToWaitingList(const QString& path, bool dropped) {
   if (dropped && FGIFState == QLatin1String("3")) LoadGifOne();
 }
 
+kx::SavedMediaList MediaTab::savedList() const {
+  kx::SavedMediaList list;
+  list.typeId = selected.Conv_ID;
+  list.typeTitle = selected.Title;
+  list.sameAsSource = raFFMSame->isChecked();
+  list.userFolder = ediFFMUserPath->text();
+  list.rows = kx::savedRows(engine_.list());
+  return list;
+}
+
+void MediaTab::restoreList(const kx::SavedMediaList& list) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (list.typeId.isEmpty() || entries_[i].Conv_ID != list.typeId || entries_[i].Title != list.typeTitle) continue;
+    // Chosen as the user would choose it, before the rows come (a choice empties the list).
+    ListView1->setCurrentItem(ListView1->topLevelItem(int(i)));
+    ListView1Change();
+    break;
+  }
+  raFFMSame->setChecked(list.sameAsSource);
+  raFFMMyContent->setChecked(!list.sameAsSource);
+  ediFFMUserPath->setText(list.userFolder);
+  kx::addRestoredRows(engine_, list.rows);
+}
+
+void MediaTab::logNote(const QString& line) {
+  QTextCursor cursor(mLog->document());
+  cursor.movePosition(QTextCursor::Start);
+  cursor.insertText(line + QLatin1Char('\n'));
+}
+
 void MediaTab::btnFFMDeleteClick() {
   const int index = ListView2->currentIndex().row();
   if (index >= 0 && ListView2->selectionModel()->isRowSelected(index, {})) {
@@ -462,7 +495,8 @@ void MediaTab::btnFFMChangeClick() {
                                  kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
                                  st_.strCurrentPath,
                                  why_,
-                                 st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_Size() : QString()};
+                                 st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_Size() : QString(),
+                                 st_.leftovers};
   });
   connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
   engine_.start(std::move(run));

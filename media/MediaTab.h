@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "config/ListState.h"
 #include "media/Catalogue.h"
 #include "media/ProbeQueue.h"
 #include "util/DropRules.h"
@@ -57,6 +58,13 @@ class MediaTab : public QWidget {
   const kx::RunEngine& engine() const { return engine_; }
   QStringList FFMList() const { return engine_.paths(); }
   bool running() const { return engine_.running(); }
+  // The waiting list as it is kept across a close, with its type and output choice.
+  kx::SavedMediaList savedList() const;
+  // Last time's list back: its type (when the type list holds it), the output choice, and the
+  // rows after those of the list now.
+  void restoreList(const kx::SavedMediaList& list);
+  // A line of Korvex's own at the top of the log.
+  void logNote(const QString& line);
 
   // Catalogue and comment file into the type list; the caller empties the list first.
   void readParameterData(const QString& contentType);

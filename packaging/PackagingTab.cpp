@@ -80,6 +80,7 @@ void PackagingTab::build() {
   kx::addTabs(PageControl3, {{pageFileSource, QStringLiteral("    元ファイル    ")},
                              {pageLogOutput, QStringLiteral("    変換履歴    ")}});
   mInputFiles = place(new QPlainTextEdit(pageFileSource), 0, 0, 500, 96);
+  connect(mInputFiles, &QPlainTextEdit::textChanged, this, &PackagingTab::inputsChanged);
   lblAddInputFile = place(linkLabel(QStringLiteral("+ "), pageFileSource, false), 512, 8);
   lblClearInputFile = place(linkLabel(QStringLiteral("Clear"), pageFileSource, true), 512, 40);
   mScrnmbleLog = place(new QPlainTextEdit(pageLogOutput), 0, 0, 500, 96);

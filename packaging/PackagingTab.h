@@ -96,6 +96,8 @@ class PackagingTab : public QWidget {
  Q_SIGNALS:
   // The window is to close through its normal closing steps.
   void closeRequested();
+  // The input list's text changed.
+  void inputsChanged();
 
  private:
   // A file the tab does not take: named, with what the tab takes.

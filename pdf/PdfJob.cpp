@@ -192,6 +192,14 @@ void PdfJob::afterCheck(const QString& problem) {
   const QString base = pdfBaseName(extractFileName(pdf_));
   const QString wanted = wantedOutputFolder(pdf_, choice_.userFolder ? choice_.userFolder() : QString(), base);
   outputParent_ = QFileInfo(wanted).absolutePath();
+  // The move makes the first partial name of the first free folder, unless a killed run left
+  // one by that name; recorded before it is made, so a kill during the move leaves nothing
+  // unknown behind.
+  const QString partial = partialOutputFolder(freeOutputFolder(wanted), 0);
+  if (!QFileInfo::exists(partial)) {
+    partialFolder_ = partial;
+    render_.leftovers.recorded(LeftoverKind::PartialFolder, partialFolder_);
+  }
   auto moved = std::make_shared<PageMoveResult>();
   gate_ = std::make_shared<MoveGate>();
   beside(
@@ -237,6 +245,8 @@ void PdfJob::cleanUp() {
   QFile::remove(work_.copy);
   DelDirAll(work_.pageFolder);
   if (!work_.ownFolder.isEmpty()) DelDirAll(work_.ownFolder);
+  // The move has ended: its partial folder was renamed or taken back.
+  render_.leftovers.forgotten(std::exchange(partialFolder_, {}));
   // Nothing of the PDF is left in the working folder: the run may remove it.
   hold_.reset();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/LeftoverHooks.h"
 #include "pdf/PageCheck.h"
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
@@ -36,6 +37,8 @@ struct PdfRenderSettings {
   std::shared_ptr<RendererBudget> budget;
   // How long the pages stay on show before the PDF is finished.
   int settleMs = 1000;
+  // Told of the working folder and of a page folder under its partial name while they exist.
+  LeftoverHooks leftovers;
 };
 
 // What a PDF's job reads while it works; each is read when the job comes to it.
@@ -109,6 +112,7 @@ class PdfJob : public RunJob {
   quint64 budgetTicket_ = 0;
   int endingRenderers_ = 0;
   std::shared_ptr<void> hold_;
+  QString partialFolder_;  // recorded before the move makes it
 };
 
 }  // namespace kx

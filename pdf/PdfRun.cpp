@@ -24,10 +24,16 @@ PdfRun::~PdfRun() = default;
 PdfRun::WorkFolder::~WorkFolder() {
   if (removeAtEnd) DelDirAll(path);
   lock.unlock();
+  leftovers.forgotten(path);
 }
 
 bool PdfRun::lockWorkFolder(QString* error) {
   locked_ = folder_->lock.lock(work_.workFolder, error);
+  // Only our own folder is recorded: another copy's goes when that copy says so.
+  if (locked_ == FolderLock::Result::Locked) {
+    folder_->leftovers = render_.leftovers;
+    folder_->leftovers.recorded(LeftoverKind::WorkFolder, work_.workFolder);
+  }
   return locked_ != FolderLock::Result::Failed;
 }
 

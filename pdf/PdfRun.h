@@ -39,6 +39,7 @@ class PdfRun : public QObject, public RunPlan {
     QString path;
     FolderLock lock;
     bool removeAtEnd = false;
+    LeftoverHooks leftovers;
     ~WorkFolder();
   };
   PdfWorkPaths work_;

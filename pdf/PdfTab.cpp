@@ -28,6 +28,7 @@
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
+#include "util/platform/DesktopFiles.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/KorvexState.h"
@@ -107,7 +108,9 @@ void PdfTab::build() {
   lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 500, 18);
   lblTotals = place(new QLabel(this), 532, 326, 261, 18);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  rowActions_ = new kx::RowActions(pdfListView, engine_, {}, {});
+  rowActions_ = new kx::RowActions(
+      pdfListView, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },
+      [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);
   raPdfSameDirectory = place(new QRadioButton(QStringLiteral("Same Directory"), GroupBox3), 16, 16);
@@ -260,6 +263,36 @@ void PdfTab::showTotals() {
   lblTotals->setText(kx::totalsText(totals, words, QString::number(qint64(totals.units))));
 }
 
+kx::SavedPdfList PdfTab::savedList() const {
+  kx::SavedPdfList list;
+  list.rows = kx::savedRows(engine_.list());
+  if (!built()) return list;
+  list.imageType = raPdfJpg->isChecked() ? QStringLiteral("jpeg") : QStringLiteral("png");
+  list.dpi = raPdf600->isChecked()   ? 600
+             : raPdf300->isChecked() ? 300
+             : raPdf150->isChecked() ? 150
+             : raPdf72->isChecked()  ? 72
+                                     : 0;
+  list.withPdfName = !raFileName1->isChecked();
+  list.besidePdf = raPdfSameDirectory->isChecked();
+  list.userFolder = ediPdfToPngUserPath->text();
+  return list;
+}
+
+void PdfTab::restoreList(const kx::SavedPdfList& list) {
+  (list.imageType == QLatin1String("jpeg") ? raPdfJpg : raPdfPng)->setChecked(true);
+  QRadioButton* dpi = list.dpi == 600   ? raPdf600
+                      : list.dpi == 150 ? raPdf150
+                      : list.dpi == 72  ? raPdf72
+                      : list.dpi == 0   ? raPdfNone
+                                        : raPdf300;
+  dpi->setChecked(true);
+  (list.withPdfName ? raFileName2 : raFileName1)->setChecked(true);
+  (list.besidePdf ? raPdfSameDirectory : raPdfUserPath)->setChecked(true);
+  ediPdfToPngUserPath->setText(list.besidePdf ? QString() : list.userFolder);
+  kx::addRestoredRows(engine_, list.rows);
+}
+
 void PdfTab::btnPdfDeleteClick() {
   const int index = pdfListView->currentIndex().row();
   if (index < 0 || !pdfListView->selectionModel()->isRowSelected(index, {})) return;
@@ -338,6 +371,7 @@ void PdfTab::btnPdfChangeClick() {
     render.pageWords = st_.GlobalInf->GetCV_Lbl_PageCount();
     render.processingWords = st_.GlobalInf->GetCV_Lbl_Processing();
   }
+  render.leftovers = st_.leftovers;
   render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
   render.dpi = 0;
   if (!raPdfNone->isChecked()) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 
+#include "config/ListState.h"
 #include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
 #include "util/DropRules.h"
@@ -67,6 +68,11 @@ class PdfTab : public QWidget {
   const kx::RunEngine& engine() const { return engine_; }
   QStringList pdfList() const { return engine_.paths(); }
   bool running() const { return engine_.running(); }
+  // The PDF list as it is kept across a close, with its image type, resolution and naming
+  // and output choice (the defaults while the tab is not built).
+  kx::SavedPdfList savedList() const;
+  // Last time's list back, after the rows of the list now; the tab is built.
+  void restoreList(const kx::SavedPdfList& list);
   // The window is closing in the middle of a run: the renderers end and the working folder
   // of this run goes now (the process ends right after).
   void abortRun();

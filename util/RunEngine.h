@@ -56,6 +56,10 @@ class RunEngine : public QObject {
   WorkList& list() { return list_; }
   const WorkList& list() const { return list_; }
   quint64 add(const QString& path);
+  // A row of last time's list as it comes back; added while no run works.
+  quint64 addRestored(const QString& path, int number, RowState state, const QString& reason) {
+    return list_.addRestored(path, number, state, reason);
+  }
   void removeAt(int index);
   void clear() { list_.clear(); }
   int count() const { return list_.count(); }

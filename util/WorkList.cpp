@@ -33,6 +33,19 @@ quint64 WorkList::add(const QString& path) {
   return lastId_;
 }
 
+quint64 WorkList::addRestored(const QString& path, int number, RowState state, const QString& reason) {
+  beginInsertRows({}, count(), count());
+  RunItem item;
+  item.id = ++lastId_;
+  item.number = number;
+  item.path = path;
+  item.state = state;
+  item.reason = reason;
+  items_.append(item);
+  endInsertRows();
+  return lastId_;
+}
+
 void WorkList::removeAt(int index) {
   if (index < 0 || index >= count()) return;
   beginRemoveRows({}, index, index);

@@ -43,6 +43,8 @@ class WorkList : public QAbstractTableModel {
   void setShowPercent(bool show);
 
   quint64 add(const QString& path);
+  // A row from last time's list, with the number, state and reason it had then.
+  quint64 addRestored(const QString& path, int number, RowState state, const QString& reason);
   void removeAt(int index);
   void clear();
   // Moves the row at `from` so that it stands at `to`.

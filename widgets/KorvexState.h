@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/GlobalInfo.h"
+#include "config/LeftoverHooks.h"
 
 // The program-wide values shared by the main window and its tabs; each tab keeps its own.
 struct KorvexState {
@@ -17,6 +18,8 @@ struct KorvexState {
   QString sCommandPath;  // the comment and description file of the user's language
   std::unique_ptr<TGlobalInfo> GlobalInf;
   bool closing = false;  // set once FormClose ran: runs tell the desktop nothing more
+  // Where the runs record what a kill would leave behind (the window's state file).
+  kx::LeftoverHooks leftovers;
 
   QString configDir() const { return programDir + QStringLiteral("ConvertConfig/"); }
 };

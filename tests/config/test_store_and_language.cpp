@@ -34,8 +34,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // Convert with nothing waiting, the reason of a restored file that no longer exists and
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
   // code, the three tabs' last add-files folders and the six row actions of the work lists; the
-  // five details columns of the two lists and the two lines of their totals.
-  EXPECT_EQ(count, 163);
+  // five details columns of the two lists and the two lines of their totals; the offer of last
+  // time's lists with its two buttons.
+  EXPECT_EQ(count, 166);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -50,8 +51,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // left's words, the message of an eject that failed, the one of a Convert with nothing waiting
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
   // messages that once stood only in the code, the six row actions, the end-of-run summary, the
-  // five details columns and the two lines of the lists' totals.
-  ASSERT_EQ(lang.size(), 129u);
+  // five details columns and the two lines of the lists' totals, and the offer of last time's
+  // lists with its two buttons.
+  ASSERT_EQ(lang.size(), 132u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);

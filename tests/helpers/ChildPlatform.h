@@ -18,6 +18,8 @@ class ChildPlatform : public kx::Platform {
   QString programFile() const override { return programDir_ + QStringLiteral("korvex"); }
   QString programDir() const override { return programDir_; }
   QString driveRoot() const override { return driveRoot_; }
+  // Never the real home: the per-user folder inside the test's temporary folder.
+  QString userConfigDir() const override { return programDir_ + QStringLiteral("user-config/"); }
   QString languageName() const override { return QStringLiteral("ENU"); }
   bool findProcess(const QString&) const override { return false; }
   // Beside the program, inside the test's temporary folder.
