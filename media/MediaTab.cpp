@@ -137,9 +137,9 @@ void MediaTab::buildControls() {
   engine_.list().setDetailColumns(
       {QStringLiteral("Duration"), QStringLiteral("Picture"), QStringLiteral("Codecs"), QStringLiteral("Size")});
   ListView2 = kx::makeListView(TabSheet3, &engine_.list(), {40, 450, 110, 60, 80, 110, 70});
-  place(ListView2, 0, 2, 622, 116);
-  lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 119, 400, 16);
-  lblTotals = place(new QLabel(TabSheet3), 406, 119, 214, 16);
+  place(ListView2, 0, 2, 622, 114);
+  lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 117, 400, 16);
+  lblTotals = place(new QLabel(TabSheet3), 406, 117, 214, 16);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rowActions_ = new kx::RowActions(
       ListView2, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },

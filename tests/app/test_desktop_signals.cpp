@@ -17,10 +17,10 @@
 #include <QTreeWidget>
 #include <QVariantMap>
 
-#include "support/WindowHarness.h"
 #include "packaging/PackagingHarness.h"
 #include "pdf/PdfTab.h"
 #include "support/PrivateBus.h"
+#include "support/WindowHarness.h"
 #include "util/platform/linux/DBusDesktopSignals.h"
 
 using kxt::PrivateBus;
@@ -349,6 +349,8 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
     kxt::writeFile(broken, "not a sound");
     w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kSlowCatalogue);
     TForm4& f = w.start();
+    // One file after the other: the entry shows the whole run before the pause after the last.
+    f.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("1"));
     w.chooseType(w.typeRow(QStringLiteral("3")));
     w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip, broken});
     OtherWindow elsewhere(&f);

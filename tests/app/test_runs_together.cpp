@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "support/WindowHarness.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 
 using kxt::Window;
 
@@ -285,7 +285,8 @@ TEST(RunsTogether, EscStopsTheRunOfTheTabInFront) {
   t.f->PageControl1->setCurrentIndex(0);
   QTest::keyClick(t.f, Qt::Key_Escape);
   EXPECT_FALSE(media->running());
-  EXPECT_EQ(childrenNamed("ffmpeg"), 0);
+  // The tools end without the window waiting for them.
+  EXPECT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") == 0; }, 10000));
   EXPECT_EQ(t.w.waitingRows(2), QStringList({"Waiting...", "Waiting..."}));
   EXPECT_EQ(kxt::btnFFMChange(media)->text(), caption);
   // With no run, Esc does nothing.

@@ -21,8 +21,8 @@
 
 #include <unistd.h>
 
-#include "support/WindowHarness.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 
 using kxt::Window;
 
@@ -107,7 +107,8 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
   EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled() && kxt::ComboBox1(f.TabSheet1)->isEnabled());
   EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
-  EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(), QStringLiteral("[ Video → MP3 (sound track) ] Convert Over. 1 finished, 0 failed"));
+  EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(),
+            QStringLiteral("[ Video → MP3 (sound track) ] Convert Over. 1 finished, 0 failed"));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
 
   // A second click converts nothing again.
@@ -761,7 +762,8 @@ TEST(MediaRun, TimeLeftOfShortFilesAndASummaryAtTheEnd) {
     kxt::runToEnd(*f.TabSheet1);
     probe.stop();
 
-    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Skip", "Finished", "Finished"})) << c.language;
+    // Dropped in name order: a, b, broken, c.
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Skip", "Finished"})) << c.language;
     if (QByteArray(c.atOnce) == "1") {
       EXPECT_TRUE(sawTimeLeft);
       EXPECT_EQ(runningStates, QStringList({"Running..."}));
