@@ -119,7 +119,10 @@ TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
   // One clip after the other, each with its pause.
   t.f->st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("1"));
   t.addClips(2, 2);
-  t.addPdfs(4, 12);
+  // One PDF after the other, each with its second on show and its pause: the PDF run lasts at
+  // least twelve seconds, well past the media run's six.
+  t.f->st.GlobalInf->SetPDF_Files_At_Once(QStringLiteral("1"));
+  t.addPdfs(6, 12);
   // Read at their own speed, the clips take two seconds each.
   t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
   t.f->TabSheet1->btnFFMChangeClick();
@@ -136,7 +139,7 @@ TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
   // The second clip waits for the first one's pause of two seconds, and no longer.
   EXPECT_GE(t.media->started.value(1) - t.media->finished.value(0), 1900);
   EXPECT_LT(t.media->started.value(1) - t.media->finished.value(0), 3500);
-  EXPECT_EQ(t.pdf->finished.size(), 4);
+  EXPECT_EQ(t.pdf->finished.size(), 6);
 }
 
 TEST(RunsTogether, AMediaRunStartedDuringAPdfRunHoldsNothingUp) {
