@@ -20,10 +20,10 @@ ReasonLine::ReasonLine(QAbstractItemView* list, QWidget* parent) : QLabel(parent
 
 void ReasonLine::follow() {
   const QModelIndex current = list_->currentIndex();
-  show(current.isValid() ? current.data(Qt::AccessibleDescriptionRole).toString() : QString());
+  showReason(current.isValid() ? current.data(Qt::AccessibleDescriptionRole).toString() : QString());
 }
 
-void ReasonLine::show(const QString& reason) {
+void ReasonLine::showReason(const QString& reason) {
   if (reason == reason_) return;
   reason_ = reason;
   // The sentence and the tool's line on one line, cut to the width with "…".
@@ -37,7 +37,7 @@ void ReasonLine::show(const QString& reason) {
 void ReasonLine::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   const QString reason = std::exchange(reason_, QStringLiteral("\n"));
-  show(reason);
+  showReason(reason);
 }
 
 }  // namespace kx

@@ -19,7 +19,7 @@ class ReasonLine : public QLabel {
 
  private:
   void follow();
-  void show(const QString& reason);
+  void showReason(const QString& reason);
 
   QAbstractItemView* list_;
   QString reason_;
