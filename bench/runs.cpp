@@ -5,7 +5,8 @@
 // files side by side, the pauses of one slot, as the slots pause at the same time), the
 // window process's own processor time, and its event loop's worst gap.
 // bench_runs ROUNDS BARE_RUN_WINDOW [details]: "details" measures only the lists' details of files
-// added at once.
+// added at once. KORVEX_BENCH_ONLY (a comma list of clips, sounds, big, small, short, tiny, stop,
+// details) runs only those parts, for a quick look at one figure.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
   const int rounds = qMax(1, atoi(argv[1]));
   const QString bareWindow = QString::fromLocal8Bit(argv[2]);
   const bool onlyDetails = argc > 3 && std::string(argv[3]) == "details";
+  const QStringList only = qEnvironmentVariable("KORVEX_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  auto runs = [&](const char* part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
 
   QTemporaryDir tmp;
   const QString prog = tmp.path() + QStringLiteral("/prog/");
@@ -342,56 +345,69 @@ int main(int argc, char** argv) {
       measureDetails(round);
       continue;
     }
-    mediaRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("1")));
-    mediaSideRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("AUTO")));
-    mediaRun.bare.push_back(runBare(bareWindow, listFile, clipLists, kMediaPause));
-    mediaSideRun.bare.push_back(mediaRun.bare.back());
-    removeMediaOutput();
-    mediaSideBare.korvex.push_back(mediaSideRun.korvex.back());
-    mediaSideBare.bare.push_back(runBare(bareWindow, listFile, clipLists, 0, filesAtOnce));
-    removeMediaOutput();
-    printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
-    printRound("  the same, side by side", round, mediaSideRun.korvex.back(), mediaSideRun.bare.back());
-    printRound("  against bare, same at once", round, mediaSideBare.korvex.back(), mediaSideBare.bare.back());
+    if (runs("clips")) {
+      mediaRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("1")));
+      mediaSideRun.korvex.push_back(runMedia(QStringLiteral("1"), clips, QStringLiteral("AUTO")));
+      mediaRun.bare.push_back(runBare(bareWindow, listFile, clipLists, kMediaPause));
+      mediaSideRun.bare.push_back(mediaRun.bare.back());
+      removeMediaOutput();
+      mediaSideBare.korvex.push_back(mediaSideRun.korvex.back());
+      mediaSideBare.bare.push_back(runBare(bareWindow, listFile, clipLists, 0, filesAtOnce));
+      removeMediaOutput();
+      printRound("media, 10 clips", round, mediaRun.korvex.back(), mediaRun.bare.back());
+      printRound("  the same, side by side", round, mediaSideRun.korvex.back(), mediaSideRun.bare.back());
+      printRound("  against bare, same at once", round, mediaSideBare.korvex.back(), mediaSideBare.bare.back());
+    }
 
-    soundSideRun.korvex.push_back(runMedia(QStringLiteral("9"), sounds, QStringLiteral("AUTO")));
-    soundSideRun.bare.push_back(runBare(bareWindow, listFile, soundLists, kMediaPause));
-    removeMediaOutput();
-    soundSideBare.korvex.push_back(soundSideRun.korvex.back());
-    soundSideBare.bare.push_back(runBare(bareWindow, listFile, soundLists, 0, filesAtOnce));
-    removeMediaOutput();
-    printRound("sound, 10 WAV to MP3", round, soundSideRun.korvex.back(), soundSideRun.bare.back());
-    printRound("  against bare, same at once", round, soundSideBare.korvex.back(), soundSideBare.bare.back());
+    if (runs("sounds")) {
+      soundSideRun.korvex.push_back(runMedia(QStringLiteral("9"), sounds, QStringLiteral("AUTO")));
+      soundSideRun.bare.push_back(runBare(bareWindow, listFile, soundLists, kMediaPause));
+      removeMediaOutput();
+      soundSideBare.korvex.push_back(soundSideRun.korvex.back());
+      soundSideBare.bare.push_back(runBare(bareWindow, listFile, soundLists, 0, filesAtOnce));
+      removeMediaOutput();
+      printRound("sound, 10 WAV to MP3", round, soundSideRun.korvex.back(), soundSideRun.bare.back());
+      printRound("  against bare, same at once", round, soundSideBare.korvex.back(), soundSideBare.bare.back());
+    }
 
-    bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
-    bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
-    removePdfOutput();
-    printRound("PDF 100 pages 150 dpi", round, bigRun.korvex.back(), bigRun.bare.back());
+    if (runs("big")) {
+      bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
+      bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
+      removePdfOutput();
+      printRound("PDF 100 pages 150 dpi", round, bigRun.korvex.back(), bigRun.bare.back());
+    }
 
-    smallRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), cores));
-    smallRun.bare.push_back(runBare(bareWindow, listFile, pdfLists(smallPdfs, 300), kPdfPause));
-    removePdfOutput();
-    smallOneRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), 1));
-    smallOneRun.bare.push_back(smallRun.bare.back());
-    printRound("PDF 10x4 pages 300 dpi", round, smallRun.korvex.back(), smallRun.bare.back());
-    printRound("  the same, one process", round, smallOneRun.korvex.back(), smallOneRun.bare.back());
+    if (runs("small")) {
+      smallRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), cores));
+      smallRun.bare.push_back(runBare(bareWindow, listFile, pdfLists(smallPdfs, 300), kPdfPause));
+      removePdfOutput();
+      smallOneRun.korvex.push_back(runPdfs(smallPdfs, kxt::raPdf300(pdf), 1));
+      smallOneRun.bare.push_back(smallRun.bare.back());
+      printRound("PDF 10x4 pages 300 dpi", round, smallRun.korvex.back(), smallRun.bare.back());
+      printRound("  the same, one process", round, smallOneRun.korvex.back(), smallOneRun.bare.back());
+    }
 
-    // Many short files, side by side as the settings' default has it, everything included.
-    shortSoundBare.korvex.push_back(runMedia(QStringLiteral("9"), shortSounds, QStringLiteral("AUTO")));
-    shortSoundBare.bare.push_back(runBare(bareWindow, listFile, shortSoundLists, 0, filesAtOnce));
-    removeMediaOutput();
-    printRound("40 WAV 3 s to MP3", round, shortSoundBare.korvex.back(), shortSoundBare.bare.back());
-    tinyPdfOneBare.korvex.push_back(runPdfs(tinyPdfs, kxt::raPdf150(pdf), cores, QStringLiteral("AUTO")));
-    tinyPdfOneBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0));
-    removePdfOutput();
-    tinyPdfAtOnceBare.korvex.push_back(tinyPdfOneBare.korvex.back());
-    tinyPdfAtOnceBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0, cores));
-    removePdfOutput();
-    printRound("40 PDFs 2 pages 150 dpi", round, tinyPdfOneBare.korvex.back(), tinyPdfOneBare.bare.back());
-    printRound("  against bare as many at once", round, tinyPdfAtOnceBare.korvex.back(), tinyPdfAtOnceBare.bare.back());
+    if (runs("short")) {
+      // Many short files, side by side as the settings' default has it, everything included.
+      shortSoundBare.korvex.push_back(runMedia(QStringLiteral("9"), shortSounds, QStringLiteral("AUTO")));
+      shortSoundBare.bare.push_back(runBare(bareWindow, listFile, shortSoundLists, 0, filesAtOnce));
+      removeMediaOutput();
+      printRound("40 WAV 3 s to MP3", round, shortSoundBare.korvex.back(), shortSoundBare.bare.back());
+    }
 
-    // Stop while four FFmpegs run: the window's worst event-loop gap until they are gone.
-    {
+    if (runs("tiny")) {
+      tinyPdfOneBare.korvex.push_back(runPdfs(tinyPdfs, kxt::raPdf150(pdf), cores, QStringLiteral("AUTO")));
+      tinyPdfOneBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0));
+      removePdfOutput();
+      tinyPdfAtOnceBare.korvex.push_back(tinyPdfOneBare.korvex.back());
+      tinyPdfAtOnceBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0, cores));
+      removePdfOutput();
+      printRound("40 PDFs 2 pages 150 dpi", round, tinyPdfOneBare.korvex.back(), tinyPdfOneBare.bare.back());
+      printRound("  against bare as many at once", round, tinyPdfAtOnceBare.korvex.back(), tinyPdfAtOnceBare.bare.back());
+    }
+
+    if (runs("stop")) {
+      // Stop while four FFmpegs run: the window's worst event-loop gap until they are gone.
       form.PageControl1->setCurrentIndex(0);
       chooseType(QStringLiteral("9"));
       form.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("4"));
@@ -417,7 +433,7 @@ int main(int argc, char** argv) {
       std::printf("  %-22s round %d: worst gap %5.1f ms\n", "Stop of 4 FFmpegs", round, stopGaps.back());
     }
 
-    measureDetails(round);
+    if (runs("details")) measureDetails(round);
   }
 
   auto reportDetails = [&] {
@@ -450,6 +466,7 @@ int main(int argc, char** argv) {
                         {"10 clips to H.264 side by side, against bare as many at once", mediaSideBare, 1.05, true},
                         {"10 WAV to MP3 side by side, against bare as many at once", soundSideBare, 1.05, true}};
   for (const Line& l : lines) {
+    if (l.s.korvex.empty()) continue;
     const double wall = kxb::median(l.s.ratio(&Run::wall));
     kxb::report((std::string(l.name) + ": time").c_str(), wall, "x", l.wallTarget, wall <= l.wallTarget);
   }
@@ -466,20 +483,22 @@ int main(int argc, char** argv) {
                {"one 100-page PDF, all included, against one bare pdftocairo", bigRun, 0.55},
                {"10 PDFs of 4 pages one at a time, all included", smallRun, 100}};
   for (const auto& w : whole) {
+    if (w.s.korvex.empty()) continue;
     const double r = kxb::median(w.s.ratio(&Run::whole, &Run::wall));
     kxb::report((std::string(w.name) + ": time").c_str(), r, "x", w.target, r <= w.target);
   }
   double worstStop = 0;
   for (const double g : stopGaps) worstStop = std::max(worstStop, g);
-  kxb::report("Stop of four running FFmpegs: worst event-loop gap", worstStop, "ms", 50, worstStop <= 50);
-  reportDetails();
+  if (!stopGaps.empty())
+    kxb::report("Stop of four running FFmpegs: worst event-loop gap", worstStop, "ms", 50, worstStop <= 50);
+  if (!detailGaps.empty()) reportDetails();
   for (const Line& l : lines) {
-    if (l.timeOnly) continue;
+    if (l.timeOnly || l.s.korvex.empty()) continue;
     const double cpu = kxb::median(l.s.ratio(&Run::cpu));
     kxb::report((std::string(l.name) + ": own CPU").c_str(), cpu, "x", 1.5, cpu <= 1.5);
   }
   for (const Line& l : lines) {
-    if (l.timeOnly) continue;
+    if (l.timeOnly || l.s.korvex.empty()) continue;
     const double worst = l.s.worstKorvexGap();
     const double gap = kxb::median(l.s.ratio(&Run::gap));
     kxb::report((std::string(l.name) + ": worst gap, any round").c_str(), worst, "ms", 50, worst <= 50);

@@ -56,7 +56,7 @@ void MediaProbe::start(const QString& probeTool, const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
   process_.setStandardInputFile(QProcess::nullDevice());
   process_.setProcessEnvironment(toolProcessEnvironment());
-  prepareToolProcess(process_, true);
+  prepareBackgroundTool(process_);
   if (probeTool.isEmpty()) {
     // No ffprobe: the file's size is all there is to tell.
     QTimer::singleShot(0, this, [this] {

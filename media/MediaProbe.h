@@ -18,7 +18,8 @@ QString findProbeTool(const QString& ffmpegDir);
 QStringList probeArguments(const QString& absolutePath);
 
 // One file read by ffprobe without a shell and without waiting: standard input from the null
-// device, the environment a started tool gets, its own process group, tied to Korvex's life.
+// device, the environment a started tool gets, its own process group, tied to Korvex's life,
+// on the processor only when nothing else wants it.
 // finished() follows exactly once per start, from the event loop, unless the reading is ended.
 class MediaProbe : public QObject {
   Q_OBJECT

@@ -12,6 +12,11 @@ namespace kx {
 // when Korvex itself is killed; one that is not (the packaging tool) finishes on its own.
 void prepareToolProcess(QProcess& process, bool tiedToKorvex = true);
 
+// Prepares a tool doing background work nobody waits for (reading a file's details): tied to
+// Korvex as above, and given the processor only when nothing else wants it, so that it never
+// slows a run or the rest of the desktop.
+void prepareBackgroundTool(QProcess& process);
+
 // Starts argv (the program first) detached, in a session of its own, not tied to Korvex's
 // life, with the environment a started tool gets (toolEnvironment). 0, or the system's error number (ENOENT, ENOTDIR, EACCES, ENOEXEC, ...).
 int spawnDetached(const QStringList& argv);

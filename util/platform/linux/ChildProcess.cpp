@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -54,6 +55,18 @@ void prepareToolProcess(QProcess& process, bool tiedToKorvex) {
   } else {
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
   }
+}
+
+void prepareBackgroundTool(QProcess& process) {
+  process.setChildProcessModifier([] {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // SCHED_IDLE runs only on a processor no other task wants; the lowest nice value also
+    // covers a kernel that refuses it.
+    const sched_param none{};
+    ::sched_setscheduler(0, SCHED_IDLE, &none);
+    ::setpriority(PRIO_PROCESS, 0, 19);
+  });
 }
 
 int spawnDetached(const QStringList& argv) { return spawnInOwnSession(argv, nullptr); }

@@ -49,6 +49,9 @@ void prepareToolProcess(QProcess& process, bool tiedToKorvex) {
   if (tiedToKorvex) registerTool(process);
 }
 
+// Qt sets no priority: background tools share the processor as any other.
+void prepareBackgroundTool(QProcess& process) { registerTool(process); }
+
 int spawnDetached(const QStringList& argv) {
   if (argv.isEmpty()) return ENOENT;
   QProcess p;
