@@ -371,7 +371,8 @@ int main(int argc, char** argv) {
     }
 
     if (runs("big")) {
-      bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores));
+      // As the settings' default has it (AUTO): what a user waits, no pause after the PDF.
+      bigRun.korvex.push_back(runPdfs({bigPdf}, kxt::raPdf150(pdf), cores, QStringLiteral("AUTO")));
       bigRun.bare.push_back(runBare(bareWindow, listFile, pdfLists({bigPdf}, 150), kPdfPause));
       removePdfOutput();
       printRound("PDF 100 pages 150 dpi", round, bigRun.korvex.back(), bigRun.bare.back());
