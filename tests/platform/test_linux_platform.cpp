@@ -1,12 +1,14 @@
 // The Linux flavour of the platform layer: the drive scan over the kernel's mount table and
-// sysfs, faked in a temporary folder.
+// sysfs, faked in a temporary folder, and the share of the processor that started tools get.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "packaging/MediumInfo.h"
 #include "support/TestSupport.h"
+#include "util/platform/ChildProcess.h"
 #include "util/platform/linux/MountTable.h"
 #include "util/platform/linux/RemovableDrives.h"
 
@@ -68,4 +70,32 @@ TEST(RemovableDrives, OpticalDrivesAndBindMountsAreSkipped) {
   EXPECT_EQ(removableDriveRoots({table, sys, {}}), QStringList({"/media/u/WHOLE/"}));
   EXPECT_TRUE(isRemovableBlockDevice(sys, QStringLiteral("8:32")));
   EXPECT_FALSE(isRemovableBlockDevice(sys, QStringLiteral("11:0")));
+}
+
+namespace {
+
+// The scheduling policy and nice value of a process, from /proc/<pid>/stat (fields 41 and 19;
+// the fields after the name, which may hold spaces, start with field 3).
+std::pair<int, int> policyAndNice(const QByteArray& stat) {
+  const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).trimmed().split(' ');
+  return {f.value(41 - 3).toInt(), f.value(19 - 3).toInt()};
+}
+
+std::pair<int, int> policyAndNiceOfTool(void (*prepare)(QProcess&)) {
+  QProcess p;
+  prepare(p);
+  p.start(QStringLiteral("/bin/cat"), {QStringLiteral("/proc/self/stat")});
+  EXPECT_TRUE(p.waitForFinished(10000));
+  return policyAndNice(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(ChildProcess, ABackgroundToolRunsOnlyOnAnIdleProcessorAndOtherToolsAsKorvexDoes) {
+  QFile self(QStringLiteral("/proc/self/stat"));
+  ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+  const std::pair<int, int> own = policyAndNice(self.readAll());
+  constexpr int kIdlePolicy = 5;  // SCHED_IDLE
+  EXPECT_EQ(policyAndNiceOfTool([](QProcess& p) { kx::prepareBackgroundTool(p); }), std::make_pair(kIdlePolicy, 19));
+  EXPECT_EQ(policyAndNiceOfTool([](QProcess& p) { kx::prepareToolProcess(p); }), own);
 }
