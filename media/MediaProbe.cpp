@@ -4,6 +4,7 @@
 
 #include "media/ConversionCommand.h"
 #include "util/platform/ChildProcess.h"
+#include "util/platform/ProcessTable.h"
 #include "util/platform/ToolEnvironment.h"
 
 namespace kx {
@@ -24,6 +25,15 @@ MediaProbe::MediaProbe(QObject* parent) : QObject(parent) {
   limit_.setSingleShot(true);
   limit_.setInterval(kTimeLimitMs);
   connect(&limit_, &QTimer::timeout, this, [this] {
+    // Readings get the processor only when nothing else wants it, so during a run one may
+    // wait long for it: only one that neither used the processor in the last period nor waits
+    // for it is stalled on its file. One that has used a whole period of processor time ends too.
+    const ProcessActivity now = processActivity(process_.processId());
+    if (now.known && now.cpuSeconds < kTimeLimitMs / 1000.0 && (now.runnable || now.cpuSeconds > cpuAtLimit_)) {
+      cpuAtLimit_ = now.cpuSeconds;
+      limit_.start();
+      return;
+    }
     end();
     MediaDetails d = parseProbeOutput({}, {}, -1, path_);
     d.failure = {
@@ -67,6 +77,7 @@ void MediaProbe::start(const QString& probeTool, const QString& path) {
     });
     return;
   }
+  cpuAtLimit_ = 0;
   limit_.start();
   process_.start(probeTool, probeArguments(path_));
 }

@@ -28,8 +28,9 @@ class MediaProbe : public QObject {
   // A reading still going on is ended.
   ~MediaProbe() override;
 
-  // An ffprobe that has not answered after this long is ended and the file counts as unreadable
-  // (a named pipe or a stalled network share would hold a reading slot for ever).
+  // An ffprobe that has waited this long for its file (a named pipe or a stalled network share
+  // would hold a reading slot for ever), or used this much processor time, is ended and the
+  // file counts as unreadable. Time it waits for a processor does not count.
   static constexpr int kTimeLimitMs = 60000;
 
   void start(const QString& probeTool, const QString& path);
@@ -43,6 +44,7 @@ class MediaProbe : public QObject {
   void report(const MediaDetails& details);
   QProcess process_;
   QTimer limit_;
+  double cpuAtLimit_ = 0;  // ffprobe's processor time when the limit last came
   QString path_;
   QByteArray json_;
   QByteArray errors_;

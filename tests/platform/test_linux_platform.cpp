@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 #include "packaging/MediumInfo.h"
 #include "support/TestSupport.h"
 #include "util/platform/ChildProcess.h"
+#include "util/platform/ProcessTable.h"
 #include "util/platform/linux/MountTable.h"
 #include "util/platform/linux/RemovableDrives.h"
 
@@ -98,4 +101,25 @@ TEST(ChildProcess, ABackgroundToolRunsOnlyOnAnIdleProcessorAndOtherToolsAsKorvex
   constexpr int kIdlePolicy = 5;  // SCHED_IDLE
   EXPECT_EQ(policyAndNiceOfTool([](QProcess& p) { kx::prepareBackgroundTool(p); }), std::make_pair(kIdlePolicy, 19));
   EXPECT_EQ(policyAndNiceOfTool([](QProcess& p) { kx::prepareToolProcess(p); }), own);
+}
+
+TEST(ChildProcess, ABusyToolIsSeenWorkingAndOneWaitingForAPipeIsNot) {
+  kxt::ProgramFolder folder(false);
+  const QString fifo = folder.path(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QProcess busy, waiting;
+  busy.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+  waiting.start(QStringLiteral("/bin/cat"), {fifo});
+  ASSERT_TRUE(busy.waitForStarted() && waiting.waitForStarted());
+  EXPECT_TRUE(kxt::waitUntil([&] { return processActivity(busy.processId()).cpuSeconds > 0; }, 30000));
+  // The reader sits in open() on the pipe: asleep, using nothing.
+  ASSERT_TRUE(kxt::waitUntil([&] { return !processActivity(waiting.processId()).runnable; }, 30000));
+  const ProcessActivity reader = processActivity(waiting.processId());
+  EXPECT_TRUE(reader.known);
+  EXPECT_LT(reader.cpuSeconds, 0.5);
+  EXPECT_FALSE(processActivity(0x7ffffff0).known);
+  busy.kill();
+  waiting.kill();
+  busy.waitForFinished();
+  waiting.waitForFinished();
 }

@@ -24,4 +24,14 @@ bool signalProcessGroup(qint64 pgid, bool kill);
 // processes whose /proc entries this user may read are seen.
 bool fileHeldByOtherProcess(const QString& path);
 
+// What a process of ours is doing: the processor time it has used, and whether it is waiting
+// for a processor (runnable) rather than for a file, a pipe or the disk. `known` is false when
+// the system does not tell.
+struct ProcessActivity {
+  bool known = false;
+  double cpuSeconds = 0;
+  bool runnable = false;
+};
+ProcessActivity processActivity(qint64 pid);
+
 }  // namespace kx

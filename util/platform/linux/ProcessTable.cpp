@@ -149,4 +149,16 @@ bool fileHeldByOtherProcess(const QString& path) {
   return false;
 }
 
+ProcessActivity processActivity(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray stat = f.readAll();
+  // The fields after the name (which may hold spaces and parentheses) start with the state,
+  // field 3; utime and stime are fields 14 and 15, in clock ticks.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return {};
+  const double ticks = double(::sysconf(_SC_CLK_TCK));
+  return {true, (fields[14 - 3].toDouble() + fields[15 - 3].toDouble()) / ticks, fields[0] == "R"};
+}
+
 }  // namespace kx

@@ -35,4 +35,6 @@ bool signalProcessGroup(qint64 pgid, bool kill) {
 // Qt cannot see the files of other processes: only the write permission tells a file in use.
 bool fileHeldByOtherProcess(const QString&) { return false; }
 
+ProcessActivity processActivity(qint64) { return {}; }
+
 }  // namespace kx
