@@ -211,7 +211,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
     PageControl1->setCurrentIndex(1);
     iTabIndex = 1;
   }
-  if (!unusableStartFile.isEmpty()) dialogs.message(this, kx::unusableNamesMessage({unusableStartFile}));
+  if (!unusableStartFile.isEmpty()) dialogs.message(this, unusableNamesMessage({unusableStartFile}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   settingsStepAtStart();
   startListState();
@@ -313,6 +313,10 @@ void TForm4::startListState() {
   addToolBar(Qt::TopToolBarArea, offerBar);
   connect(offerBar, &kx::OfferBar::restoreClicked, this, [this] { restoreLists(); });
   connect(offerBar, &kx::OfferBar::dismissClicked, this, [this] { dismissLists(); });
+}
+
+QString TForm4::unusableNamesMessage(const QStringList& shownNames) const {
+  return kx::unusableNamesMessage(shownNames, kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_UnusableNames, {}));
 }
 
 kx::ListState TForm4::currentLists() const {
@@ -482,5 +486,5 @@ void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePat
     default:
       break;
   }
-  if (!unusable.isEmpty()) dialogs.message(this, kx::unusableNamesMessage(unusable));
+  if (!unusable.isEmpty()) dialogs.message(this, unusableNamesMessage(unusable));
 }

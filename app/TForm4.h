@@ -102,6 +102,8 @@ class TForm4 : public QMainWindow {
   // Takes this copy's state file, and offers last time's lists back when they hold files.
   void startListState();
   kx::ListState currentLists() const;
+  // The message for file names that cannot be used, in the user's language.
+  QString unusableNamesMessage(const QStringList& shownNames) const;
   void endOffer();
   bool setSave();
 

@@ -72,11 +72,12 @@ QString shownBytes(const QByteArray& bytes) {
   return visibleName(text);
 }
 
-QString unusableNamesMessage(const QStringList& shownNames) {
-  return QStringLiteral(
-             "These file names are not valid text in this system's encoding, so the files cannot be "
-             "converted. Rename them and add them again:\n") +
-         shownNames.join(QLatin1Char('\n'));
+QString unusableNamesMessage(const QStringList& shownNames, const QString& words) {
+  const QString lead = words.trimmed().isEmpty()
+                           ? QStringLiteral("These file names are not valid text in this system's encoding, so the "
+                                            "files cannot be converted. Rename them and add them again:")
+                           : words;
+  return lead + QLatin1Char('\n') + shownNames.join(QLatin1Char('\n'));
 }
 
 }  // namespace kx

@@ -20,7 +20,8 @@ bool nameRoundTrips(const QByteArray& bytes);
 // and control characters visible as in visibleName.
 QString shownBytes(const QByteArray& bytes);
 
-// The message for names that cannot be used, one name a line.
-QString unusableNamesMessage(const QStringList& shownNames);
+// The message for names that cannot be used: the language's words (built-in English when
+// empty), then one name a line.
+QString unusableNamesMessage(const QStringList& shownNames, const QString& words = QString());
 
 }  // namespace kx

@@ -147,6 +147,17 @@ TEST(Drops, AStartFileThatIsNotValidTextIsNamedAndNothingIsQueued) {
   EXPECT_EQ(kxt::ComboBox1(f.TabSheet1)->currentIndex(), 0);  // the whole catalogue, as without a file
 }
 
+TEST(Drops, TheMessageForUnusableNamesIsInTheUsersLanguage) {
+  Window w(true, QStringLiteral("JPN"));
+  const QByteArray path = QFile::encodeName(w.folder.root()) + "clip\xff.mp4";
+  ASSERT_TRUE(kxt::writeRawFile(path, "x"));
+  w.platform.otherCopyRunning = true;
+  ASSERT_TRUE(w.startWithBytes({path}).started());
+  ASSERT_EQ(w.dialogs.messages.size(), 1);
+  EXPECT_TRUE(w.dialogs.messages[0].startsWith(QStringLiteral("次のファイル名は"))) << w.dialogs.messages[0].toStdString();
+  EXPECT_TRUE(w.dialogs.messages[0].endsWith(QStringLiteral("：\n") + w.folder.root() + QStringLiteral("clip\\xFF.mp4")));
+}
+
 // "Add files…" (Ctrl+O) hands the files chosen in the file dialog to the list of the tab in
 // front by that list's rules, sorted as a drop is; the chosen files a list does not take are
 // named, with the reason of the language file.

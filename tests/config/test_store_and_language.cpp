@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
 
 #include "config/GlobalInfo.h"
 #include "config/LanguageFile.h"
@@ -152,6 +154,17 @@ TEST(Language, ShippedFilesHoldEveryKey) {
     for (const auto& k : TGlobalInfo::languageKeys()) {
       if (k.key == QLatin1String("CV_Tab4_ra_UserSet")) continue;  // built in without a caption
       EXPECT_FALSE((g.*k.get)().trimmed().isEmpty()) << tag << " " << k.key.toStdString();
+    }
+    // Each key once: a second line would silently win over the first one a translator edits.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QSet<QByteArray> keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      const qsizetype eq = line.indexOf('=');
+      if (eq <= 0) continue;
+      const QByteArray key = line.left(eq);
+      EXPECT_FALSE(keys.contains(key)) << tag << " " << key.constData();
+      keys.insert(key);
     }
   }
 }
