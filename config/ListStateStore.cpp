@@ -61,13 +61,14 @@ WriteResult ListStateStore::recordLeftover(LeftoverKind kind, const QString& pat
 WriteResult ListStateStore::forgetLeftover(const QString& path) {
   const qsizetype before = leftovers_.size();
   leftovers_.removeIf([&](const Leftover& l) { return l.path == path; });
-  if (leftovers_.size() == before) {
-    WriteResult nothing;
-    nothing.ok = true;
-    nothing.path = slot_.filePath();
-    return nothing;
-  }
-  return saveNow();
+  // The name is gone already (removed, or renamed to the output), so a record that outlives a
+  // kill only points at nothing: it goes with the next save, not at once, and a file's end never
+  // waits for a synced write.
+  if (leftovers_.size() != before && slot_.held() && !timer_.isActive()) timer_.start();
+  WriteResult done;
+  done.ok = true;
+  done.path = slot_.filePath();
+  return done;
 }
 
 void ListStateStore::close() {

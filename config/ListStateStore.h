@@ -14,7 +14,8 @@ namespace kx {
 // change state, the offer of last time's lists, and the record of what running files write.
 // A change of the lists is saved after a short pause, so the rows of a run that change state
 // one after the other (and anything else in that pause) go into one save; progress is never
-// a change. What a running file writes is saved at once, before its tool starts.
+// a change. What a running file writes is saved at once, before its tool starts; that it has
+// ended goes with the next save.
 class ListStateStore : public QObject {
   Q_OBJECT
  public:
@@ -50,7 +51,8 @@ class ListStateStore : public QObject {
   // What a running file writes, recorded and saved before its tool starts; false with the
   // reason when it could not be saved (then a kill would leave it behind).
   WriteResult recordLeftover(LeftoverKind kind, const QString& path);
-  // The file's work ended and its partial names are gone or renamed: the record goes.
+  // The file's work ended and its partial names are gone or renamed: the record goes with the
+  // next save (after the pause, or when the window closes).
   WriteResult forgetLeftover(const QString& path);
   const QList<Leftover>& leftovers() const { return leftovers_; }
 

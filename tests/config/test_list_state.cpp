@@ -221,9 +221,17 @@ TEST(ListStateFile, ChangesAreSavedTogetherAfterAPause) {
   // What a running file writes is on disk when the call returns, with the lists of the moment.
   ASSERT_TRUE(store.recordLeftover(LeftoverKind::PartialFile, QStringLiteral("/out/a.korvex-part.mp3")).ok);
   EXPECT_EQ(readBack(store.filePath()).leftovers.size(), 1);
+  // That its work ended goes with the next save: the record outlives the call, not the pause.
   ASSERT_TRUE(store.forgetLeftover(QStringLiteral("/out/a.korvex-part.mp3")).ok);
-  EXPECT_TRUE(readBack(store.filePath()).leftovers.isEmpty());
+  EXPECT_EQ(readBack(store.filePath()).leftovers.size(), 1);
+  ASSERT_TRUE(kxt::waitUntil([&] { return readBack(store.filePath()).leftovers.isEmpty(); }, 10000));
   EXPECT_EQ(asked, 3);
+  // Forgotten just before the window closes: the closing save takes it.
+  ASSERT_TRUE(store.recordLeftover(LeftoverKind::PartialFile, QStringLiteral("/out/b.korvex-part.mp3")).ok);
+  ASSERT_TRUE(store.forgetLeftover(QStringLiteral("/out/b.korvex-part.mp3")).ok);
+  const QString file = store.filePath();
+  store.close();
+  EXPECT_TRUE(readBack(file).leftovers.isEmpty());
 }
 
 TEST(ListStateFile, LastTimesListsAreOfferedUntilTheUserChooses) {
