@@ -84,10 +84,14 @@ std::pair<int, int> policyAndNice(const QByteArray& stat) {
   return {f.value(41 - 3).toInt(), f.value(19 - 3).toInt()};
 }
 
+// The tool reads its own state only once it has been told to, after it started.
 std::pair<int, int> policyAndNiceOfTool(void (*prepare)(QProcess&)) {
   QProcess p;
   prepare(p);
-  p.start(QStringLiteral("/bin/cat"), {QStringLiteral("/proc/self/stat")});
+  p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read go; exec cat /proc/self/stat")});
+  EXPECT_TRUE(p.waitForStarted(10000));
+  p.write("go\n");
+  p.closeWriteChannel();
   EXPECT_TRUE(p.waitForFinished(10000));
   return policyAndNice(p.readAllStandardOutput());
 }

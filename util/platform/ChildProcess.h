@@ -14,7 +14,7 @@ void prepareToolProcess(QProcess& process, bool tiedToKorvex = true);
 
 // Prepares a tool doing background work nobody waits for (reading a file's details): tied to
 // Korvex as above, and given the processor only when nothing else wants it, so that it never
-// slows a run or the rest of the desktop.
+// slows a run or the rest of the desktop. It is lowered as it starts (on QProcess::started).
 void prepareBackgroundTool(QProcess& process);
 
 // Starts argv (the program first) detached, in a session of its own, not tied to Korvex's

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QVariant>
 
 #include <sched.h>
 #include <signal.h>
@@ -36,6 +37,8 @@ int spawnInOwnSession(const QStringList& argv, pid_t* pidOut) {
   return err;
 }
 
+constexpr char kBackground[] = "korvexBackgroundTool";
+
 double seconds(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
 
 double cpuSeconds(int who) {
@@ -58,14 +61,20 @@ void prepareToolProcess(QProcess& process, bool tiedToKorvex) {
 }
 
 void prepareBackgroundTool(QProcess& process) {
-  process.setChildProcessModifier([] {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  prepareToolProcess(process, true);
+  // Lowered once it runs, never inside the child before exec: Korvex waits in start() until the
+  // child has replaced itself by the tool, and a child already lowered would hold the window
+  // until a processor is free (with every processor busy converting, after each file).
+  if (process.property(kBackground).toBool()) return;
+  process.setProperty(kBackground, true);
+  QObject::connect(&process, &QProcess::started, &process, [&process] {
+    const pid_t pid = pid_t(process.processId());
+    if (pid <= 0) return;
     // SCHED_IDLE runs only on a processor no other task wants; the lowest nice value also
     // covers a kernel that refuses it.
     const sched_param none{};
-    ::sched_setscheduler(0, SCHED_IDLE, &none);
-    ::setpriority(PRIO_PROCESS, 0, 19);
+    ::sched_setscheduler(pid, SCHED_IDLE, &none);
+    ::setpriority(PRIO_PROCESS, id_t(pid), 19);
   });
 }
 
