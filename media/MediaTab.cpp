@@ -85,6 +85,14 @@ MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs
   connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::onFileEnded);
   connect(&engine_, &kx::RunEngine::fileStopped, this, &MediaTab::onFileStopped);
   connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::onRunEnded);
+  // A run whose files take every processor comes first: details of the files still to come wait
+  // for a free one (the files converted tell their length themselves). Even at the lowest
+  // priority, a reading beside such a run slows it.
+  connect(&engine_, &kx::RunEngine::runStarted, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
+  connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
+  connect(&engine_, &kx::RunEngine::fileStarted, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
+  connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
+  connect(&engine_, &kx::RunEngine::fileStopped, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
   // Twice a second is as often as a person reads a changing time.
   timeLeftTimer_.setInterval(500);
   connect(&timeLeftTimer_, &QTimer::timeout, this, &MediaTab::showTimeLeft);
@@ -559,6 +567,10 @@ void MediaTab::readDetails(quint64 id, const QString& path) {
   // Looked for again until found: the FFmpeg folder may be filled while Korvex runs.
   if (probes_.tool().isEmpty()) probes_.setTool(kx::findProbeTool(ffmpegDir()));
   probes_.add(id, path);
+}
+
+void MediaTab::holdDetailsWhileRunFillsProcessors() {
+  probes_.hold(engine_.running() && engine_.runningIds().size() >= QThread::idealThreadCount());
 }
 
 void MediaTab::followListForDetails() {

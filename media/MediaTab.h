@@ -176,6 +176,7 @@ class MediaTab : public QWidget {
   // Details of the waiting files: read in the background as they join, shown as they come.
   void readDetails(quint64 id, const QString& path);
   void followListForDetails();
+  void holdDetailsWhileRunFillsProcessors();
   void onDetailsRead(quint64 id, const kx::MediaDetails& details);
   void showTotals();
 

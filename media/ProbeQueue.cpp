@@ -14,6 +14,11 @@ ProbeQueue::ProbeQueue(int atOnce, QObject* parent)
 
 ProbeQueue::~ProbeQueue() { clear(); }
 
+void ProbeQueue::hold(bool held) {
+  held_ = held;
+  if (!held_) startSoon();
+}
+
 void ProbeQueue::add(quint64 id, const QString& path) {
   waiting_.push_back({id, path});
   startSoon();
@@ -51,7 +56,7 @@ void ProbeQueue::startSoon() {
 }
 
 void ProbeQueue::startReadings() {
-  while (reading_.size() < atOnce_ && !waiting_.empty()) {
+  while (!held_ && reading_.size() < atOnce_ && !waiting_.empty()) {
     const Waiting next = waiting_.front();
     waiting_.pop_front();
     // A file queued twice under one id is read once.

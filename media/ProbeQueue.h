@@ -13,8 +13,8 @@ namespace kx {
 class MediaProbe;
 
 // Reads the files of a waiting list with ffprobe in the background, in the order they were
-// added, at most `atOnce` at the same time; each file's details come as a signal. Adding never
-// waits for a reading, so any number of files join at once.
+// added, at most `atOnce` at the same time (none while held); each file's details come as a
+// signal. Adding never waits for a reading, so any number of files join at once.
 class ProbeQueue : public QObject {
   Q_OBJECT
  public:
@@ -27,6 +27,8 @@ class ProbeQueue : public QObject {
   void setTool(const QString& probeTool) { tool_ = probeTool; }
   QString tool() const { return tool_; }
   int atOnce() const { return atOnce_; }
+  // While held, no further reading starts; those under way finish.
+  void hold(bool held);
 
   // The file of the row `id` joins the queue; read() follows for it from the event loop.
   void add(quint64 id, const QString& path);
@@ -58,6 +60,7 @@ class ProbeQueue : public QObject {
   std::deque<Waiting> waiting_;
   QHash<quint64, MediaProbe*> reading_;
   bool startQueued_ = false;
+  bool held_ = false;
 };
 
 }  // namespace kx

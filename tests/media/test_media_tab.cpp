@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 
@@ -720,6 +721,48 @@ TEST(MediaRun, ClosingDuringARunSideBySideTakesBackTheFolderMadeForIt) {
   EXPECT_TRUE(w.platform.exited);
   EXPECT_FALSE(QFileInfo::exists(made));
   EXPECT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
+}
+
+// Files that take every processor come before the details of the files still to come: those
+// are read once a processor is free again.
+TEST(MediaRun, ARunThatTakesEveryProcessorComesBeforeTheDetailsOfFilesStillToCome) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const int cores = QThread::idealThreadCount();
+  QStringList first;
+  for (int i = 0; i < cores; ++i) {
+    first << w.folder.path(QStringLiteral("in/first%1.wav").arg(i));
+    ASSERT_TRUE(kxt::makeClip(first.last(), 60, false));
+  }
+  const QString later = w.folder.path(QStringLiteral("in/later.wav"));
+  ASSERT_TRUE(kxt::makeClip(later, 1, false));
+  TForm4& f = w.start();
+  MediaTab& tab = *f.TabSheet1;
+  kx::ReportView* list = kxt::ListView2(&tab);
+  f.st.GlobalInf->SetFFM_Files_At_Once(QString::number(cores));
+  // Read as fast as they play: the run lasts until it is stopped.
+  w.chooseType(w.typeRow(QStringLiteral("3")));
+  w.drop(list->viewport(), first);
+  ASSERT_TRUE(kxt::waitUntil(
+      [&] {
+        for (int row = 0; row < cores; ++row)
+          if (kxt::cellText(list, row, 3).isEmpty()) return false;
+        return true;
+      },
+      30000));
+  tab.btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return tab.engine().runningIds().size() == cores; }, 30000));
+  w.drop(list->viewport(), {later});
+  ASSERT_EQ(kxt::rowCount(list), cores + 1);
+  // A reading that started would be done long before this.
+  kxt::waitUntil([] { return false; }, 3000);
+  EXPECT_TRUE(kxt::cellText(list, cores, 3).isEmpty());
+  EXPECT_EQ(tab.engine().runningIds().size(), cores);
+  // Stopped: the run ends, and the waiting file's details follow.
+  tab.btnFFMChangeClick();
+  ASSERT_TRUE(kxt::waitUntil([&] { return !tab.running(); }, 30000));
+  EXPECT_TRUE(kxt::waitUntil([&] { return !kxt::cellText(list, cores, 3).isEmpty(); }, 30000));
+  EXPECT_EQ(kxt::cellText(list, cores, 2), QStringLiteral("Waiting..."));
 }
 
 // Short files: the time left shows once the run has worked a second, though each file ends
