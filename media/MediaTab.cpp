@@ -584,7 +584,10 @@ void MediaTab::followListForDetails() {
   for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(list, changed, this, &MediaTab::showTotals);
   connect(list, &QAbstractItemModel::modelReset, this, &MediaTab::showTotals);
-  connect(list, &QAbstractItemModel::dataChanged, this, &MediaTab::showTotals);
+  // A row's state or details change the whole row; a running row's percentage alone is progress.
+  connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+    if (topLeft.column() == 0) showTotals();
+  });
 }
 
 void MediaTab::onDetailsRead(quint64 id, const kx::MediaDetails& d) {

@@ -232,7 +232,10 @@ void PdfTab::followListForPages() {
   for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(list, changed, this, &PdfTab::showTotals);
   connect(list, &QAbstractItemModel::modelReset, this, &PdfTab::showTotals);
-  connect(list, &QAbstractItemModel::dataChanged, this, &PdfTab::showTotals);
+  // A row's state or details change the whole row; a running row's percentage alone is progress.
+  connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+    if (topLeft.column() == 0) showTotals();
+  });
 }
 
 void PdfTab::countNextPdf() {
