@@ -22,16 +22,7 @@ WorkList::WorkList(QObject* parent)
     : QAbstractTableModel(parent),
       headers_({QStringLiteral("No."), QStringLiteral("File Name"), QStringLiteral("State")}) {}
 
-quint64 WorkList::add(const QString& path) {
-  beginInsertRows({}, count(), count());
-  RunItem item;
-  item.id = ++lastId_;
-  item.number = count() + 1;
-  item.path = path;
-  items_.append(item);
-  endInsertRows();
-  return lastId_;
-}
+quint64 WorkList::add(const QString& path) { return addRestored(path, count() + 1, RowState::Waiting, {}); }
 
 quint64 WorkList::addRestored(const QString& path, int number, RowState state, const QString& reason) {
   beginInsertRows({}, count(), count());
