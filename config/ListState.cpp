@@ -78,8 +78,12 @@ class Reader {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined()) return fallback;
     const double d = v.toDouble(-1);
-    if (!v.isDouble() || d < 0 || d > 1e9 || d != double(int(d))) fail(key);
-    return v.isDouble() ? int(d) : fallback;
+    // Compared as a double first: a number beyond int is no int to cast to.
+    if (!v.isDouble() || !(d >= 0 && d <= 1e9) || d != double(int(d))) {
+      fail(key);
+      return fallback;
+    }
+    return int(d);
   }
   QList<SavedRow> rows(const QJsonObject& list) {
     QList<SavedRow> out;

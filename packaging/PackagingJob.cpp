@@ -53,20 +53,25 @@ void PackagingJob::onToolFinished(int exitCode) {
   Q_EMIT finished({packaged, packaged ? QString() : toolReason(line), line, false});
 }
 
-QString PackagingJob::toolReason(const QString& logLine) {
-  if (!errors_.isOpen()) return logLine;
-  // The end of what the tool printed is enough to say why.
-  constexpr qint64 kTail = 64 * 1024;
-  errors_.seek(qMax<qint64>(0, errors_.size() - kTail));
+QString packagingToolReason(const QByteArray& errorOutput, const QString& logLine, const QString& folder,
+                            const CauseTexts& why) {
   DecisiveLine decisive;
-  for (const QByteArray& bytes : errors_.readAll().split('\n')) {
+  for (const QByteArray& bytes : errorOutput.split('\n')) {
     const QString line = trimText(QString::fromLocal8Bit(bytes));
     decisive.add(line, causeOfLine(line));
   }
   if (decisive.isEmpty()) return logLine;
   Failure failure = decisive.failure();
-  failure.folder = settings_.folder;
-  return failureText(failure, settings_.why);
+  failure.folder = folder;
+  return failureText(failure, why);
+}
+
+QString PackagingJob::toolReason(const QString& logLine) {
+  if (!errors_.isOpen()) return logLine;
+  // The end of what the tool printed is enough to say why.
+  constexpr qint64 kTail = 64 * 1024;
+  errors_.seek(qMax<qint64>(0, errors_.size() - kTail));
+  return packagingToolReason(errors_.readAll(), logLine, settings_.folder, settings_.why);
 }
 
 // A packaging tool writing a file on the stick finishes it on its own; the log has no line for

@@ -36,6 +36,12 @@ struct PackagingChoice {
   std::function<bool()> tvStream;
 };
 
+// Why the packaging tool failed, from (the end of) its error output: its decisive line, with
+// the cause's sentence where one is named (`folder` the output folder it names); the log line
+// when it printed nothing.
+QString packagingToolReason(const QByteArray& errorOutput, const QString& logLine, const QString& folder,
+                            const CauseTexts& why);
+
 // One line of the input list: the checks, the switches, the packaging tool and its log line.
 class PackagingJob : public RunJob {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -97,6 +98,9 @@ TEST(ListState, FilesThatCannotBeTakenSayWhy) {
       {"[1, 2]", "not readable: no object"},
       {badState, "unexpected value of \"state\""},
       {"{\"korvex-lists\": 1, \"pdf\": {\"dpi\": \"high\"}}", "unexpected value of \"dpi\""},
+      {"{\"korvex-lists\": 1, \"pdf\": {\"dpi\": 5e113}}", "unexpected value of \"dpi\""},
+      {"{\"korvex-lists\": 1, \"media\": {\"rows\": [{\"number\": -1e300, \"path\": \"/a\"}]}}",
+       "unexpected value of \"number\""},
       {"{\"korvex-lists\": 1, \"leftovers\": [{\"kind\": \"anything\", \"path\": \"/x\"}]}",
        "unexpected value of \"leftovers\""},
   };
@@ -320,26 +324,103 @@ TEST(ListStateFile, OnlyRecordedPartialNamesOfDeadCopiesGo) {
   kxt::writeFile(o + QStringLiteral("clip.korvex-part.mp3"), "partial");
   kxt::writeFile(o + QStringLiteral("clip.mp3"), "finished output");
   kxt::writeFile(o + QStringLiteral("pages.korvex-part/001.png"), "page");
-  kxt::writeFile(o + QStringLiteral("Work/copy.pdf"), "copy");
+  const QString work = o + QStringLiteral("ConvertPDFToImageTmpFolder132");
+  kxt::writeFile(work + QStringLiteral("/PDFToImageTmp.pdf"), "copy");
+  kxt::writeFile(work + QStringLiteral("/PDF2/PDFToImageTmp/PDFToImageTmp-1.png"), "page");
   kxt::writeFile(o + QStringLiteral("notes.korvex-part.txt"), "a folder was recorded here");
   kxt::writeFile(o + QStringLiteral("unrecorded.korvex-part.mp3"), "another program's");
   ListState dead;
   dead.leftovers = {{LeftoverKind::PartialFile, o + QStringLiteral("clip.korvex-part.mp3")},
                     {LeftoverKind::PartialFile, o + QStringLiteral("clip.mp3")},  // never a final name
                     {LeftoverKind::PartialFolder, o + QStringLiteral("pages.korvex-part")},
-                    {LeftoverKind::WorkFolder, o + QStringLiteral("Work")},
+                    {LeftoverKind::WorkFolder, work},
                     {LeftoverKind::PartialFolder, o + QStringLiteral("notes.korvex-part.txt")},  // now a file
                     {LeftoverKind::PartialFile, o + QStringLiteral("gone.korvex-part.mp3")}};
   kxt::writeFile(dir.path() + QStringLiteral("/copy-3/") + StateSlot::fileName(), encodeListState(dead));
 
   ListStateStore store(dir.path());
-  const StateOpening opened = store.open(true);
+  const StateOpening opened = store.open(true, {work});
   ASSERT_TRUE(opened.ok);
-  EXPECT_EQ(opened.removed, QStringList({o + QStringLiteral("clip.korvex-part.mp3"),
-                                         o + QStringLiteral("pages.korvex-part"), o + QStringLiteral("Work")}));
+  EXPECT_EQ(opened.removed,
+            QStringList({o + QStringLiteral("clip.korvex-part.mp3"), o + QStringLiteral("pages.korvex-part"), work}));
   EXPECT_EQ(QDir(o).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
             QStringList({QStringLiteral("clip.mp3"), QStringLiteral("notes.korvex-part.txt"),
                          QStringLiteral("unrecorded.korvex-part.mp3")}));
   // The dead copy's slot held nothing else: it is gone.
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/copy-3")));
+}
+
+// A state file written by hand, damaged, or planted by another program removes nothing that a
+// run could not have made: a user's folder, a folder under the working folder's name in another
+// place or holding a user's file, a page folder holding a document, a file under a final name,
+// and links to them all stay, each with a line in the log.
+TEST(ListStateFile, ARecordRemovesOnlyWhatARunCouldHaveMade) {
+  QTemporaryDir dir;
+  QTemporaryDir home;
+  const QString h = home.path() + QLatin1Char('/');
+  const QString work = h + QStringLiteral("drive/ConvertPDFToImageTmpFolder132");
+  kxt::writeFile(h + QStringLiteral("victim-dir/thesis.odt"), "years of work");
+  kxt::writeFile(h + QStringLiteral("elsewhere/ConvertPDFToImageTmpFolder132/PDFToImageTmp.pdf"), "a copy");
+  kxt::writeFile(work + QStringLiteral("/PDFToImageTmp.pdf"), "a copy");
+  kxt::writeFile(work + QStringLiteral("/notes.txt"), "the user's");
+  kxt::writeFile(h + QStringLiteral("docs.korvex-part/letter.odt"), "the user's");
+  kxt::writeFile(h + QStringLiteral("empty.korvex-part/PDF1/001.png"), "a page below a folder");
+  kxt::writeFile(h + QStringLiteral("file.txt"), "the user's");
+  ASSERT_TRUE(QFile::link(h + QStringLiteral("victim-dir"), h + QStringLiteral("link-dir")));
+  const QStringList planted = {h + QStringLiteral("victim-dir"),
+                               h + QStringLiteral("elsewhere/ConvertPDFToImageTmpFolder132"),
+                               work,
+                               h + QStringLiteral("link-dir"),
+                               h + QStringLiteral("docs.korvex-part"),
+                               h + QStringLiteral("empty.korvex-part"),
+                               h + QStringLiteral("file.txt")};
+  ListState dead;
+  for (const QString& path : planted)
+    for (const LeftoverKind kind : {LeftoverKind::WorkFolder, LeftoverKind::PartialFolder, LeftoverKind::PartialFile})
+      dead.leftovers << Leftover{kind, path};
+  kxt::writeFile(dir.path() + QStringLiteral("/copy-3/") + StateSlot::fileName(), encodeListState(dead));
+
+  ListStateStore store(dir.path());
+  const StateOpening opened = store.open(true, {work});
+  ASSERT_TRUE(opened.ok);
+  EXPECT_TRUE(opened.removed.isEmpty()) << opened.removed.join(QLatin1Char(' ')).toStdString();
+  for (const QString& path : planted) {
+    EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_EQ(opened.logLines.filter(path + QStringLiteral(" was left as it is")).size(), 3) << path.toStdString();
+  }
+  EXPECT_EQ(kxt::readAll(h + QStringLiteral("victim-dir/thesis.odt")), QByteArray("years of work"));
+  EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/PDFToImageTmp.pdf")));
+  EXPECT_TRUE(QFileInfo::exists(h + QStringLiteral("empty.korvex-part/PDF1/001.png")));
+  // The records are dropped, and with them the dead copy's slot: no start weighs them again.
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/copy-3")));
+}
+
+// Lists left in a state folder that can no longer be written are offered once: after Restore or
+// Dismiss they are known as taken, and the next start offers nothing from there.
+TEST(ListStateFile, ListsOfAFolderThatCannotBeWrittenAreOfferedOnce) {
+  QTemporaryDir former;
+  QTemporaryDir dir;
+  kxt::writeFile(former.path() + QStringLiteral("/copy-2/") + StateSlot::fileName(),
+                 encodeListState(windowLists(QStringLiteral("/in/a.wav"), RowState::Waiting)));
+  for (const bool restore : {true, false}) {
+    QTemporaryDir now;
+    {
+      ListStateStore store(now.path());
+      store.setFormerFolder(former.path());
+      const StateOpening o = store.open(true);
+      ASSERT_TRUE(store.offering());
+      EXPECT_EQ(store.offeredCount(), 1);
+      EXPECT_EQ(o.movedFrom, former.path());
+      EXPECT_EQ(o.logLines.size(), 1);
+      restore ? store.restore() : store.dismiss();
+      store.close();
+    }
+    ListStateStore again(now.path());
+    again.setFormerFolder(former.path());
+    const StateOpening o = again.open(true);
+    EXPECT_FALSE(again.offering()) << restore;
+    EXPECT_TRUE(o.movedFrom.isEmpty()) << restore;
+  }
+  EXPECT_EQ(kxt::readAll(former.path() + QStringLiteral("/copy-2/") + StateSlot::fileName()),
+            encodeListState(windowLists(QStringLiteral("/in/a.wav"), RowState::Waiting)));
 }

@@ -33,6 +33,21 @@ TEST(MountTable, ParsesEscapesAndSkipsMalformedLines) {
   EXPECT_FALSE(isMountPointIn(t, QStringLiteral("/media/u")));
 }
 
+// The kernel writes a CR, a vertical tab or a form feed in a folder's name as it is: only
+// blanks separate the fields.
+TEST(MountTable, ControlCharactersTheKernelLeavesAsTheyAreStayInTheFolder) {
+  const QByteArray text =
+      "66 46 0:40 / /media/u/cr\rx rw,relatime - vfat /dev/sdb1 rw\n"
+      "67 46 0:41 / /media/u/v\vt\f\\040sp rw,relatime shared:2 - vfat /dev/sdc1 rw\n";
+  const QList<MountEntry> t = parseMountInfo(text);
+  ASSERT_EQ(t.size(), 2);
+  EXPECT_EQ(t.at(0).mountPoint, QStringLiteral("/media/u/cr\rx"));
+  EXPECT_EQ(t.at(0).fsType, QStringLiteral("vfat"));
+  EXPECT_EQ(t.at(0).source, QStringLiteral("/dev/sdb1"));
+  EXPECT_EQ(t.at(1).mountPoint, QStringLiteral("/media/u/v\vt\f sp"));
+  EXPECT_EQ(t.at(1).source, QStringLiteral("/dev/sdc1"));
+}
+
 TEST(RemovableDrives, OnlyRemovableDisksSortedWithMediumFirstByMountPoint) {
   kxt::ProgramFolder folder(false);
   kxt::TestPlatform platform(folder);

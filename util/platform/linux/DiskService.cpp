@@ -94,12 +94,35 @@ QStringList mountPointsOf(const QVariant& value) {
 
 QString objectPathOf(const QVariant& value) { return value.value<QDBusObjectPath>().path(); }
 
+// What the objects say of drives and file systems; any other object or property is passed over.
+DiskObjects diskObjectsOf(const UDisksObjects& objects) {
+  DiskObjects out;
+  for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+    const QMap<QString, QVariantMap>& interfaces = object.value();
+    if (interfaces.contains(kDrive)) {
+      const QVariantMap& p = interfaces[kDrive];
+      out.drives.insert(
+          object.key(),
+          {p.value(QStringLiteral("Removable")).toBool(), p.value(QStringLiteral("Ejectable")).toBool(),
+           p.value(QStringLiteral("CanPowerOff")).toBool(), p.value(QStringLiteral("ConnectionBus")).toString()});
+    }
+    if (interfaces.contains(kBlock) && interfaces.contains(kFilesystem)) {
+      const QVariantMap& block = interfaces[kBlock];
+      out.filesystems << DiskObjects::Filesystem{
+          object.key(), objectPathOf(block.value(QStringLiteral("Drive"))),
+          block.value(QStringLiteral("HintSystem")).toBool(),
+          mountPointsOf(interfaces[kFilesystem].value(QStringLiteral("MountPoints")))};
+    }
+  }
+  return out;
+}
+
 // The answer of GetManagedObjects, a{oa{sa{sv}}}; nullopt for an error or another shape.
-std::optional<DiskObjects> readObjects(const QDBusMessage& reply) {
+std::optional<UDisksObjects> readObjects(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a{oa{sa{sv}}}"))
     return std::nullopt;
   const QDBusArgument arg = reply.arguments().at(0).value<QDBusArgument>();
-  DiskObjects out;
+  UDisksObjects out;
   arg.beginMap();
   while (!arg.atEnd()) {
     QDBusObjectPath path;
@@ -107,31 +130,9 @@ std::optional<DiskObjects> readObjects(const QDBusMessage& reply) {
     arg.beginMapEntry();
     arg >> path >> interfaces;
     arg.endMapEntry();
-    if (interfaces.contains(kDrive)) {
-      const QVariantMap& p = interfaces[kDrive];
-      out.drives.insert(
-          path.path(),
-          {p.value(QStringLiteral("Removable")).toBool(), p.value(QStringLiteral("Ejectable")).toBool(),
-           p.value(QStringLiteral("CanPowerOff")).toBool(), p.value(QStringLiteral("ConnectionBus")).toString()});
-    }
-    if (interfaces.contains(kBlock) && interfaces.contains(kFilesystem)) {
-      const QVariantMap& block = interfaces[kBlock];
-      out.filesystems << DiskObjects::Filesystem{
-          path.path(), objectPathOf(block.value(QStringLiteral("Drive"))),
-          block.value(QStringLiteral("HintSystem")).toBool(),
-          mountPointsOf(interfaces[kFilesystem].value(QStringLiteral("MountPoints")))};
-    }
+    out.insert(path.path(), interfaces);
   }
   arg.endMap();
-  return out;
-}
-
-QStringList removableMountsOf(const DiskObjects& objects) {
-  QStringList out;
-  for (const DiskObjects::Filesystem& fs : objects.filesystems)
-    if (objects.onRemovableDrive(fs)) out << fs.mountPoints;
-  std::sort(out.begin(), out.end());
-  out.removeDuplicates();
   return out;
 }
 
@@ -140,6 +141,29 @@ MediumEjection failed(const QDBusMessage& reply) {
 }
 
 }  // namespace
+
+QStringList udisksRemovableMounts(const UDisksObjects& objects) {
+  const DiskObjects disks = diskObjectsOf(objects);
+  QStringList out;
+  for (const DiskObjects::Filesystem& fs : disks.filesystems)
+    if (disks.onRemovableDrive(fs)) out << fs.mountPoints;
+  std::sort(out.begin(), out.end());
+  out.removeDuplicates();
+  return out;
+}
+
+std::optional<UDisksEjection> udisksEjection(const UDisksObjects& objects, const QString& mountPoint) {
+  const DiskObjects disks = diskObjectsOf(objects);
+  const std::optional<DiskObjects::Filesystem> medium = disks.removableMountedAt(QDir::cleanPath(mountPoint));
+  if (!medium) return std::nullopt;
+  // The drive powers off only when none of its file systems is mounted: the medium's first,
+  // then any other the stick has.
+  UDisksEjection out{{medium->object}, medium->drive, disks.drives.value(medium->drive).canPowerOff};
+  for (const DiskObjects::Filesystem& fs : disks.filesystems)
+    if (fs.drive == medium->drive && fs.object != medium->object && !fs.mountPoints.isEmpty() && !fs.system)
+      out.filesystems << fs.object;
+  return out;
+}
 
 std::unique_ptr<DiskService> makeSystemDiskService() { return std::make_unique<UDisksDiskService>(); }
 
@@ -184,10 +208,10 @@ QDBusMessage UDisksDiskService::ask(const QString& object, const QString& interf
 
 std::optional<QStringList> UDisksDiskService::removableMounts() {
   if (!bus()) return std::nullopt;
-  const std::optional<DiskObjects> objects =
+  const std::optional<UDisksObjects> objects =
       readObjects(ask(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs));
   if (!objects) return std::nullopt;
-  return removableMountsOf(*objects);
+  return udisksRemovableMounts(*objects);
 }
 
 void UDisksDiskService::watchRemovableDrives() {
@@ -228,9 +252,9 @@ void UDisksDiskService::refresh() {
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     asking_ = false;
-    const std::optional<DiskObjects> objects = readObjects(w->reply());
+    const std::optional<UDisksObjects> objects = readObjects(w->reply());
     const std::optional<QStringList> mounts =
-        objects ? std::optional<QStringList>(removableMountsOf(*objects)) : std::nullopt;
+        objects ? std::optional<QStringList>(udisksRemovableMounts(*objects)) : std::nullopt;
     const bool changed = seen_ && mounts != lastMounts_;
     seen_ = true;
     lastMounts_ = mounts;
@@ -244,26 +268,20 @@ void UDisksDiskService::refresh() {
 
 MediumEjection UDisksDiskService::ejectMedium(const QString& mountPoint) {
   if (!bus()) return {};
-  const std::optional<DiskObjects> objects =
+  const std::optional<UDisksObjects> objects =
       readObjects(ask(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs));
   if (!objects) return {};
-  const std::optional<DiskObjects::Filesystem> medium = objects->removableMountedAt(QDir::cleanPath(mountPoint));
-  if (!medium) return {};
-  // The drive powers off only when none of its file systems is mounted: the medium's first,
-  // then any other the stick has.
-  QStringList mounted{medium->object};
-  for (const DiskObjects::Filesystem& fs : objects->filesystems)
-    if (fs.drive == medium->drive && fs.object != medium->object && !fs.mountPoints.isEmpty() && !fs.system)
-      mounted << fs.object;
+  const std::optional<UDisksEjection> steps = udisksEjection(*objects, mountPoint);
+  if (!steps) return {};
   const QVariantList noOptions{QVariantMap()};
-  for (const QString& object : mounted) {
+  for (const QString& object : steps->filesystems) {
     const QDBusMessage r = ask(object, kFilesystem, QStringLiteral("Unmount"), kEjectMs, noOptions);
     if (r.type() == QDBusMessage::ErrorMessage) return failed(r);
   }
   // A card reader's slot, or a drive without power control, ejects its medium instead.
-  const bool canPowerOff = objects->drives.value(medium->drive).canPowerOff;
-  const QDBusMessage r = ask(medium->drive, kDrive, canPowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject"),
-                             kEjectMs, noOptions);
+  const QDBusMessage r =
+      ask(steps->drive, kDrive, steps->canPowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject"), kEjectMs,
+          noOptions);
   if (r.type() == QDBusMessage::ErrorMessage) return failed(r);
   return {MediumEjection::Outcome::Ejected, {}};
 }

@@ -34,7 +34,11 @@ QList<MountEntry> parseMountInfo(const QByteArray& text) {
   QList<MountEntry> out;
   for (const QByteArray& line : text.split('\n')) {
     // id parent major:minor root mount-point options [optional fields...] - type source super-options
-    const QList<QByteArray> f = line.simplified().split(' ');
+    // Fields are cut at blanks only: the kernel escapes blanks, tabs and line breaks in paths
+    // but writes any other byte as it is, a CR or a form feed in a stick's name included.
+    QList<QByteArray> f;
+    for (const QByteArray& field : line.split(' '))
+      if (!field.isEmpty()) f << field;
     if (f.size() < 7) continue;
     const qsizetype dash = f.indexOf(QByteArray("-"), 6);
     if (dash < 0 || dash + 1 >= f.size()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -13,6 +14,26 @@ class QDBusMessage;
 class QDBusServiceWatcher;
 
 namespace kx {
+
+// UDisks2's objects as GetManagedObjects delivers them: object path -> interface -> properties.
+// A property keeps the type D-Bus gave it: MountPoints a list of NUL-ended byte strings (as a
+// QDBusArgument or a QList<QByteArray>), Drive a QDBusObjectPath.
+using UDisksObjects = QMap<QString, QMap<QString, QVariantMap>>;
+
+// The mount points (cleaned) of the mounted file systems on drives that are removable,
+// ejectable or on USB, system devices left out; sorted, each once.
+QStringList udisksRemovableMounts(const UDisksObjects& objects);
+
+// What ejecting the removable drive mounted at a folder takes: its mounted file
+// systems to unmount, that one first, then the drive to power off, or to eject when it
+// cannot be powered off.
+struct UDisksEjection {
+  QStringList filesystems;
+  QString drive;
+  bool canPowerOff = false;
+};
+// nullopt when the folder is none of the removable drives' mount points.
+std::optional<UDisksEjection> udisksEjection(const UDisksObjects& objects, const QString& mountPoint);
 
 // UDisks2 on the system bus: its object manager lists drives, block devices and their
 // mounted file systems; its signals tell of sticks mounted and gone; it unmounts and powers
