@@ -26,6 +26,7 @@
 #include "help/HelpTab.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
+#include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
@@ -34,6 +35,7 @@
 #include "util/platform/DesktopSignals.h"
 #include "util/platform/FileSystem.h"
 #include "util/platform/Platform.h"
+#include "util/platform/TerminationSignals.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusStyle.h"
 #include "widgets/OfferBar.h"
@@ -271,8 +273,9 @@ void TForm4::settingsStepAtStart() {
 void TForm4::startListState() {
   lists =
       new kx::ListStateStore(kx::stateFolder(st.programDir, st.userConfigDir), std::chrono::milliseconds(500), this);
+  lists->setFormerFolder(kx::unwritableStateFolder(st.programDir, st.userConfigDir));
   const bool offer = kx::offerListsBack(st.GlobalInf ? st.GlobalInf->GetRestore_Lists_Flg() : QString());
-  const kx::StateOpening opening = lists->open(offer);
+  const kx::StateOpening opening = lists->open(offer, {kx::pdfWorkPaths(st.strCurrentPath).workFolder});
   if (!opening.ok) TabSheet1->logNote(opening.error);
   for (const QString& line : opening.logLines) TabSheet1->logNote(line);
   connect(lists, &kx::ListStateStore::saveFailed, this, [this](const QString& message) {
@@ -305,8 +308,14 @@ void TForm4::startListState() {
   if (!lists->offering()) return;
   offerBar = new kx::OfferBar(this);
   const TGlobalInfo* texts = st.GlobalInf.get();
+  QString line =
+      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Lists, QStringLiteral("%1 files from last time were not converted."));
+  if (!opening.movedFrom.isEmpty())
+    line += QLatin1Char(' ') + kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Moved,
+                                          QStringLiteral("They cannot be kept where they were, so from now on "
+                                                         "they are kept in your own settings folder."));
   offerBar->setTexts(
-      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Lists, QStringLiteral("%1 files from last time were not converted.")),
+      line,
       kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Restore, QStringLiteral("Restore")),
       kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Dismiss, QStringLiteral("Dismiss")));
   offerBar->setCount(lists->offeredCount());
@@ -364,7 +373,7 @@ void TForm4::endOffer() {
   offerBar = nullptr;
 }
 
-bool TForm4::setSave() {
+bool TForm4::setSave(bool tellUser) {
   finishTabs();
   kx::PackagingControls controls = TabSheet6->controls();
   if (st.GlobalInf) {
@@ -374,17 +383,33 @@ bool TForm4::setSave() {
   }
   const kx::SaveResult r = kx::saveSettings(st.programDir, st.userConfigDir, controls);
   if (!r.ok) {
-    dialogs.message(this, r.error);
+    if (tellUser) dialogs.message(this, r.error);
     return false;
   }
   if (r.written) bSetSaveFlg = -1;
   return true;
 }
 
-void TForm4::FormClose() {
+void TForm4::FormClose() { endProgram(Ending::Closed); }
+
+void TForm4::endOnSignals(kx::TerminationSignals& endSignals) {
+  const auto end = [this, &endSignals] {
+    // A further signal while the program ends lets that ending go on.
+    if (closed_) return;
+    // A logout waits for no one: should the ending hang, the signal ends the program after all,
+    // and the next start removes what is left.
+    endSignals.endAnywayAfter(endingDeadline);
+    endProgram(Ending::Signalled);
+  };
+  connect(&endSignals, &kx::TerminationSignals::received, this, end);
+  // One that came during the start (while a message waited for the user) is answered now.
+  if (endSignals.came()) QTimer::singleShot(0, this, end);
+}
+
+void TForm4::endProgram(Ending how) {
   if (closed_) return;
   closed_ = true;
-  setSave();
+  setSave(how == Ending::Closed);
   // Runs that end now tell the desktop nothing more.
   st.closing = true;
   if (lists && lists->ready()) {
@@ -395,7 +420,9 @@ void TForm4::FormClose() {
     lists->listsChanged();
     lists->flush();
   }
-  // FFmpeg and pdftocairo end with Korvex; a packaging tool finishes the file it writes.
+  // FFmpeg and pdftocairo end with Korvex; a packaging tool finishes the file it writes. The
+  // engines wait for the ended tools, so their partial outputs and the PDF working folder are
+  // removed before the process ends.
   TabSheet1->abortRun();
   TabSheet2->abortRun();
   // What the ended tools still hold stays recorded, so the next start removes it.

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <chrono>
+
 #include "widgets/KorvexState.h"
 
 class QAction;
@@ -24,6 +26,7 @@ class OfferBar;
 struct ListState;
 class ShowRequestServer;
 class Platform;
+class TerminationSignals;
 }  // namespace kx
 
 // The main window: builds the tabs and the menu, and runs the start sequence, closing, tab
@@ -62,6 +65,10 @@ class TForm4 : public QMainWindow {
 
   void FormCreate(const QList<QByteArray>& arguments);
   void FormClose();
+  // SIGTERM and SIGHUP (a logout, a user's kill) end the program as closing the window does,
+  // without a dialog; an ending that hangs is cut short after endingDeadline.
+  void endOnSignals(kx::TerminationSignals& endSignals);
+  std::chrono::milliseconds endingDeadline{std::chrono::seconds(3)};
   void PageControl1Change(int index);
   void mExitClick();
   // Esc: the run of the tab in front stops as its Stop button stops it; nothing without a run.
@@ -105,7 +112,12 @@ class TForm4 : public QMainWindow {
   // The message for file names that cannot be used, in the user's language.
   QString unusableNamesMessage(const QStringList& shownNames) const;
   void endOffer();
-  bool setSave();
+  // tellUser: a failed save is shown in a message; without it the settings stay as they were.
+  bool setSave(bool tellUser = true);
+  // Closed: the user closed the window. Signalled: the system asked the program to end, and
+  // no dialog may wait for an answer.
+  enum class Ending { Closed, Signalled };
+  void endProgram(Ending how);
 
   bool started_ = false;
   bool textsRead_ = false;

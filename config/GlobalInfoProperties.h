@@ -157,6 +157,8 @@ KX_LANG(CV_Row_RemoveFinished)
 KX_LANG(CV_Offer_Lists)
 KX_LANG(CV_Offer_Restore)
 KX_LANG(CV_Offer_Dismiss)
+// Said after it when those lists come from a state folder that can no longer be written
+KX_LANG(CV_Offer_Moved)
 // Texts that once stood only in the code; each has its English text built in where it is used.
 // The menu's "Exit & Dismara" and the packaging tab's button of the same name
 KX_LANG(CV_M_Dismara)

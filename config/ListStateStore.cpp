@@ -1,9 +1,13 @@
 #include "config/ListStateStore.h"
 
+#include <QFileInfo>
+
+#include <utility>
+
 namespace kx {
 
 ListStateStore::ListStateStore(const QString& stateFolder, std::chrono::milliseconds delay, QObject* parent)
-    : QObject(parent), slot_(stateFolder) {
+    : QObject(parent), slot_(stateFolder), folder_(stateFolder) {
   timer_.setSingleShot(true);
   timer_.setInterval(delay);
   connect(&timer_, &QTimer::timeout, this, [this] { saveNow(); });
@@ -11,12 +15,13 @@ ListStateStore::ListStateStore(const QString& stateFolder, std::chrono::millisec
 
 ListStateStore::~ListStateStore() = default;
 
-StateOpening ListStateStore::open(bool offer) {
-  StateOpening opening = slot_.open();
+StateOpening ListStateStore::open(bool offer, const QStringList& workFolders) {
+  StateOpening opening = slot_.open(workFolders);
   leftovers_ = opening.state.leftovers;
   offered_ = opening.state;
   offered_.leftovers.clear();
   offering_ = offer && unconvertedCount(offered_) > 0;
+  if (opening.ok && !former_.isEmpty() && offered_.listsEmpty()) offerFormerLists(offer, &opening);
   if (!offering_ && opening.ok && !opening.state.listsEmpty()) {
     // Nothing to offer: the old lists go now, not at the first change.
     offered_ = {};
@@ -27,7 +32,46 @@ StateOpening ListStateStore::open(bool offer) {
   return opening;
 }
 
+namespace {
+
+QString takenFile(const QString& folder) {
+  return folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+         QStringLiteral("former-lists-taken");
+}
+
+}  // namespace
+
+void ListStateStore::offerFormerLists(bool offer, StateOpening* opening) {
+  QByteArray fingerprint;
+  ListState former = listsLeftIn(former_, &fingerprint);
+  if (fingerprint.isEmpty()) return;
+  QByteArray taken;
+  QString reason;
+  if (QFileInfo::exists(takenFile(folder_)) && readRegularFile(takenFile(folder_), &taken, &reason) &&
+      taken.split('\n').contains(fingerprint))
+    return;
+  opening->logLines << QStringLiteral("The lists kept in %1 cannot be kept there any more (the folder cannot be "
+                                      "written); from now on they are kept in %2.")
+                           .arg(former_, folder_);
+  opening->movedFrom = former_;
+  formerTaken_ = fingerprint;
+  if (!offer) return formerListsTaken();
+  offered_ = former;
+  offering_ = true;
+}
+
+void ListStateStore::formerListsTaken() {
+  if (formerTaken_.isEmpty()) return;
+  QByteArray taken;
+  QString reason;
+  if (QFileInfo::exists(takenFile(folder_))) readRegularFile(takenFile(folder_), &taken, &reason);
+  taken += std::exchange(formerTaken_, {}) + '\n';
+  const WriteResult w = writeFileSafely(takenFile(folder_), taken);
+  if (!w.ok) Q_EMIT saveFailed(w.message());
+}
+
 void ListStateStore::restore() {
+  formerListsTaken();
   offering_ = false;
   offered_ = {};
   timer_.stop();

@@ -25,8 +25,12 @@ class ListStateStore : public QObject {
 
   // At start: takes this copy's slot, removes what dead copies left, and reads last time's
   // lists. They are offered when `offer` is true and they hold files not converted; otherwise
-  // they are forgotten at once.
-  StateOpening open(bool offer);
+  // they are forgotten at once. `workFolders`: where this copy's PDF runs make their working
+  // folder (see StateSlot::open).
+  StateOpening open(bool offer, const QStringList& workFolders = {});
+  // A state folder that can no longer be written (see unwritableStateFolder): when this copy's
+  // own slot has nothing to offer, its lists are offered once, and kept here from then on.
+  void setFormerFolder(const QString& folder) { former_ = folder; }
   bool ready() const { return slot_.held(); }
   QString filePath() const { return slot_.filePath(); }
 
@@ -65,6 +69,9 @@ class ListStateStore : public QObject {
 
  private:
   WriteResult saveNow();
+  void offerFormerLists(bool offer, StateOpening* opening);
+  // The former lists have had their offer: never offered again.
+  void formerListsTaken();
 
   StateSlot slot_;
   QTimer timer_;
@@ -72,6 +79,9 @@ class ListStateStore : public QObject {
   ListState offered_;
   bool offering_ = false;
   QList<Leftover> leftovers_;
+  QString folder_;
+  QString former_;
+  QByteArray formerTaken_;  // the fingerprint of the former lists while they are offered
 };
 
 }  // namespace kx

@@ -54,4 +54,12 @@ QString stateFolder(const QString& programDir, const QString& userConfigDir) {
   return userConfigDir + name;
 }
 
+QString unwritableStateFolder(const QString& programDir, const QString& userConfigDir) {
+  const QString own =
+      QFileInfo(settingsFilePath(programDir)).absolutePath() + QLatin1Char('/') + QStringLiteral("KorvexState/");
+  const QFileInfo info(own);
+  if (!info.isDir() || info.isWritable() || stateFolder(programDir, userConfigDir) == own) return {};
+  return own;
+}
+
 }  // namespace kx

@@ -30,5 +30,9 @@ SaveResult saveSettings(const QString& programDir, const QString& userConfigDir,
 // beside the settings: the per-user folder when the settings are kept per user, else
 // ConvertConfig/ beside the program when it can be written, else the per-user folder.
 QString stateFolder(const QString& programDir, const QString& userConfigDir);
+// The folder beside the program that stateFolder() passed over because it exists but can no
+// longer be written (a read-only mount, rights taken away): last time's lists are read from
+// there and kept in stateFolder() from now on. Empty when there is no such folder.
+QString unwritableStateFolder(const QString& programDir, const QString& userConfigDir);
 
 }  // namespace kx

@@ -1,8 +1,12 @@
 #include "config/StateSlot.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -19,35 +23,82 @@ QString withSlash(const QString& folder) {
 
 // Reads a slot's file: missing is an empty state; false when the file cannot be taken.
 bool readState(const QString& path, ListState* state, QString* reason) {
-  QFile f(path);
-  if (!f.exists()) {
+  if (!QFileInfo::exists(path)) {
     *state = {};
     return true;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
-    *reason = f.errorString();
-    return false;
-  }
-  return decodeListState(f.readAll(), state, reason);
+  QByteArray bytes;
+  return readRegularFile(path, &bytes, reason) && decodeListState(bytes, state, reason);
 }
 
-bool removable(const Leftover& l, const QFileInfo& info) {
-  if (l.kind == LeftoverKind::WorkFolder) return info.isDir() && !info.isSymLink();
-  if (!info.fileName().contains(QLatin1String(".korvex-part"))) return false;
-  if (info.isSymLink()) return true;  // the link goes, never what it points to
-  return l.kind == LeftoverKind::PartialFile ? info.isFile() : info.isDir();
+bool isPageImage(const QFileInfo& f) {
+  const QString suffix = f.suffix().toLower();
+  return f.isFile() && !f.isSymLink() &&
+         (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"));
+}
+
+QFileInfoList entriesOf(const QString& folder) {
+  return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A PDF's page folder while its pages move in holds page images only.
+bool holdsOnlyPages(const QString& folder) {
+  const QFileInfoList entries = entriesOf(folder);
+  return std::all_of(entries.begin(), entries.end(), isPageImage);
+}
+
+// The working folder of a PDF run holds the PDF's copy and its page folder, and for PDFs side
+// by side a folder "PDFn" of each holding the same.
+bool holdsOnlyRunFiles(const QString& folder, bool top) {
+  static const QRegularExpression sideBySide(QStringLiteral("^PDF[0-9]+$"));
+  for (const QFileInfo& e : entriesOf(folder)) {
+    if (e.isSymLink()) return false;
+    const QString name = e.fileName();
+    if (e.isDir()) {
+      if (name == QLatin1String("PDFToImageTmp") ? !holdsOnlyPages(e.absoluteFilePath())
+                                                  : !(top && sideBySide.match(name).hasMatch() &&
+                                                      holdsOnlyRunFiles(e.absoluteFilePath(), false)))
+        return false;
+    } else if (!(e.isFile() && name == QLatin1String("PDFToImageTmp.pdf"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Only what Korvex itself could have made goes: a partial output by its mark, a page folder
+// by its mark holding page images only, a working folder at one of the paths where runs make
+// them holding only what a run leaves. The empty reason means it may go.
+QString whyNotRemovable(const Leftover& l, const QFileInfo& info, const QStringList& workFolders) {
+  if (l.kind == LeftoverKind::WorkFolder) {
+    if (!workFolders.contains(QDir::cleanPath(info.absoluteFilePath()))) return QStringLiteral("not a working folder");
+    if (!info.isDir() || info.isSymLink()) return QStringLiteral("not a folder");
+    return holdsOnlyRunFiles(info.absoluteFilePath(), true) ? QString() : QStringLiteral("it holds other files");
+  }
+  if (!info.fileName().contains(QLatin1String(".korvex-part"))) return QStringLiteral("not a partial name");
+  if (info.isSymLink()) return {};  // the link goes, never what it points to
+  if (l.kind == LeftoverKind::PartialFile) return info.isFile() ? QString() : QStringLiteral("not a file");
+  if (!info.isDir()) return QStringLiteral("not a folder");
+  return holdsOnlyPages(info.absoluteFilePath()) ? QString() : QStringLiteral("it holds other files");
 }
 
 }  // namespace
 
-QList<Leftover> removeLeftovers(const QList<Leftover>& leftovers, const QSet<QString>& live, QStringList* removed) {
+QList<Leftover> removeLeftovers(const QList<Leftover>& leftovers, const QSet<QString>& live,
+                                const QStringList& workFolders, QStringList* removed, QStringList* logLines) {
   QList<Leftover> kept;
   for (const Leftover& l : leftovers) {
     const QFileInfo info(l.path);
     if (!info.exists() && !info.isSymLink()) continue;
-    if (live.contains(l.path) || !removable(l, info)) {
-      // Another copy writes there now, or it is no longer what was recorded: not ours to take.
-      if (live.contains(l.path)) kept << l;
+    // Another copy writes there now: its record stays until that copy is gone.
+    if (live.contains(l.path)) {
+      kept << l;
+      continue;
+    }
+    // No longer what was recorded, or never Korvex's: not ours to take.
+    const QString why = whyNotRemovable(l, info, workFolders);
+    if (!why.isEmpty()) {
+      if (logLines) *logLines << QStringLiteral("%1 was left as it is (%2).").arg(l.path, why);
       continue;
     }
     bool gone = false;
@@ -67,6 +118,23 @@ QList<Leftover> removeLeftovers(const QList<Leftover>& leftovers, const QSet<QSt
     }
   }
   return kept;
+}
+
+ListState listsLeftIn(const QString& stateFolder, QByteArray* fingerprint) {
+  fingerprint->clear();
+  for (int n = 1; n <= StateSlot::kSlots; ++n) {
+    const QString file = withSlash(stateFolder) + slotName(n) + QLatin1Char('/') + StateSlot::fileName();
+    QByteArray bytes;
+    QString reason;
+    ListState state;
+    if (!QFileInfo::exists(file) || !readRegularFile(file, &bytes, &reason) ||
+        !decodeListState(bytes, &state, &reason) || unconvertedCount(state) == 0)
+      continue;
+    *fingerprint = QCryptographicHash::hash(QByteArray(QFile::encodeName(file) + '\0' + bytes), QCryptographicHash::Sha256).toHex();
+    state.leftovers.clear();
+    return state;
+  }
+  return {};
 }
 
 QString setStateFileAside(const QString& path) {
@@ -90,7 +158,9 @@ void StateSlot::release() {
   slotFolder_.clear();
 }
 
-StateOpening StateSlot::open() {
+StateOpening StateSlot::open(const QStringList& workFolders) {
+  QStringList works;
+  for (const QString& w : workFolders) works << QDir::cleanPath(QFileInfo(w).absoluteFilePath());
   StateOpening out;
   release();
   if (!QDir().mkpath(folder_)) {
@@ -146,14 +216,14 @@ StateOpening StateSlot::open() {
     out.state = {};
   }
 
-  const QList<Leftover> ownKept = removeLeftovers(out.state.leftovers, live, &out.removed);
+  const QList<Leftover> ownKept = removeLeftovers(out.state.leftovers, live, works, &out.removed, &out.logLines);
   if (ownKept != out.state.leftovers) {
     out.state.leftovers = ownKept;
     const WriteResult w = save(out.state);
     if (!w.ok) out.logLines << QStringLiteral("The list state could not be saved: ") + w.message();
   }
   for (Dead& d : dead) {
-    const QList<Leftover> kept = removeLeftovers(d.state.leftovers, live, &out.removed);
+    const QList<Leftover> kept = removeLeftovers(d.state.leftovers, live, works, &out.removed, &out.logLines);
     if (kept == d.state.leftovers) continue;
     d.state.leftovers = kept;
     if (d.state.listsEmpty() && kept.isEmpty()) {

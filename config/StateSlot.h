@@ -23,6 +23,8 @@ struct StateOpening {
   QStringList removed;
   // Lines for the log: a file set aside, a state that could not be saved.
   QStringList logLines;
+  // The lists offered come from a state folder that can no longer be written (this one).
+  QString movedFrom;
 };
 
 // One copy of Korvex's place in the state folder. Each running copy holds a slot of its own
@@ -40,8 +42,10 @@ class StateSlot {
 
   // Takes the first slot that no running copy holds, removes what dead copies recorded as
   // leftovers (never a path that a running copy recorded, never a working folder another copy
-  // has locked), and reads the slot's file. An unreadable file is set aside.
-  StateOpening open();
+  // has locked), and reads the slot's file. An unreadable file is set aside. `workFolders`:
+  // the paths where this copy's PDF runs make their working folder; a working folder recorded
+  // anywhere else is left where it is.
+  StateOpening open(const QStringList& workFolders = {});
   bool held() const { return lock_.locked(); }
   // The state file of the held slot.
   QString filePath() const { return slotFolder_ + fileName(); }
@@ -61,9 +65,20 @@ class StateSlot {
 
 // Removes the recorded leftovers that still exist, except the paths in `live` and working
 // folders that another process holds locked; gives back those that could not go (still there,
-// or held), and names the removed ones in `removed`. A partial file or folder must carry
-// ".korvex-part" in its name: a record never removes a file under a final name.
-QList<Leftover> removeLeftovers(const QList<Leftover>& leftovers, const QSet<QString>& live, QStringList* removed);
+// or held), and names the removed ones in `removed`. A record removes only what a run could
+// have made, so a state file written by hand or by another program deletes nothing else:
+// - a partial file must carry ".korvex-part" in its name, never a file under a final name;
+// - a partial page folder must carry it too and hold nothing but page images;
+// - a working folder must be one of `workFolders` (cleaned absolute paths) and hold only the
+//   PDF's copy and page images, in the layout a run makes.
+// What is left for those reasons gets a line in `logLines` and its record is dropped.
+QList<Leftover> removeLeftovers(const QList<Leftover>& leftovers, const QSet<QString>& live,
+                                const QStringList& workFolders, QStringList* removed, QStringList* logLines);
+
+// The lists of a state folder that can no longer be written, read without taking a slot: those of
+// the first slot whose lists hold files not converted, with a fingerprint of that file (empty
+// when there are none).
+ListState listsLeftIn(const QString& stateFolder, QByteArray* fingerprint);
 
 // Renames an unreadable state file to NAME.unreadable (or NAME.unreadable-2, ...); the new
 // path, or empty when it could not be renamed (then the file is removed, so the start is clean).

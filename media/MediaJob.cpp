@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <utility>
+#include <algorithm>
 
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"
@@ -15,6 +17,17 @@
 namespace kx {
 
 namespace {
+
+// Whether FFmpeg's output says the disk is full, in the system's words or the English ones.
+bool namesFullDisk(const QString& chunk) {
+  static const QStringList words = {QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                                    QString::fromLocal8Bit(std::strerror(EDQUOT)),
+                                    QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded")};
+  return std::any_of(words.begin(), words.end(), [&](const QString& w) { return chunk.contains(w); });
+}
+
+// The smaller of two readings of the room left; -1 is none.
+qint64 lesserRoom(qint64 a, qint64 b) { return a < 0 ? b : b < 0 ? a : qMin(a, b); }
 
 // Creates the folder with any missing parents; otherwise why not, with the folder's path.
 bool makeFolder(const QString& folder, Failure* failure) {
@@ -56,12 +69,17 @@ MediaJob::MediaJob(const QString& source, const MediaFileSettings& settings, int
 MediaJob::~MediaJob() {
   // Let go while its tool still ends (the program closes): what it wrote goes all the same.
   if (leaving()) finishAbort();
+  // Never heard of by the files beside it once it is gone.
+  outputs_->stopWriting(this);
 }
 
 void MediaJob::leaveOutputs(bool failed) {
   // A file another job of the run writes under the same name is never taken from it.
   if (!partial_.isEmpty() && !outputs_->writtenByOther(partial_, this)) {
-    if (failed) QFile::remove(partial_);
+    if (failed) {
+      outputs_->takingBack(this);
+      QFile::remove(partial_);
+    }
     // Removed, or renamed to the output: nothing is left under the partial name.
     if (std::exchange(partialRecorded_, false)) settings_.leftovers.forgotten(partial_);
   }
@@ -75,7 +93,8 @@ Failure MediaJob::withRefusingFolder(Failure failure) const {
     failure.folder = RunOutputs::folderBefore(failure.folder, madeFolders_);
     // The room left when the write failed, before anything is taken back.
     if (failure.cause == FailureCause::DiskFull && failure.freeBytes < 0)
-      failure.freeBytes = freeSpaceAt(failure.folder);
+      failure.freeBytes = lesserRoom(freeAtWriteError_ >= 0 ? freeAtWriteError_ : freeSpaceAt(failure.folder),
+                                     roomBeforeOthersTookBack_);
   }
   return failure;
 }
@@ -130,7 +149,11 @@ void MediaJob::start() {
     const QString busy = fileInUseReason(target);
     if (!busy.isEmpty()) return fail(plainFailure(fileFailure(target, busy)));
   }
-  if (single && !outputs_->startWriting(partial_, this))
+  // Another file that takes back its output frees room: the room left is read before that.
+  const auto readRoomFirst = [this] {
+    if (!folder_.isEmpty()) roomBeforeOthersTookBack_ = lesserRoom(roomBeforeOthersTookBack_, freeSpaceAt(folder_));
+  };
+  if (single && !outputs_->startWriting(partial_, this, readRoomFirst))
     return fail(plainFailure(fileFailure(target, QStringLiteral("Another file of this run writes this file"))));
   if (single && QFileInfo::exists(partial_)) {
     // What a killed run left behind under our own partial name goes.
@@ -157,6 +180,9 @@ void MediaJob::takeChunk(const QByteArray& bytes) {
   speed_ = GetSpeed(chunk, speed_);
   if (!sizeKnown && progress_.iDuration > 0) Q_EMIT sized(progress_.iDuration / 100.0);
   console_ += chunk;
+  // The room left as the write fails: files beside this one may take their partial outputs
+  // back before this one ends.
+  if (freeAtWriteError_ < 0 && !folder_.isEmpty() && namesFullDisk(chunk)) freeAtWriteError_ = freeSpaceAt(folder_);
   if (shown_.take(progress_)) Q_EMIT shownProgress(shown_.position(), shown_.label());
   Q_EMIT progress(shown_.fraction());
   Q_EMIT output(chunk);

@@ -93,6 +93,9 @@ class MediaJob : public RunJob {
   QElapsedTimer converting_;
   FileProgress shown_;
   QString console_;
+  qint64 freeAtWriteError_ = -1;  // the room left when FFmpeg first said the disk was full
+  // The least room left read just before another file of the run took back its output.
+  qint64 roomBeforeOthersTookBack_ = -1;
 };
 
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pdf/PdfRules.h"
+#include "util/FailureReason.h"
 #include "util/platform/FileMove.h"
 #include "util/platform/FileSystem.h"
 
@@ -91,6 +92,7 @@ PageMoveResult MoveTheFile(const QString& sSouPath, const QString& sTagPath, con
     folder = freeOutputFolder(sTagPath);
   }
   if (r.error.isEmpty() && !(gate && gate->stopped())) r.error = reason(folder, EEXIST);
+  if (causeOfLine(r.error) == FailureCause::DiskFull) r.freeBytes = freeSpaceAt(QFileInfo(partial).absolutePath());
   removePartial(partial, placed);
   r.moved = 0;
   return r;

@@ -13,6 +13,9 @@ struct PageMoveResult {
   int total = 0;   // page files found in the page folder
   int moved = 0;   // page files that reached the output folder
   QString error;   // the first failure: the path and the system's reason; empty when none
+  // The room left on the output's disk when a write failed for want of it, before the pages
+  // already moved were taken back; -1 when not read.
+  qint64 freeBytes = -1;
   bool ok() const { return error.isEmpty() && moved == total && !folder.isEmpty(); }
 };
 

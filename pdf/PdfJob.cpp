@@ -139,8 +139,11 @@ void PdfJob::startRenderers(int processes) {
   for (qsizetype i = 0; i < lists.size(); ++i) {
     const size_t index = size_t(i);
     auto tool = std::make_unique<ToolProcess>();
-    connect(tool.get(), &ToolProcess::output, this,
-            [this, index](const QByteArray& bytes) { errors_[index].add(bytes); });
+    connect(tool.get(), &ToolProcess::output, this, [this, index](const QByteArray& bytes) {
+      errors_[index].add(bytes);
+      // The room left as the write fails, before any renderer's pages are taken back.
+      if (errors_[index].writeFailed() && freeAtWriteError_ < 0) freeAtWriteError_ = freeSpaceAt(work_.pageFolder);
+    });
     connect(tool.get(), &ToolProcess::finished, this, [this, index](int code) { onRendererFinished(index, code); });
     renderers_.push_back(std::move(tool));
   }
@@ -171,7 +174,9 @@ void PdfJob::afterRender() {
     if (exitCodes_[i] == -1) return fail(plainFailure(render_.tool + QLatin1Char('\n') + renderers_[i]->startError()));
     Failure failure = errors_[i].failure();
     if (failure.line.isEmpty()) failure.line = QStringLiteral("exit code ") + QString::number(exitCodes_[i]);
-    return fail(workFailure(failure, work_.pageFolder, errors_[i].writeFailed()));
+    failure = workFailure(failure, work_.pageFolder, errors_[i].writeFailed());
+    if (failure.cause == FailureCause::DiskFull && failure.freeBytes < 0) failure.freeBytes = freeAtWriteError_;
+    return fail(failure);
   }
   // Every page must be there and whole before any of them is delivered.
   auto problem = std::make_shared<QString>();
@@ -228,7 +233,7 @@ void PdfJob::afterMove(const PageMoveResult& moved) {
     Q_EMIT totalLabel(QString());
     // Finished is a promise: every page of the PDF, checked whole above, reached the output
     // folder under its own name.
-    if (!moved.ok()) return fail({causeOfLine(moved.error), moved.error, outputParent_});
+    if (!moved.ok()) return fail({causeOfLine(moved.error), moved.error, outputParent_, moved.freeBytes});
     Q_EMIT pageLabel(QString());
     end({true, {}, {}, false});
   });

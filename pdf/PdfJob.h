@@ -104,6 +104,7 @@ class PdfJob : public RunJob {
   std::vector<RendererErrors> errors_;
   std::vector<int> exitCodes_;
   size_t renderersLeft_ = 0;
+  qint64 freeAtWriteError_ = -1;  // the room left when a renderer first failed to write
   QTimer pageTimer_;
   QTimer settle_;
   bool done_ = false;

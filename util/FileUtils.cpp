@@ -80,10 +80,42 @@ QString resolvedPath(const QString& path) {
   return base.endsWith(QLatin1Char('/')) ? QString(base + rest) : QString(base + QLatin1Char('/') + rest);
 }
 
+namespace {
+
+// A path as the deepest folder above its name that exists, and the names below that folder.
+struct Place {
+  QString folder;
+  QStringList names;
+};
+
+Place placeOf(const QString& path) {
+  Place p;
+  QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  do {
+    p.names.prepend(QFileInfo(at).fileName());
+    const QString up = QFileInfo(at).path();
+    if (up == at) break;
+    at = up;
+  } while (!QFileInfo(at).isDir());
+  p.folder = at;
+  return p;
+}
+
+}  // namespace
+
 bool samePlace(const QString& a, const QString& b) {
   const int same = sameExistingFile(a, b);
   if (same >= 0) return same == 1;
-  return resolvedPath(a) == resolvedPath(b);
+  // Names still to be made are compared inside the folder that holds them, known by its
+  // identity (a bind mount shows one folder under two paths), as that folder's file system
+  // compares names: without letter case on a FAT disk.
+  const Place pa = placeOf(a);
+  const Place pb = placeOf(b);
+  if (pa.names.size() != pb.names.size() || sameExistingFile(pa.folder, pb.folder) != 1) return false;
+  const Qt::CaseSensitivity cs = namesIgnoreCase(pa.folder) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  for (qsizetype i = 0; i < pa.names.size(); ++i)
+    if (pa.names[i].compare(pb.names[i], cs) != 0) return false;
+  return true;
 }
 
 QString ExtractFileNameNoExt(const QString& fileString) {

@@ -26,8 +26,10 @@ bool GetFileLength(const QString& path, qint64* size, QString* error);
 // The path with every symbolic link and "." or ".." resolved, also where its end does not
 // exist yet: the deepest part that exists taken canonically, the rest added as it stands.
 QString resolvedPath(const QString& path);
-// True when both paths lead to one file: the same device and inode where both exist, else
-// the same resolved path. Two names for one file (a linked folder, a hard link) count as one.
+// True when both paths lead to one file: the same device and inode where both exist, else the
+// same names below one existing folder (by its device and inode), compared without letter case
+// where that folder's file system does. Two names for one file (a linked folder, a bind mount,
+// a hard link, another case on a FAT disk) count as one.
 bool samePlace(const QString& a, const QString& b);
 
 // The file name without its extension: clip.mp4 -> clip, a.b.c -> a.b, .hidden -> "".

@@ -51,15 +51,22 @@ QString RunOutputs::folderBefore(const QString& folder, const QStringList& made)
   return QFileInfo(made.first()).path();
 }
 
-bool RunOutputs::startWriting(const QString& path, const void* writer) {
+bool RunOutputs::startWriting(const QString& path, const void* writer, std::function<void()> beforeOthersTakeBack) {
   if (writtenByOther(path, writer)) return false;
-  writing_.append({path, writer});
+  writing_.append({path, writer, std::move(beforeOthersTakeBack)});
   return true;
 }
 
 void RunOutputs::stopWriting(const void* writer) {
   writing_.erase(std::remove_if(writing_.begin(), writing_.end(), [&](const Writing& w) { return w.writer == writer; }),
                  writing_.end());
+}
+
+void RunOutputs::takingBack(const void* writer) const {
+  // A copy: a writer that hears of it may stop writing meanwhile.
+  const QList<Writing> others = writing_;
+  for (const Writing& w : others)
+    if (w.writer != writer && w.beforeOthersTakeBack) w.beforeOthersTakeBack();
 }
 
 bool RunOutputs::writtenByOther(const QString& path, const void* writer) const {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kx {
 
 // What the files of one run write, shared by their jobs: the folders the run made, with the
@@ -23,9 +25,14 @@ class RunOutputs {
   static QString folderBefore(const QString& folder, const QStringList& made);
 
   // `writer` begins to write `path`; false when another writer of the run writes the same
-  // file (under any of its names).
-  bool startWriting(const QString& path, const void* writer);
+  // file (under any of its names). `beforeOthersTakeBack` is called whenever another writer is
+  // about to take back what it wrote (see takingBack), while this one still writes.
+  bool startWriting(const QString& path, const void* writer, std::function<void()> beforeOthersTakeBack = {});
   void stopWriting(const void* writer);
+  // `writer` is about to remove what it wrote: the others hear of it first. A full disk's room
+  // left is read by each writer as its write fails, and a file beside it that fails first and
+  // takes back its output would otherwise make that room look larger than it was.
+  void takingBack(const void* writer) const;
   // True when a writer other than `writer` writes the file `path` leads to.
   bool writtenByOther(const QString& path, const void* writer) const;
 
@@ -37,6 +44,7 @@ class RunOutputs {
   struct Writing {
     QString path;
     const void* writer = nullptr;
+    std::function<void()> beforeOthersTakeBack;
   };
   QList<Made> made_;
   QList<Writing> writing_;

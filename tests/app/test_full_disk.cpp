@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -175,6 +177,16 @@ QStringList pdfRows(const PdfTab* tab) {
   return out;
 }
 
+// The room left that a full disk's reason shows ("The disk is full: 12.00 KiB free in ..."), in
+// bytes; -1 when it shows none.
+qint64 shownFreeBytes(const QString& reason) {
+  static const QRegularExpression size(QStringLiteral("^The disk is full: ([0-9.]+) (bytes|KiB|MiB|GiB) free"));
+  const QRegularExpressionMatch m = size.match(reason);
+  if (!m.hasMatch()) return -1;
+  const int power = int(QStringList({"bytes", "KiB", "MiB", "GiB"}).indexOf(m.captured(2)));
+  return qint64(m.captured(1).toDouble() * double(qint64(1) << (10 * power)));
+}
+
 QStringList entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
@@ -255,6 +267,21 @@ TEST(FullDisk, PdfOutputOnAFullDiskLeavesNoFolder) {
       << rows.at(0).toStdString();
   EXPECT_TRUE(rows.at(0).endsWith(QStringLiteral("\nNo space left on device"))) << rows.at(0).toStdString();
   EXPECT_EQ(entries(stick), QStringList({"filler"}));
+
+  // Room for some pages: the room left is read as the move fails, before the pages that
+  // reached the disk are taken back.
+  const QString many = w.folder.path(QStringLiteral("docs/Many.pdf"));
+  ASSERT_TRUE(kxt::makePdf(many, 30, 595, 842));
+  QFile::remove(stick + QStringLiteral("/filler"));
+  ASSERT_TRUE(kxt::fillUp(stick, 48 * 1024));
+  tab->btnPdfClearClick();
+  w.drop(kxt::pdfListView(tab)->viewport(), {many});
+  kxt::runToEnd(*tab);
+  const QString row = pdfRows(tab).value(0);
+  EXPECT_TRUE(row.startsWith(QStringLiteral("Skip|The disk is full: "))) << row.toStdString();
+  const qint64 after = kx::freeSpaceAt(stick);
+  EXPECT_LT(shownFreeBytes(row.mid(row.indexOf(QLatin1Char('|')) + 1)), after / 2) << row.toStdString() << " " << after;
+  EXPECT_EQ(entries(stick), QStringList({"filler"}));
 }
 
 // Files side by side that fail into folders made for the run take the folders back with the
@@ -282,17 +309,16 @@ TEST(FullDisk, SideBySideFailuresTakeBackTheFoldersAndNameTheFolderThatRefused) 
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Skip"}));
   EXPECT_EQ(entries(stick), QStringList({"filler"}));
-  // Read after the run, the room left is what the partial outputs gave back.
-  const QString after = QLocale().formattedDataSize(kx::freeSpaceAt(stick));
-  bool readAtTheFailure = false;
+  // Read after the run, the room left is what the partial outputs gave back: each row's was read
+  // when its write failed, before either partial output went.
+  const qint64 after = kx::freeSpaceAt(stick);
   for (int row = 0; row < 2; ++row) {
     const QString tip = kxt::cellTip(kxt::ListView2(f.TabSheet1), row, 2);
     EXPECT_TRUE(tip.startsWith(QStringLiteral("The disk is full: "))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral(" free in ") + stick + QStringLiteral(".\n"))) << tip.toStdString();
     EXPECT_TRUE(tip.endsWith(QStringLiteral("No space left on device"))) << tip.toStdString();
-    readAtTheFailure |= !tip.startsWith(QStringLiteral("The disk is full: ") + after + QLatin1Char(' '));
+    EXPECT_LT(shownFreeBytes(tip), after / 2) << tip.toStdString() << " " << after;
   }
-  EXPECT_TRUE(readAtTheFailure) << after.toStdString();
 
   // A disk that may not be written: the folder named is the one that refused.
   QFile::remove(stick + QStringLiteral("/filler"));

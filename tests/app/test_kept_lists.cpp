@@ -11,6 +11,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/ListState.h"
 #include "config/SettingsLocation.h"
 #include "config/StateSlot.h"
@@ -143,6 +146,8 @@ TEST(KeptLists, AKilledPdfRunLeavesNothingAfterTheNextStart) {
   EXPECT_TRUE(killed.leftovers.contains({LeftoverKind::PartialFolder, partial}));
   ASSERT_TRUE(QFileInfo::exists(work));
 
+  // The next start of the same copy, on the same drive.
+  w.platform.setDriveRoot(drive);
   w.start();
   EXPECT_FALSE(QFileInfo::exists(partial));
   EXPECT_FALSE(QFileInfo::exists(work));
@@ -273,4 +278,62 @@ TEST(KeptLists, RowActionsOpenThroughThePlatform) {
   }
   EXPECT_EQ(platform.files.calls, QStringList({QStringLiteral("open ") + output, QStringLiteral("show ") + output}));
   f.close();
+}
+
+// Something else in place of the state file (a FIFO that no one writes, a link to a device
+// that never ends) never holds up the start: it is set aside as an unreadable file is.
+TEST(KeptLists, AStateFileThatIsNoRegularFileIsSetAsideAndTheWindowStarts) {
+  for (const char* kind : {"fifo", "device"}) {
+    kxt::Window w;
+    const QString file = stateFile(w);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (QLatin1String(kind) == QLatin1String("fifo"))
+      ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else
+      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+    TForm4& f = w.start();
+    EXPECT_TRUE(f.started()) << kind;
+    EXPECT_TRUE(f.isVisible()) << kind;
+    EXPECT_EQ(f.offerBar, nullptr) << kind;
+    const QFileInfo aside(file + QStringLiteral(".unreadable"));
+    EXPECT_TRUE(aside.exists() || aside.isSymLink()) << kind;
+    EXPECT_FALSE(aside.isFile() && !aside.isSymLink()) << kind;
+    EXPECT_TRUE(kxt::mLog(f.TabSheet1)->toPlainText().contains(QStringLiteral("Not a regular file"))) << kind;
+  }
+}
+
+// A state folder beside the program that can no longer be written (here a read-only mount of
+// it, which binds root too) is still read: its lists are offered, and the log and the offer say
+// that they are kept elsewhere from now on.
+TEST(KeptLists, ListsInAStateFolderThatCannotBeWrittenAreOfferedAndTheMoveIsSaid) {
+  kxt::Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  const QString folder = stateFolder(w.folder.programDir(), w.platform.userConfigDir());
+  ListState s;
+  s.media.typeId = QStringLiteral("3");
+  s.media.rows = {{1, w.folder.path(QStringLiteral("in/a.wav")), RowState::Finished, {}},
+                  {2, w.folder.path(QStringLiteral("in/b.wav")), RowState::Waiting, {}},
+                  {3, w.folder.path(QStringLiteral("in/c.wav")), RowState::Running, {}}};
+  for (const SavedRow& row : s.media.rows) kxt::writeFile(row.path, "RIFF");
+  writeState(stateFile(w), s);
+  kxt::BindMount readOnly;
+  QString why;
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(readOnly.mount(folder, folder, &why, true)) << why.toStdString();
+  } else {
+    for (const QString& d : {folder + QStringLiteral("copy-1"), folder})
+      ASSERT_TRUE(QFile::setPermissions(d, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  }
+  ASSERT_FALSE(QFileInfo(folder).isWritable());
+
+  TForm4& f = w.start();
+  ASSERT_NE(f.offerBar, nullptr);
+  EXPECT_EQ(f.offerBar->line(), QStringLiteral("2 files from last time were not converted. They cannot be kept where "
+                                               "they were, so from now on they are kept in your own settings folder."));
+  const QString log = kxt::mLog(f.TabSheet1)->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral("The lists kept in %1 cannot be kept there any more").arg(folder)))
+      << log.toStdString();
+  f.offerBar->restoreButton()->click();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Waiting...", "Waiting..."}));
+  if (::geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -54,7 +54,7 @@ TEST(StateKills, WhatAKilledCopyRecordedGoesAtTheNextStartAndItsListIsOffered) {
   kxt::writeFile(out.path() + QStringLiteral("/clip.mp3"), "an earlier output under the final name");
 
   ListStateStore next(state.path());
-  const StateOpening o = next.open(true);
+  const StateOpening o = next.open(true, {killed.workFolder});
   ASSERT_TRUE(o.ok) << o.error.toStdString();
   EXPECT_EQ(next.filePath(), state.path() + QStringLiteral("/copy-1/") + StateSlot::fileName());
   EXPECT_EQ(o.removed.size(), 3);
@@ -88,7 +88,7 @@ TEST(StateKills, ALiveCopysLeftoversAreNeverTouched) {
   // Another start while the live copy works: the dead one's go, the live one's stay.
   {
     ListStateStore next(state.path());
-    const StateOpening o = next.open(true);
+    const StateOpening o = next.open(true, {dead.workFolder, live.workFolder});
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.removed.size(), 3);
     EXPECT_TRUE(dead.leftovers().isEmpty());
@@ -102,14 +102,14 @@ TEST(StateKills, ALiveCopysLeftoversAreNeverTouched) {
   kxt::writeFile(state.path() + QStringLiteral("/copy-9/") + StateSlot::fileName(), encodeListState(record));
   {
     ListStateStore next(state.path());
-    ASSERT_TRUE(next.open(true).ok);
+    ASSERT_TRUE(next.open(true, {live.workFolder}).ok);
     EXPECT_EQ(live.leftovers().size(), 3);
     next.close();
   }
 
   live.killNow();
   ListStateStore after(state.path());
-  const StateOpening o = after.open(true);
+  const StateOpening o = after.open(true, {live.workFolder});
   ASSERT_TRUE(o.ok);
   EXPECT_TRUE(live.leftovers().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(state.path() + QStringLiteral("/copy-9")));

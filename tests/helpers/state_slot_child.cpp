@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   if (!store.recordLeftover(kx::LeftoverKind::WorkFolder, workFolder).ok ||
       work.lock(workFolder, nullptr) != kx::FolderLock::Result::Locked)
     return 4;
-  QFile(workFolder + QStringLiteral("/copy.pdf")).open(QIODevice::WriteOnly);
+  QFile(workFolder + QStringLiteral("/PDFToImageTmp.pdf")).open(QIODevice::WriteOnly);
   if (!store.recordLeftover(kx::LeftoverKind::PartialFile, partialFile).ok) return 5;
   QFile part(partialFile);
   if (!part.open(QIODevice::WriteOnly) || part.write("partial") != 7) return 6;

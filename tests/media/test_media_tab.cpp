@@ -22,8 +22,11 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 #include "support/TabControls.h"
 #include "support/WindowHarness.h"
+#include "util/platform/FileSystem.h"
 
 using kxt::Window;
 
@@ -616,35 +619,87 @@ TEST(MediaRun, TheTypeListIsLockedDuringARunAndConvertSaysWhenNothingWaits) {
   EXPECT_EQ(w.dialogs.messages.size(), 1);
 }
 
-// One output reached by two names (a linked folder, or the same file listed under each) is
-// written by one file at a time: the last-listed file's output, whole, side by side as one at a
-// time.
+// One output reached by two names (a linked folder, a bind mount, another letter case on a
+// case-blind disk, or the same file listed under each) is written by one file at a time: the
+// last-listed file's output, whole, side by side as one at a time.
 TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) {
-  for (const char* atOnce : {"2", "1"}) {
-    Window w;
-    w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
-    const QString real = w.folder.path(QStringLiteral("real/"));
-    // Named so that a drop lists it last: the shorter file, which side by side would end first.
-    const QString link = w.folder.root() + QStringLiteral("zlink/");
-    ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zlink")));
-    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
-    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
-    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
-    TForm4& f = w.start();
-    f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(atOnce));
-    w.chooseType(w.typeRow(QStringLiteral("1")));
-    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("a.wav"), link + QStringLiteral("a.mp4")});
-    kxt::runToEnd(*f.TabSheet1);
-    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << atOnce;
-    ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zlink/a.mp4")));
-    EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << atOnce;
+  enum class Second { Link, BindMount };
+  for (const Second how : {Second::Link, Second::BindMount}) {
+    for (const char* atOnce : {"2", "1"}) {
+      const char* label = how == Second::Link ? "link" : "bind mount";
+      Window w;
+      kxt::BindMount bind;
+      w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+      const QString real = w.folder.path(QStringLiteral("real/"));
+      // Named so that a drop lists it last: the shorter file, which side by side would end first.
+      const QString second = w.folder.root() + QStringLiteral("zview/");
+      if (how == Second::Link) {
+        ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zview")));
+      } else {
+        QString why;
+        if (!bind.mount(real, second, &why)) {
+          std::cout << "(bind mount case left out: " << why.toStdString() << ")\n";
+          continue;
+        }
+      }
+      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
+      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
+      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
+      TForm4& f = w.start();
+      f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(atOnce));
+      w.chooseType(w.typeRow(QStringLiteral("1")));
+      w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
+             {real + QStringLiteral("a.wav"), second + QStringLiteral("a.mp4")});
+      kxt::runToEnd(*f.TabSheet1);
+      EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << label << atOnce;
+      ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zview/a.mp4")));
+      EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << label << atOnce;
 
-    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("b.wav"), link + QStringLiteral("b.wav")});
-    kxt::runToEnd(*f.TabSheet1);
-    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished", "Finished"})) << atOnce;
-    EXPECT_NEAR(probeDuration(real + QStringLiteral("b.mp3")), 2.0, 0.2) << atOnce;
-    EXPECT_EQ(filesIn(real), QStringList({"a.mp3", "a.mp4", "a.wav", "b.mp3", "b.wav"})) << atOnce;
+      w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
+             {real + QStringLiteral("b.wav"), second + QStringLiteral("b.wav")});
+      kxt::runToEnd(*f.TabSheet1);
+      EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished", "Finished"})) << label << atOnce;
+      EXPECT_NEAR(probeDuration(real + QStringLiteral("b.mp3")), 2.0, 0.2) << label << atOnce;
+      EXPECT_EQ(filesIn(real), QStringList({"a.mp3", "a.mp4", "a.wav", "b.mp3", "b.wav"})) << label << atOnce;
+    }
   }
+}
+
+// On a disk that tells names apart without letter case, "A.mp3" and "a.mp3" are one file: the
+// files that write them never convert side by side, nor do two sources of that name listed
+// from two folders into one output folder. (No such disk can be mounted here: the file
+// system's answer is stood in for.)
+TEST(MediaRun, OutputsThatDifferOnlyInCaseWaitOnACaseBlindDisk) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+  const QString in = w.folder.root() + QStringLiteral("in/");
+  const QString out = w.folder.root() + QStringLiteral("out");
+  ASSERT_TRUE(kxt::makeClip(w.folder.path(QStringLiteral("in/x/A.wav")), 2, false));
+  ASSERT_TRUE(kxt::makeClip(w.folder.path(QStringLiteral("in/y/a.wav")), 1, false));
+  ASSERT_TRUE(kxt::makeClip(w.folder.path(QStringLiteral("in/z/other.wav")), 1, false));
+  kx::setNamesIgnoreCaseStandIn([](const QString&) { return true; });
+  TForm4& f = w.start();
+  f.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("3"));
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
+  kxt::ediFFMUserPath(f.TabSheet1)->setText(out);
+  w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
+         {in + QStringLiteral("x/A.wav"), in + QStringLiteral("y/a.wav"), in + QStringLiteral("z/other.wav")});
+  QStringList together;
+  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted, [&] {
+    QStringList names;
+    for (const quint64 id : f.TabSheet1->engine().runningIds())
+      names << QFileInfo(f.TabSheet1->engine().at(f.TabSheet1->engine().indexOf(id)).path).fileName();
+    names.sort();
+    together << names.join(QLatin1Char('+'));
+  });
+  kxt::runToEnd(*f.TabSheet1);
+  kx::setNamesIgnoreCaseStandIn({});
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
+  // The second waited for the first, and the third, in list order, went beside the second.
+  EXPECT_EQ(together, QStringList({"A.wav", "a.wav", "a.wav+other.wav"}));
+  EXPECT_NEAR(probeDuration(out + QStringLiteral("/A.mp3")), 2.0, 0.2);
+  EXPECT_NEAR(probeDuration(out + QStringLiteral("/a.mp3")), 1.0, 0.2);
 }
 
 // FFmpeg converts an MP4 cut at half (its index at the front) to where it ends and exits with

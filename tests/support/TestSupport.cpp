@@ -13,9 +13,13 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <ftw.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
+#include <cerrno>
 
 namespace kxt {
 
@@ -229,6 +233,35 @@ bool repeatUntil(const std::function<void()>& act, const std::function<bool()>& 
     if (waitUntil(done, waitMs)) return true;
   }
   return false;
+}
+
+BindMount::~BindMount() {
+  if (!to_.isEmpty()) ::umount2(to_.constData(), MNT_DETACH);
+}
+
+bool BindMount::mount(const QString& from, const QString& to, QString* why, bool readOnly) {
+  // One private namespace for the whole test process: its mounts never reach the machine.
+  static const int privateNamespace = [] {
+    if (::unshare(CLONE_NEWNS) != 0) return errno;
+    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+  }();
+  if (privateNamespace != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(privateNamespace));
+    return false;
+  }
+  QDir().mkpath(to);
+  const QByteArray target = QFile::encodeName(to);
+  if (::mount(QFile::encodeName(from).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  to_ = target;
+  if (readOnly &&
+      ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kxt

@@ -41,6 +41,8 @@ class TestPlatform : public kx::Platform {
   // The build's help module (in a build with the window), or the file a test names.
   QString helpModuleFile() const override { return helpModule; }
   QString driveRoot() const override { return driveRoot_; }
+  // Another drive root than the test folder's own (with a final "/").
+  void setDriveRoot(const QString& root) { driveRoot_ = root; }
   QString homeDir() const override { return home; }
   QString languageName() const override { return language; }
   // Never the real home: a per-user folder inside the temporary folder, missing at first.
@@ -113,6 +115,21 @@ struct ToolResult {
 };
 ToolResult runTool(const QString& program, const QStringList& arguments,
                    kx::ToolProcess::Capture capture = kx::ToolProcess::Capture::AllOutput);
+// A folder shown at a second path (mount --bind), in a mount namespace of this test process
+// alone, so nothing outlives the process; taken back when the object goes. Needs root.
+class BindMount {
+ public:
+  BindMount() = default;
+  ~BindMount();
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  // Makes `to` when missing; false with the reason when the system refuses. `readOnly`: no
+  // one may write through the second path, root included.
+  bool mount(const QString& from, const QString& to, QString* why, bool readOnly = false);
+
+ private:
+  QByteArray to_;
+};
 // Runs the event loop until pred is true or the time is up; true when it came true.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs);
 // Does act and waits up to waitMs for done, again until it holds or the attempts are used up:

@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 #include "media/ConversionCommand.h"
 #include "support/TestSupport.h"
 #include "util/FileUtils.h"
 #include "util/RunOutputs.h"
+#include "util/platform/FileSystem.h"
 
 using namespace kx;
 
@@ -80,6 +83,43 @@ TEST(RunOutputs, PathsAreComparedByWhatTheyLeadTo) {
   EXPECT_FALSE(outputs.writtenByOther(link + QStringLiteral("/a.korvex-part.mp3"), &first));
   outputs.stopWriting(&first);
   EXPECT_TRUE(outputs.startWriting(link + QStringLiteral("/a.korvex-part.mp3"), &second));
+}
+
+// Names still to be made are compared inside the folder that holds them: one folder under two
+// paths (a bind mount) is one place, and letter case counts only where the disk says it does.
+TEST(RunOutputs, NamesToBeMadeAreComparedAsTheirFolderComparesThem) {
+  QTemporaryDir dir;
+  const QString real = dir.path() + QStringLiteral("/real");
+  const QString view = dir.path() + QStringLiteral("/view");
+  ASSERT_TRUE(QDir().mkpath(real));
+  kxt::BindMount bind;
+  QString why;
+  if (bind.mount(real, view, &why)) {
+    EXPECT_TRUE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/a.mp3")));
+    EXPECT_TRUE(samePlace(real + QStringLiteral("/new/a.mp3"), view + QStringLiteral("/new/a.mp3")));
+    EXPECT_FALSE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/A.mp3")));
+  } else {
+    std::cout << "(bind mount left out: " << why.toStdString() << ")\n";
+  }
+
+  const QString a = real + QStringLiteral("/new/A.mp3");
+  const QString b = real + QStringLiteral("/new/a.mp3");
+  EXPECT_FALSE(samePlace(a, b));
+  QString asked;
+  setNamesIgnoreCaseStandIn([&](const QString& folder) {
+    asked = folder;
+    return true;
+  });
+  EXPECT_TRUE(samePlace(a, b));
+  EXPECT_TRUE(samePlace(real + QStringLiteral("/NEW/a.mp3"), b));
+  EXPECT_FALSE(samePlace(real + QStringLiteral("/new/a.mp4"), b));
+  EXPECT_FALSE(samePlace(dir.path() + QStringLiteral("/other/a.mp3"), b));
+  setNamesIgnoreCaseStandIn({});
+  // The disk that is asked is the one of the deepest folder that exists.
+  EXPECT_EQ(asked, real);
+  // A disk of this machine answers for itself: a folder of the system's temporary disk is not
+  // case-blind.
+  EXPECT_FALSE(namesIgnoreCase(real));
 }
 
 // A source that ends early is named by FFmpeg's warning, or by a position well short of the

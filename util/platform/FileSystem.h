@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace kx {
 
 // The names of a folder's entries as bytes, in the file system's order, without "." and
@@ -20,6 +22,14 @@ int makeFolder(const QString& path);
 // Whether two existing paths lead to one file (a linked folder, a hard link): 1 when they do,
 // 0 when they do not, -1 when either does not exist or cannot be read.
 int sameExistingFile(const QString& a, const QString& b);
+
+// True when the folder's file system tells names apart without letter case: FAT, exFAT and
+// NTFS, a folder that folds case (ext4 and f2fs), and a FUSE file system that a look at the
+// folder's own entries shows to be case-blind. The folder must exist; false when unknown.
+bool namesIgnoreCase(const QString& folder);
+// Tests stand in for the file system's answer (no case-blind disk can be mounted there);
+// an empty function gives the system's answer back.
+void setNamesIgnoreCaseStandIn(std::function<bool(const QString&)> answer);
 
 // True when the file exists and this user may not write it; a file without any write
 // permission bit counts as read-only even for root.

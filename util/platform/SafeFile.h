@@ -25,6 +25,11 @@ struct WriteResult {
 // the space for the new content has been secured (see the implementation).
 WriteResult writeFileSafely(const QString& path, const QByteArray& bytes);
 
+// Reads a whole regular file without ever waiting for a writer: a FIFO, a socket or a device in
+// its place is refused, not opened for reading. False with the system's reason (or "Not a
+// regular file") when it cannot be read.
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* reason);
+
 // True when fileName is the name of a temporary file that writeFileSafely makes beside
 // targetName (and that a killed save may leave behind).
 bool isSafeWriteTempName(const QString& fileName, const QString& targetName);

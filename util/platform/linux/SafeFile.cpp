@@ -209,4 +209,31 @@ WriteResult writeFileSafely(const QString& path, const QByteArray& bytes) {
   return r;
 }
 
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* reason) {
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *reason = qt_error_string(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *reason = QStringLiteral("Not a regular file");
+    ::close(fd);
+    return false;
+  }
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    *reason = f.errorString();
+    ::close(fd);
+    return false;
+  }
+  *bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    *reason = f.errorString();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace kx

@@ -32,6 +32,20 @@ int sameExistingFile(const QString& a, const QString& b) {
   return ra == rb ? 1 : 0;
 }
 
+namespace {
+
+std::function<bool(const QString&)>& caseStandIn() {
+  static std::function<bool(const QString&)> answer;
+  return answer;
+}
+
+}  // namespace
+
+void setNamesIgnoreCaseStandIn(std::function<bool(const QString&)> answer) { caseStandIn() = std::move(answer); }
+
+// Qt does not tell a file system's rules: names differ by case everywhere.
+bool namesIgnoreCase(const QString& folder) { return caseStandIn() ? caseStandIn()(folder) : false; }
+
 int makeFolder(const QString& path) {
   if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) return EEXIST;
   return QDir().mkdir(path) ? 0 : EACCES;

@@ -1,5 +1,6 @@
 #include "util/platform/SafeFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -49,6 +50,27 @@ WriteResult writeFileSafely(const QString& path, const QByteArray& bytes) {
   r.path = path;
   r.inPlace = !folderWritable;
   return r;
+}
+
+// Qt cannot open without waiting: the kind of file is looked at first, which a file swapped in
+// between could still get past.
+bool readRegularFile(const QString& path, QByteArray* bytes, QString* reason) {
+  const QFileInfo info(path);
+  if (info.exists() && !info.isFile()) {
+    *reason = QStringLiteral("Not a regular file");
+    return false;
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    *reason = f.errorString();
+    return false;
+  }
+  *bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    *reason = f.errorString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kx
