@@ -479,10 +479,11 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   QStringList paths;
   QList<QByteArray> unusable;
   for (const QUrl& url : mime->urls()) {
-    if (!url.isLocalFile()) return false;
+    // A file on this machine: no host, or "localhost" (a file on another host is no drop here).
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return false;
     const QByteArray bytes = kx::localFileBytes(url);
     if (kx::nameRoundTrips(bytes))
-      paths << url.toLocalFile();
+      paths << QFile::decodeName(bytes);
     else
       unusable << bytes;
   }

@@ -91,6 +91,18 @@ TEST(Drops, PdfTabAddsNumberedRows) {
   EXPECT_TRUE(w.form->TabSheet2->pdfList().contains(w.p("pdf/Report.PDF")));
 }
 
+// File managers write a file's address with or without "localhost"; both name the same path.
+// A file on another host is no drop for Korvex.
+TEST(Drops, AddressesWithLocalhostNameTheSamePath) {
+  DropWindow w;
+  w.form->PageControl1->setCurrentIndex(1);
+  PdfTab* t = w.form->TabSheet2;
+  w.dropUrls(kxt::pdfListView(t)->viewport(), {QUrl(QStringLiteral("file://localhost") + w.p("pdf/a.pdf"))});
+  EXPECT_EQ(t->pdfList(), QStringList({w.p("pdf/a.pdf")}));
+  w.dropUrls(kxt::pdfListView(t)->viewport(), {QUrl(QStringLiteral("file://server") + w.p("pdf/B.pdf"))});
+  EXPECT_EQ(t->pdfList(), QStringList({w.p("pdf/a.pdf")}));
+}
+
 TEST(Drops, PackagingTabOffersFilesOnly) {
   DropWindow w;
   w.form->PageControl1->setCurrentIndex(2);

@@ -22,8 +22,6 @@
 
 #include <unistd.h>
 
-#include <iostream>
-
 #include "support/TabControls.h"
 #include "support/WindowHarness.h"
 #include "util/platform/FileSystem.h"
@@ -619,51 +617,53 @@ TEST(MediaRun, TheTypeListIsLockedDuringARunAndConvertSaysWhenNothingWaits) {
   EXPECT_EQ(w.dialogs.messages.size(), 1);
 }
 
-// One output reached by two names (a linked folder, a bind mount, another letter case on a
-// case-blind disk, or the same file listed under each) is written by one file at a time: the
-// last-listed file's output, whole, side by side as one at a time.
-TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) {
-  enum class Second { Link, BindMount };
-  for (const Second how : {Second::Link, Second::BindMount}) {
-    for (const char* atOnce : {"2", "1"}) {
-      const char* label = how == Second::Link ? "link" : "bind mount";
-      Window w;
-      kxt::BindMount bind;
-      w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
-      const QString real = w.folder.path(QStringLiteral("real/"));
-      // Named so that a drop lists it last: the shorter file, which side by side would end first.
-      const QString second = w.folder.root() + QStringLiteral("zview/");
-      if (how == Second::Link) {
-        ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zview")));
-      } else {
-        QString why;
-        if (!bind.mount(real, second, &why)) {
-          std::cout << "(bind mount case left out: " << why.toStdString() << ")\n";
-          continue;
-        }
-      }
-      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
-      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
-      ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
-      TForm4& f = w.start();
-      f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(atOnce));
-      w.chooseType(w.typeRow(QStringLiteral("1")));
-      w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
-             {real + QStringLiteral("a.wav"), second + QStringLiteral("a.mp4")});
-      kxt::runToEnd(*f.TabSheet1);
-      EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << label << atOnce;
-      ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zview/a.mp4")));
-      EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << label << atOnce;
+namespace {
 
-      w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
-             {real + QStringLiteral("b.wav"), second + QStringLiteral("b.wav")});
-      kxt::runToEnd(*f.TabSheet1);
-      EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished", "Finished"})) << label << atOnce;
-      EXPECT_NEAR(probeDuration(real + QStringLiteral("b.mp3")), 2.0, 0.2) << label << atOnce;
-      EXPECT_EQ(filesIn(real), QStringList({"a.mp3", "a.mp4", "a.wav", "b.mp3", "b.wav"})) << label << atOnce;
+enum class SecondName { Link, BindMount };
+
+// One output reached by two names is written by one file at a time: the last-listed file's
+// output, whole, side by side as one at a time.
+void convertUnderTwoNames(SecondName how) {
+  for (const char* atOnce : {"2", "1"}) {
+    Window w;
+    kxt::BindMount bind;
+    w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kTestCatalogue);
+    const QString real = w.folder.path(QStringLiteral("real/"));
+    // Named so that a drop lists it last: the shorter file, which side by side would end first.
+    const QString second = w.folder.root() + QStringLiteral("zview/");
+    if (how == SecondName::Link) {
+      ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zview")));
+    } else {
+      QString why;
+      if (!bind.mount(real, second, &why)) GTEST_SKIP() << "cannot bind-mount a folder (needs root): " << qPrintable(why);
     }
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));
+    ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("b.wav"), 2, false));
+    TForm4& f = w.start();
+    f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(atOnce));
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("a.wav"), second + QStringLiteral("a.mp4")});
+    kxt::runToEnd(*f.TabSheet1);
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished"})) << atOnce;
+    ASSERT_TRUE(w.waitingRows(1).value(1).endsWith(QStringLiteral("zview/a.mp4")));
+    EXPECT_NEAR(probeDuration(real + QStringLiteral("a.mp3")), 1.0, 0.2) << atOnce;
+
+    w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {real + QStringLiteral("b.wav"), second + QStringLiteral("b.wav")});
+    kxt::runToEnd(*f.TabSheet1);
+    EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished", "Finished"})) << atOnce;
+    EXPECT_NEAR(probeDuration(real + QStringLiteral("b.mp3")), 2.0, 0.2) << atOnce;
+    EXPECT_EQ(filesIn(real), QStringList({"a.mp3", "a.mp4", "a.wav", "b.mp3", "b.wav"})) << atOnce;
   }
 }
+
+}  // namespace
+
+// A linked folder, or the same file listed under each name.
+TEST(MediaRun, TwoNamesOfOneOutputGiveTheLastListedFilesOutput) { convertUnderTwoNames(SecondName::Link); }
+
+// A bind mount shows one folder under two paths that no link resolves to each other.
+TEST(MediaRun, AFolderBindMountedElsewhereIsOneFolder) { convertUnderTwoNames(SecondName::BindMount); }
 
 // On a disk that tells names apart without letter case, "A.mp3" and "a.mp3" are one file: the
 // files that write them never convert side by side, nor do two sources of that name listed

@@ -73,9 +73,12 @@ struct Window {
   }
   // A drop as a file manager sends it: addresses holding the paths' bytes.
   void dropBytes(QWidget* target, const QList<QByteArray>& paths) {
-    QMimeData mime;
     QList<QUrl> urls;
     for (const QByteArray& p : paths) urls << QUrl::fromEncoded("file://" + p.toPercentEncoding("/"));
+    dropUrls(target, urls);
+  }
+  void dropUrls(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData mime;
     mime.setUrls(urls);
     const QPointF at(10, 10);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

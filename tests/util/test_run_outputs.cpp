@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <iostream>
-
 #include "media/ConversionCommand.h"
 #include "support/TestSupport.h"
 #include "util/FileUtils.h"
@@ -85,23 +83,12 @@ TEST(RunOutputs, PathsAreComparedByWhatTheyLeadTo) {
   EXPECT_TRUE(outputs.startWriting(link + QStringLiteral("/a.korvex-part.mp3"), &second));
 }
 
-// Names still to be made are compared inside the folder that holds them: one folder under two
-// paths (a bind mount) is one place, and letter case counts only where the disk says it does.
-TEST(RunOutputs, NamesToBeMadeAreComparedAsTheirFolderComparesThem) {
+// Names still to be made are compared inside the folder that holds them, and letter case
+// counts only where the disk says it does.
+TEST(RunOutputs, NamesToBeMadeDifferByCaseOnlyWhereTheDiskSaysSo) {
   QTemporaryDir dir;
   const QString real = dir.path() + QStringLiteral("/real");
-  const QString view = dir.path() + QStringLiteral("/view");
   ASSERT_TRUE(QDir().mkpath(real));
-  kxt::BindMount bind;
-  QString why;
-  if (bind.mount(real, view, &why)) {
-    EXPECT_TRUE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/a.mp3")));
-    EXPECT_TRUE(samePlace(real + QStringLiteral("/new/a.mp3"), view + QStringLiteral("/new/a.mp3")));
-    EXPECT_FALSE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/A.mp3")));
-  } else {
-    std::cout << "(bind mount left out: " << why.toStdString() << ")\n";
-  }
-
   const QString a = real + QStringLiteral("/new/A.mp3");
   const QString b = real + QStringLiteral("/new/a.mp3");
   EXPECT_FALSE(samePlace(a, b));
@@ -120,6 +107,20 @@ TEST(RunOutputs, NamesToBeMadeAreComparedAsTheirFolderComparesThem) {
   // A disk of this machine answers for itself: a folder of the system's temporary disk is not
   // case-blind.
   EXPECT_FALSE(namesIgnoreCase(real));
+}
+
+// A bind mount shows one folder under two paths: names still to be made below either are one.
+TEST(RunOutputs, AFolderBindMountedElsewhereIsOneFolder) {
+  QTemporaryDir dir;
+  const QString real = dir.path() + QStringLiteral("/real");
+  const QString view = dir.path() + QStringLiteral("/view");
+  ASSERT_TRUE(QDir().mkpath(real));
+  kxt::BindMount bind;
+  QString why;
+  if (!bind.mount(real, view, &why)) GTEST_SKIP() << "cannot bind-mount a folder (needs root): " << qPrintable(why);
+  EXPECT_TRUE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/a.mp3")));
+  EXPECT_TRUE(samePlace(real + QStringLiteral("/new/a.mp3"), view + QStringLiteral("/new/a.mp3")));
+  EXPECT_FALSE(samePlace(real + QStringLiteral("/a.mp3"), view + QStringLiteral("/A.mp3")));
 }
 
 // A source that ends early is named by FFmpeg's warning, or by a position well short of the
