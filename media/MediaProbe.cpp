@@ -92,6 +92,18 @@ void MediaProbe::end() {
   process_.waitForFinished(1000);
 }
 
+void MediaProbe::endAndDelete() {
+  limit_.stop();
+  reported_ = true;
+  if (process_.state() == QProcess::NotRunning) {
+    deleteLater();
+    return;
+  }
+  process_.disconnect(this);
+  connect(&process_, &QProcess::finished, this, &QObject::deleteLater);
+  process_.kill();
+}
+
 void MediaProbe::report(const MediaDetails& details) {
   if (reported_) return;
   reported_ = true;

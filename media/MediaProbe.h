@@ -34,8 +34,13 @@ class MediaProbe : public QObject {
   static constexpr int kTimeLimitMs = 60000;
 
   void start(const QString& probeTool, const QString& path);
-  // Ends ffprobe now; finished is not reported afterwards.
+  // Ends ffprobe now and waits until it is gone; finished is not reported afterwards.
   void end();
+  // Ends ffprobe without waiting for it: the object goes once the system has taken the ended
+  // process back (at once when none runs). finished is not reported afterwards.
+  void endAndDelete();
+  // The running ffprobe's process id; 0 when none runs.
+  qint64 processId() const { return process_.processId(); }
 
  Q_SIGNALS:
   void finished(const kx::MediaDetails& details);

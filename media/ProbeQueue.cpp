@@ -28,9 +28,9 @@ void ProbeQueue::remove(quint64 id) {
   const int before = pending();
   waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), [id](const Waiting& w) { return w.id == id; }),
                  waiting_.end());
+  // The window never waits for an ended reading: it goes once the system has taken it back.
   if (MediaProbe* probe = reading_.take(id)) {
-    probe->end();
-    probe->deleteLater();
+    probe->endAndDelete();
     startSoon();
   }
   if (before > 0 && pending() == 0) Q_EMIT allRead();
@@ -40,10 +40,7 @@ void ProbeQueue::clear() {
   waiting_.clear();
   const QList<MediaProbe*> probes = reading_.values();
   reading_.clear();
-  for (MediaProbe* probe : probes) {
-    probe->end();
-    probe->deleteLater();
-  }
+  for (MediaProbe* probe : probes) probe->endAndDelete();
 }
 
 void ProbeQueue::startSoon() {

@@ -468,7 +468,9 @@ void PdfTab::onRunEnded(bool endedEarly) {
     lblPageProgress->clear();
     return;
   }
-  if (!stopReason_.isEmpty()) dialogs_.message(window(), std::exchange(stopReason_, QString()));
+  // Said once the run's signal has returned: a message box waits for the user, the run does not.
+  if (!stopReason_.isEmpty())
+    QTimer::singleShot(0, this, [this, text = std::exchange(stopReason_, QString())] { dialogs_.message(window(), text); });
   if (endedEarly) return;
   kx::setLabelText(
       lblTotalProgress,

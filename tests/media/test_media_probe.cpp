@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -233,4 +234,27 @@ TEST(MediaDetails, ColumnTexts) {
                {qint64(12.34 * 1024 * 1024), "12.3 MiB"},
                {qint64(3) * 1024 * 1024 * 1024, "3.0 GiB"}};
   for (const auto& s : sizes) EXPECT_EQ(fileSizeText(s.bytes), QString::fromUtf8(s.text)) << s.bytes;
+}
+
+// Ending a reading never waits for ffprobe: the call returns before the system has taken the
+// ended process back (it is still there to see), and the reading goes once it has.
+TEST(MediaProbe, AReadingIsEndedWithoutWaitingForIt) {
+  kxt::ProgramFolder folder(false);
+  // A stand-in that takes long over any file.
+  const QString slow = folder.path(QStringLiteral("tools/ffprobe"));
+  kxt::writeFile(slow, "#!/bin/sh\nexec sleep 60\n");
+  QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QPointer<MediaProbe> probe = new MediaProbe;
+  bool reported = false;
+  QObject::connect(probe, &MediaProbe::finished, [&] { reported = true; });
+  probe->start(slow, slow);
+  ASSERT_TRUE(kxt::waitUntil([&] { return probe->processId() > 0; }, 10000));
+  const QString proc = QStringLiteral("/proc/") + QString::number(probe->processId());
+  probe->endAndDelete();
+  // Not reaped yet: only the event loop takes it back.
+  EXPECT_TRUE(QFileInfo::exists(proc));
+  EXPECT_FALSE(probe.isNull());
+  EXPECT_TRUE(kxt::waitUntil([&] { return probe.isNull(); }, 10000));
+  EXPECT_FALSE(QFileInfo::exists(proc));
+  EXPECT_FALSE(reported);
 }
