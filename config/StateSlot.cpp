@@ -59,7 +59,8 @@ bool holdsOnlyRunFiles(const QString& folder, bool top) {
                                                   : !(top && sideBySide.match(name).hasMatch() &&
                                                       holdsOnlyRunFiles(e.absoluteFilePath(), false)))
         return false;
-    } else if (!(e.isFile() && name == QLatin1String("PDFToImageTmp.pdf"))) {
+    } else if (!(e.isFile() && (name == QLatin1String("PDFToImageTmp.pdf") ||
+                                (top && !FolderLock::fileInside().isEmpty() && name == FolderLock::fileInside())))) {
       return false;
     }
   }

@@ -16,8 +16,8 @@ class PageReader {
     FailureCause cause = FailureCause::Unknown;
   };
   virtual ~PageReader() = default;
+  // Both are called beside the window, from worker threads, possibly at once.
   virtual Count count(const QString& pdfPath) = 0;
-  // Called beside the window, from the run's worker thread.
   virtual bool decodes(const QString& imagePath) const = 0;
 };
 

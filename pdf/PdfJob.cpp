@@ -105,8 +105,14 @@ void PdfJob::afterCopy(bool copied, const QString& error) {
   if (QFileInfo::exists(work_.pageFolder)) DelDirAll(work_.pageFolder);
   errno = 0;
   if (!QDir().mkpath(work_.pageFolder)) return fail(systemFailure(work_.pageFolder));
+  // Counted beside the window: a long PDF takes its time.
+  auto pages = std::make_shared<PageReader::Count>();
+  beside([reader = &counter_, copy = work_.copy, pages] { *pages = reader->count(copy); },
+         [this, pages] { afterCount(*pages); });
+}
+
+void PdfJob::afterCount(const PageReader::Count& pages) {
   // A PDF the counter cannot open (damaged, protected by a password) is passed over.
-  const PageReader::Count pages = counter_.count(work_.copy);
   if (!pages.error.isEmpty()) {
     // The sentence of a known cause says what the counter's words would.
     return fail(pages.cause == FailureCause::Unknown ? plainFailure(pdf_ + QLatin1Char('\n') + pages.error)

@@ -11,6 +11,7 @@
 #include "config/LeftoverHooks.h"
 #include "pdf/PageCheck.h"
 #include "pdf/PageMover.h"
+#include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
 #include "pdf/RendererBudget.h"
 #include "util/RunJob.h"
@@ -20,7 +21,6 @@ class QThread;
 
 namespace kx {
 
-class PageReader;
 
 // What every PDF of a run is rendered with.
 struct PdfRenderSettings {
@@ -75,6 +75,7 @@ class PdfJob : public RunJob {
   // files (a copy onto a slow stick, a look at every page of a long PDF).
   void beside(std::function<void()> work, std::function<void()> then);
   void afterCopy(bool copied, const QString& error);
+  void afterCount(const PageReader::Count& pages);
   void askRenderers();
   void startRenderers(int processes);
   void onRendererFinished(size_t index, int exitCode);

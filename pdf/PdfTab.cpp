@@ -239,23 +239,38 @@ void PdfTab::followListForPages() {
 }
 
 void PdfTab::countNextPdf() {
+  if (countThread_) return;
   while (!toCount_.empty()) {
     const quint64 id = toCount_.front();
     toCount_.pop_front();
     const int index = engine_.indexOf(id);
     if (index < 0) continue;  // it left the list meanwhile
-    const kx::PageReader::Count c = counter_.count(engine_.at(index).path);
-    if (c.error.isEmpty()) {
-      // A PDF already begun has the count its run read.
-      const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
-      engine_.setDetails(id, {QString::number(c.pages)}, waiting ? c.pages : -1);
-    } else {
-      // Said at once; the row stays waiting, and its run has the last word.
-      engine_.setWaitingReason(id, kx::failureText({c.cause, c.error, {}}, why_));
-    }
-    break;
+    // Counted beside the window: a PDF of a thousand pages, or one on a slow share, takes long.
+    auto counted = std::make_shared<kx::PageReader::Count>();
+    countThread_.reset(QThread::create(
+        [reader = &counter_, path = engine_.at(index).path, counted] { *counted = reader->count(path); }));
+    connect(countThread_.get(), &QThread::finished, this, [this, id, counted] {
+      countThread_->wait();
+      countThread_.reset();
+      takeCount(id, *counted);
+      if (!toCount_.empty()) countTimer_.start();
+    });
+    countThread_->start();
+    return;
   }
-  if (!toCount_.empty()) countTimer_.start();
+}
+
+void PdfTab::takeCount(quint64 id, const kx::PageReader::Count& c) {
+  const int index = engine_.indexOf(id);
+  if (index < 0) return;  // it left the list meanwhile
+  if (c.error.isEmpty()) {
+    // A PDF already begun has the count its run read.
+    const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
+    engine_.setDetails(id, {QString::number(c.pages)}, waiting ? c.pages : -1);
+  } else {
+    // Said at once; the row stays waiting, and its run has the last word.
+    engine_.setWaitingReason(id, kx::failureText({c.cause, c.error, {}}, why_));
+  }
 }
 
 void PdfTab::showTotals() {
@@ -337,15 +352,10 @@ QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
 }
 
 kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) {
-  if (!tab_.FCtrl) {
-    tab_.FCtrl = new QPdfDocument(&tab_);
-    tab_.FCtrl->setObjectName(QStringLiteral("FCtrl"));
-  }
-  QPdfDocument* doc = tab_.FCtrl;
-  doc->load(pdfPath);
-  const Count c = doc->status() == QPdfDocument::Status::Ready ? Count{doc->pageCount(), {}} : unreadable(doc->error());
-  doc->close();
-  return c;
+  // A document of the asking thread: the PDF library guards itself, a document object does not.
+  QPdfDocument FCtrl;
+  FCtrl.load(pdfPath);
+  return FCtrl.status() == QPdfDocument::Status::Ready ? Count{FCtrl.pageCount(), {}} : unreadable(FCtrl.error());
 }
 
 bool PdfTab::DocumentPageReader::decodes(const QString& imagePath) const {
@@ -480,6 +490,10 @@ void PdfTab::onRunEnded(bool endedEarly) {
 }
 
 void PdfTab::abortRun() { engine_.abort(); }
+
+PdfTab::~PdfTab() {
+  if (countThread_) countThread_->wait();
+}
 
 kx::OfferedFiles PdfTab::takeFiles(const QList<QByteArray>& paths) {
   const kx::OfferedFiles offer = kx::sortOffer(paths, kx::acceptedAsPdf);

@@ -16,7 +16,7 @@
 #include "widgets/DesktopRunReport.h"
 
 class QGroupBox;
-class QPdfDocument;
+class QThread;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +37,8 @@ class PdfTab : public QWidget {
  public:
   // The controls are made by build(): the window builds this tab after it has shown.
   PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
+  // A page count still going on is waited for.
+  ~PdfTab() override;
   void build();
   // The language file's texts on the tab's controls (once built).
   void applyTexts(const TGlobalInfo& texts);
@@ -107,19 +109,12 @@ class PdfTab : public QWidget {
   QLabel* lblTotalProgress = nullptr;
   QLabel* lblPageProgress = nullptr;
   QLabel* lblTimeLeft = nullptr;
-  // The page counter, a hidden document made when the first PDF is counted: the PDF library
-  // starts only in sessions that render PDFs.
-  QPdfDocument* FCtrl = nullptr;
-
-  // Counts pages with the hidden document FCtrl; decodes pages with Qt's image readers.
+  // Counts pages with a hidden document (FCtrl) of the thread that asks, so that a long or slow
+  // PDF never holds the window; decodes pages with Qt's image readers.
   class DocumentPageReader : public kx::PageReader {
    public:
-    explicit DocumentPageReader(PdfTab& tab) : tab_(tab) {}
     Count count(const QString& pdfPath) override;
     bool decodes(const QString& imagePath) const override;
-
-   private:
-    PdfTab& tab_;
   };
   QString outputUserFolder(const QString& userFolderAtStart) const;
   // The PDFs among the paths join the list.
@@ -131,9 +126,10 @@ class PdfTab : public QWidget {
   void showTimeLeft();
   // Side by side, the labels show the run's files and pages done.
   void showRunShare();
-  // The page counts of the PDFs that joined the list, one per turn of the event loop.
+  // The page counts of the PDFs that joined the list, one after the other beside the window.
   void followListForPages();
   void countNextPdf();
+  void takeCount(quint64 id, const kx::PageReader::Count& c);
   void showTotals();
 
   KorvexState& st_;
@@ -143,10 +139,11 @@ class PdfTab : public QWidget {
   QString stopReason_;     // why the run ended early, said when it has ended
   QString changeCaption_;  // the Convert button's caption while no run works
   QTimer timeLeftTimer_;
-  DocumentPageReader counter_{*this};
+  DocumentPageReader counter_;
   // The naming choice, read by the page moves beside the window.
   std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);
   DesktopRunReport report_;
   std::deque<quint64> toCount_;  // rows whose pages are still to be counted
   QTimer countTimer_;
+  std::unique_ptr<QThread> countThread_;  // counts one PDF beside the window
 };

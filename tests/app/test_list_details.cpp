@@ -3,6 +3,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/WindowHarness.h"
 #include "media/MediaDetails.h"
@@ -111,4 +116,52 @@ TEST(ListDetails, PdfsShowTheirPagesAndTheirTotal) {
   kxt::chooseRow(list, 2);
   kxt::btnPdfDelete(tab)->click();
   EXPECT_EQ(totals(tab), QStringLiteral("Waiting: 2 files, 5 pages"));
+}
+
+// Pages are counted beside the window: a PDF that makes its reader wait (here a FIFO that no one
+// writes yet, as a stalled share would) never holds up the window; the next PDF is counted once
+// it has been read.
+TEST(ListDetails, APdfThatKeepsItsReaderWaitingHoldsNothingUp) {
+  Window w;
+  TForm4& f = w.start();
+  f.PageControl1->setCurrentIndex(1);
+  kx::ReportView* list = kxt::pdfListView(f.TabSheet2);
+  const QString slow = w.folder.path(QStringLiteral("docs/slow/a slow.pdf"));
+  const QString two = w.folder.path(QStringLiteral("docs/b two.pdf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+  ASSERT_TRUE(kxt::makePdf(two, 2));
+  // Whatever happens below, the reader is let go before the window goes.
+  struct Writer {
+    QByteArray path;
+    int fd = -1;
+    bool closed = false;
+    bool open() {
+      fd = fd >= 0 ? fd : ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      return fd >= 0;
+    }
+    void close() {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+      closed = true;
+    }
+    ~Writer() {
+      if (!closed) kxt::waitUntil([&] { return open(); }, 30000);
+      close();
+    }
+  } writer{QFile::encodeName(slow)};
+
+  // A folder's drop takes every entry that is no folder, special files too.
+  w.drop(list->viewport(), {QFileInfo(slow).absolutePath()});
+  w.drop(list->viewport(), {two});
+  // The reader of the first PDF has it open and waits; the window goes on answering meanwhile.
+  ASSERT_TRUE(kxt::waitUntil([&] { return writer.open(); }, 30000));
+  bool answered = false;
+  QTimer::singleShot(0, [&] { answered = true; });
+  EXPECT_TRUE(kxt::waitUntil([&] { return answered; }, 30000));
+  EXPECT_EQ(kxt::columnTexts(list, 3), QStringList({"", ""}));
+  // Once the first is read (nothing came: it says why it has no count), the second is counted.
+  writer.close();
+  ASSERT_TRUE(kxt::waitUntil([&] { return kxt::columnTexts(list, 3).value(1) == QLatin1String("2"); }, 30000));
+  EXPECT_EQ(kxt::columnTexts(list, 3).value(0), QString());
+  EXPECT_FALSE(kxt::cellTip(list, 0, 0).isEmpty());
 }

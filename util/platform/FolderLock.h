@@ -22,6 +22,9 @@ class FolderLock {
   Result lock(const QString& folder, QString* error);
   void unlock();
   bool locked() const { return held_ != nullptr; }
+  // The name of the file the lock keeps inside the folder, when it keeps one (else empty): the
+  // folder holds it besides what its owner put there.
+  static QString fileInside();
 
  private:
   struct Held;  // what the system keeps for a held lock

@@ -25,6 +25,9 @@ FolderLock::FolderLock() = default;
 
 FolderLock::~FolderLock() { unlock(); }
 
+// The lock is on the folder itself.
+QString FolderLock::fileInside() { return {}; }
+
 void FolderLock::unlock() { held_.reset(); }
 
 FolderLock::Result FolderLock::lock(const QString& folder, QString* error) {

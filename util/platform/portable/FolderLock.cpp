@@ -19,6 +19,8 @@ FolderLock::FolderLock() = default;
 
 FolderLock::~FolderLock() { unlock(); }
 
+QString FolderLock::fileInside() { return QStringLiteral(".korvex-folder.lock"); }
+
 void FolderLock::unlock() { held_.reset(); }
 
 FolderLock::Result FolderLock::lock(const QString& folder, QString* error) {
@@ -29,7 +31,7 @@ FolderLock::Result FolderLock::lock(const QString& folder, QString* error) {
   };
   if (QFileInfo(folder).isSymLink()) return fail(qt_error_string(ELOOP));
   if (!QDir().mkpath(folder)) return fail(qt_error_string(EACCES));
-  auto held = std::make_unique<Held>(QDir(folder).filePath(QStringLiteral(".korvex-folder.lock")));
+  auto held = std::make_unique<Held>(QDir(folder).filePath(fileInside()));
   held->file.setStaleLockTime(0);
   if (held->file.tryLock(0)) {
     held_ = std::move(held);
