@@ -14,30 +14,20 @@
 #include "config/StateSlot.h"
 #include "media/ConversionCommand.h"
 #include "pdf/PdfRules.h"
+#include "support/KeptListsFile.h"
 #include "support/WindowHarness.h"
 #include "util/platform/TerminationSignals.h"
 #include "widgets/OfferBar.h"
 
 using namespace kx;
+using kxt::readState;
+using kxt::stateFile;
 
 namespace {
 
 const QByteArray kCatalogue =
     "[slow]\nCONV_TYPE=Audio\nCONV_ID=3\nLIST_MENU=Slow copy\nExe=FFMPeg.exe\ninput_format=.wav\n"
     "Parameter=-re -i \"%1\" \"%2_out.wav\"\n";
-
-QString stateFile(const kxt::Window& w) {
-  return stateFolder(w.folder.programDir(), w.platform.userConfigDir()) + QStringLiteral("copy-1/") +
-         StateSlot::fileName();
-}
-
-ListState readState(const QString& path) {
-  ListState s;
-  QString reason;
-  QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) decodeListState(f.readAll(), &s, &reason);
-  return s;
-}
 
 // Every file or folder under `root` that a run writes under a partial name.
 QStringList partialNames(const QString& root) {

@@ -17,6 +17,7 @@
 #include "config/ListState.h"
 #include "config/SettingsLocation.h"
 #include "config/StateSlot.h"
+#include "support/KeptListsFile.h"
 #include "support/WindowHarness.h"
 #include "media/ConversionCommand.h"
 #include "pdf/PdfRules.h"
@@ -28,6 +29,8 @@
 #include "widgets/RowActions.h"
 
 using namespace kx;
+using kxt::readState;
+using kxt::stateFile;
 
 namespace {
 
@@ -36,19 +39,6 @@ const QByteArray kCatalogue =
     "Parameter=-i \"%1\" \"%2_out.wav\"\n"
     "[slow]\nCONV_TYPE=Audio\nCONV_ID=3\nLIST_MENU=Slow copy\nExe=FFMPeg.exe\ninput_format=.wav\n"
     "Parameter=-re -i \"%1\" \"%2_out.wav\"\n";
-
-QString stateFile(const kxt::Window& w) {
-  return stateFolder(w.folder.programDir(), w.platform.userConfigDir()) + QStringLiteral("copy-1/") +
-         StateSlot::fileName();
-}
-
-ListState readState(const QString& path) {
-  ListState s;
-  QString reason;
-  QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) decodeListState(f.readAll(), &s, &reason);
-  return s;
-}
 
 void writeState(const QString& path, const ListState& s) {
   QDir().mkpath(QFileInfo(path).absolutePath());

@@ -66,6 +66,19 @@ QString logToolTip(TForm4& f, int line) {
   return QToolTip::isVisible() ? QToolTip::text() : QStringLiteral("(no tooltip shown)");
 }
 
+// The names of the files converting at once, each time one starts ("a.wav+b.wav").
+struct FilesTogether : QObject {
+  explicit FilesTogether(const kx::RunEngine& engine) {
+    QObject::connect(&engine, &kx::RunEngine::fileStarted, this, [this, &engine] {
+      QStringList names;
+      for (const quint64 id : engine.runningIds()) names << QFileInfo(engine.at(engine.indexOf(id)).path).fileName();
+      names.sort();
+      seen << names.join(QLatin1Char('+'));
+    });
+  }
+  QStringList seen;
+};
+
 // Files of a folder, without the folder.
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -567,18 +580,11 @@ TEST(MediaRun, FilesWithTheSameOutputWaitForEachOther) {
   kxt::raFFMMyContent(f.TabSheet1)->setChecked(true);
   kxt::ediFFMUserPath(f.TabSheet1)->setText(w.folder.root() + QStringLiteral("out"));
   w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {first, second, other});
-  QStringList together;
-  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted, [&] {
-    QStringList names;
-    for (const quint64 id : f.TabSheet1->engine().runningIds())
-      names << QFileInfo(f.TabSheet1->engine().at(f.TabSheet1->engine().indexOf(id)).path).fileName();
-    names.sort();
-    together << names.join(QLatin1Char('+'));
-  });
+  const FilesTogether together(f.TabSheet1->engine());
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
   // The second waited for the first to end, and the third, in list order, beside the second.
-  EXPECT_EQ(together, QStringList({"tone.wav", "tone.wav", "other.wav+tone.wav"}));
+  EXPECT_EQ(together.seen, QStringList({"tone.wav", "tone.wav", "other.wav+tone.wav"}));
   EXPECT_NEAR(probeDuration(w.folder.root() + QStringLiteral("out/tone.mp3")), 1.0, 0.2);
   EXPECT_EQ(filesIn(w.folder.root() + QStringLiteral("out")), QStringList({"other.mp3", "tone.mp3"}));
 }
@@ -685,19 +691,12 @@ TEST(MediaRun, OutputsThatDifferOnlyInCaseWaitOnACaseBlindDisk) {
   kxt::ediFFMUserPath(f.TabSheet1)->setText(out);
   w.drop(kxt::ListView2(f.TabSheet1)->viewport(),
          {in + QStringLiteral("x/A.wav"), in + QStringLiteral("y/a.wav"), in + QStringLiteral("z/other.wav")});
-  QStringList together;
-  QObject::connect(&f.TabSheet1->engine(), &kx::RunEngine::fileStarted, [&] {
-    QStringList names;
-    for (const quint64 id : f.TabSheet1->engine().runningIds())
-      names << QFileInfo(f.TabSheet1->engine().at(f.TabSheet1->engine().indexOf(id)).path).fileName();
-    names.sort();
-    together << names.join(QLatin1Char('+'));
-  });
+  const FilesTogether together(f.TabSheet1->engine());
   kxt::runToEnd(*f.TabSheet1);
   kx::setNamesIgnoreCaseStandIn({});
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Finished", "Finished"}));
   // The second waited for the first, and the third, in list order, went beside the second.
-  EXPECT_EQ(together, QStringList({"A.wav", "a.wav", "a.wav+other.wav"}));
+  EXPECT_EQ(together.seen, QStringList({"A.wav", "a.wav", "a.wav+other.wav"}));
   EXPECT_NEAR(probeDuration(out + QStringLiteral("/A.mp3")), 2.0, 0.2);
   EXPECT_NEAR(probeDuration(out + QStringLiteral("/a.mp3")), 1.0, 0.2);
 }
