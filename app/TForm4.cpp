@@ -314,10 +314,8 @@ void TForm4::startListState() {
     line += QLatin1Char(' ') + kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Moved,
                                           QStringLiteral("They cannot be kept where they were, so from now on "
                                                          "they are kept in your own settings folder."));
-  offerBar->setTexts(
-      line,
-      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Restore, QStringLiteral("Restore")),
-      kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Dismiss, QStringLiteral("Dismiss")));
+  offerBar->setTexts(line, kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Restore, QStringLiteral("Restore")),
+                     kx::textOr(texts, &TGlobalInfo::GetCV_Offer_Dismiss, QStringLiteral("Dismiss")));
   offerBar->setCount(lists->offeredCount());
   addToolBar(Qt::TopToolBarArea, offerBar);
   connect(offerBar, &kx::OfferBar::restoreClicked, this, [this] { restoreLists(); });
@@ -325,7 +323,8 @@ void TForm4::startListState() {
 }
 
 QString TForm4::unusableNamesMessage(const QStringList& shownNames) const {
-  return kx::unusableNamesMessage(shownNames, kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_UnusableNames, {}));
+  return kx::unusableNamesMessage(shownNames,
+                                  kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_UnusableNames, {}));
 }
 
 kx::ListState TForm4::currentLists() const {

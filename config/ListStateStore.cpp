@@ -50,8 +50,9 @@ void ListStateStore::offerFormerLists(bool offer, StateOpening* opening) {
   if (QFileInfo::exists(takenFile(folder_)) && readRegularFile(takenFile(folder_), &taken, &reason) &&
       taken.split('\n').contains(fingerprint))
     return;
-  opening->logLines << QStringLiteral("The lists kept in %1 cannot be kept there any more (the folder cannot be "
-                                      "written); from now on they are kept in %2.")
+  opening->logLines << QStringLiteral(
+                           "The lists kept in %1 cannot be kept there any more (the folder cannot be "
+                           "written); from now on they are kept in %2.")
                            .arg(former_, folder_);
   opening->movedFrom = former_;
   formerTaken_ = fingerprint;

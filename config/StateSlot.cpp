@@ -55,9 +55,9 @@ bool holdsOnlyRunFiles(const QString& folder, bool top) {
     if (e.isSymLink()) return false;
     const QString name = e.fileName();
     if (e.isDir()) {
-      if (name == QLatin1String("PDFToImageTmp") ? !holdsOnlyPages(e.absoluteFilePath())
-                                                  : !(top && sideBySide.match(name).hasMatch() &&
-                                                      holdsOnlyRunFiles(e.absoluteFilePath(), false)))
+      if (name == QLatin1String("PDFToImageTmp")
+              ? !holdsOnlyPages(e.absoluteFilePath())
+              : !(top && sideBySide.match(name).hasMatch() && holdsOnlyRunFiles(e.absoluteFilePath(), false)))
         return false;
     } else if (!(e.isFile() && (name == QLatin1String("PDFToImageTmp.pdf") ||
                                 (top && !FolderLock::fileInside().isEmpty() && name == FolderLock::fileInside())))) {
@@ -131,7 +131,9 @@ ListState listsLeftIn(const QString& stateFolder, QByteArray* fingerprint) {
     if (!QFileInfo::exists(file) || !readRegularFile(file, &bytes, &reason) ||
         !decodeListState(bytes, &state, &reason) || unconvertedCount(state) == 0)
       continue;
-    *fingerprint = QCryptographicHash::hash(QByteArray(QFile::encodeName(file) + '\0' + bytes), QCryptographicHash::Sha256).toHex();
+    *fingerprint =
+        QCryptographicHash::hash(QByteArray(QFile::encodeName(file) + '\0' + bytes), QCryptographicHash::Sha256)
+            .toHex();
     state.leftovers.clear();
     return state;
   }

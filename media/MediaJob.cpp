@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <utility>
-#include <algorithm>
 
 #include "media/ConversionCommand.h"
 #include "util/FileNames.h"

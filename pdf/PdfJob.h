@@ -21,7 +21,6 @@ class QThread;
 
 namespace kx {
 
-
 // What every PDF of a run is rendered with.
 struct PdfRenderSettings {
   QString tool;  // pdftocairo

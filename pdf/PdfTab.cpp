@@ -23,8 +23,8 @@
 #include "pdf/PdfRun.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/RunProgress.h"
 #include "util/ListTotals.h"
+#include "util/RunProgress.h"
 #include "util/TextRules.h"
 #include "util/TimeLeft.h"
 #include "util/UserFolder.h"
@@ -480,7 +480,8 @@ void PdfTab::onRunEnded(bool endedEarly) {
   }
   // Said once the run's signal has returned: a message box waits for the user, the run does not.
   if (!stopReason_.isEmpty())
-    QTimer::singleShot(0, this, [this, text = std::exchange(stopReason_, QString())] { dialogs_.message(window(), text); });
+    QTimer::singleShot(0, this,
+                       [this, text = std::exchange(stopReason_, QString())] { dialogs_.message(window(), text); });
   if (endedEarly) return;
   kx::setLabelText(
       lblTotalProgress,

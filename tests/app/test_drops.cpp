@@ -10,11 +10,11 @@
 
 #include <functional>
 
-#include "support/WindowHarness.h"
 #include "help/HelpTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 #include "util/FileNames.h"
 
 using kxt::Window;
@@ -166,8 +166,10 @@ TEST(Drops, TheMessageForUnusableNamesIsInTheUsersLanguage) {
   w.platform.otherCopyRunning = true;
   ASSERT_TRUE(w.startWithBytes({path}).started());
   ASSERT_EQ(w.dialogs.messages.size(), 1);
-  EXPECT_TRUE(w.dialogs.messages[0].startsWith(QStringLiteral("次のファイル名は"))) << w.dialogs.messages[0].toStdString();
-  EXPECT_TRUE(w.dialogs.messages[0].endsWith(QStringLiteral("：\n") + w.folder.root() + QStringLiteral("clip\\xFF.mp4")));
+  EXPECT_TRUE(w.dialogs.messages[0].startsWith(QStringLiteral("次のファイル名は")))
+      << w.dialogs.messages[0].toStdString();
+  EXPECT_TRUE(
+      w.dialogs.messages[0].endsWith(QStringLiteral("：\n") + w.folder.root() + QStringLiteral("clip\\xFF.mp4")));
 }
 
 // "Add files…" (Ctrl+O) hands the files chosen in the file dialog to the list of the tab in

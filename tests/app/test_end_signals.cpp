@@ -112,9 +112,8 @@ TEST(EndSignals, AMediaRunEndsWithoutLeftoversAndItsListIsOfferedAgain) {
     const QString partial = partialOutputPath(target);
 
     QProcess child;
-    child.start(QStringLiteral(KORVEX_END_SIGNALS_CHILD),
-                {QStringLiteral("media"), w.folder.programDir(), w.folder.driveRoot(), QStringLiteral("3"), first,
-                 second});
+    child.start(QStringLiteral(KORVEX_END_SIGNALS_CHILD), {QStringLiteral("media"), w.folder.programDir(),
+                                                           w.folder.driveRoot(), QStringLiteral("3"), first, second});
     ASSERT_TRUE(child.waitForStarted());
     const QString file = stateFile(w);
     // Signalled once FFmpeg writes and the state file records what it writes.
@@ -210,8 +209,8 @@ TEST(EndSignals, AnEndingThatHangsIsEndedByTheSignal) {
   child.start(QStringLiteral(KORVEX_END_SIGNALS_CHILD),
               {QStringLiteral("media"), w.folder.programDir(), w.folder.driveRoot(), QStringLiteral("3"), clip});
   ASSERT_TRUE(child.waitForStarted());
-  const bool writing = kxt::waitUntil(
-      [&] { return QFileInfo(partial).size() > 0 || child.state() == QProcess::NotRunning; }, 60000);
+  const bool writing =
+      kxt::waitUntil([&] { return QFileInfo(partial).size() > 0 || child.state() == QProcess::NotRunning; }, 60000);
   ASSERT_TRUE(writing && child.state() == QProcess::Running) << child.readAllStandardError().constData();
   const Ended ended = sendAndWait(child, {SIGTERM});
   EXPECT_EQ(ended.status, QProcess::CrashExit) << ended.errors.constData();

@@ -10,11 +10,11 @@
 #include <QTabWidget>
 
 #include "config/SettingsFile.h"
-#include "support/WindowHarness.h"
 #include "launcher/LauncherLogic.h"
 #include "pdf/PdfTab.h"
 #include "support/SafetySupport.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 #include "util/FailureReason.h"
 
 using namespace kx;

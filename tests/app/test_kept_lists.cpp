@@ -17,12 +17,12 @@
 #include "config/ListState.h"
 #include "config/SettingsLocation.h"
 #include "config/StateSlot.h"
-#include "support/KeptListsFile.h"
-#include "support/WindowHarness.h"
 #include "media/ConversionCommand.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "support/KeptListsFile.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 #include "util/FileUtils.h"
 #include "util/platform/DesktopFiles.h"
 #include "widgets/OfferBar.h"
@@ -325,5 +325,6 @@ TEST(KeptLists, ListsInAStateFolderThatCannotBeWrittenAreOfferedAndTheMoveIsSaid
       << log.toStdString();
   f.offerBar->restoreButton()->click();
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Waiting...", "Waiting..."}));
-  if (::geteuid() != 0) QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (::geteuid() != 0)
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

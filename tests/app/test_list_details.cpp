@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "support/WindowHarness.h"
 #include "media/MediaDetails.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 
 using kxt::Window;
 

@@ -641,7 +641,8 @@ void convertUnderTwoNames(SecondName how) {
       ASSERT_TRUE(QFile::link(w.folder.root() + QStringLiteral("real"), w.folder.root() + QStringLiteral("zview")));
     } else {
       QString why;
-      if (!bind.mount(real, second, &why)) GTEST_SKIP() << "cannot bind-mount a folder (needs root): " << qPrintable(why);
+      if (!bind.mount(real, second, &why))
+        GTEST_SKIP() << "cannot bind-mount a folder (needs root): " << qPrintable(why);
     }
     ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.wav"), 3, false));
     ASSERT_TRUE(kxt::makeClip(real + QStringLiteral("a.mp4"), 1));

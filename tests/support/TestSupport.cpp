@@ -13,13 +13,13 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <ftw.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 
 namespace kxt {
 
@@ -256,8 +256,7 @@ bool BindMount::mount(const QString& from, const QString& to, QString* why, bool
     return false;
   }
   to_ = target;
-  if (readOnly &&
-      ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+  if (readOnly && ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
     *why = QString::fromLocal8Bit(std::strerror(errno));
     return false;
   }
