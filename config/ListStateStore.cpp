@@ -39,17 +39,21 @@ QString takenFile(const QString& folder) {
          QStringLiteral("former-lists-taken");
 }
 
+// The fingerprints of the former lists that had their offer, a line each.
+QByteArray takenFingerprints(const QString& folder) {
+  QByteArray taken;
+  QString reason;
+  if (QFileInfo::exists(takenFile(folder))) readRegularFile(takenFile(folder), &taken, &reason);
+  return taken;
+}
+
 }  // namespace
 
 void ListStateStore::offerFormerLists(bool offer, StateOpening* opening) {
   QByteArray fingerprint;
   ListState former = listsLeftIn(former_, &fingerprint);
   if (fingerprint.isEmpty()) return;
-  QByteArray taken;
-  QString reason;
-  if (QFileInfo::exists(takenFile(folder_)) && readRegularFile(takenFile(folder_), &taken, &reason) &&
-      taken.split('\n').contains(fingerprint))
-    return;
+  if (takenFingerprints(folder_).split('\n').contains(fingerprint)) return;
   opening->logLines << QStringLiteral(
                            "The lists kept in %1 cannot be kept there any more (the folder cannot be "
                            "written); from now on they are kept in %2.")
@@ -63,10 +67,7 @@ void ListStateStore::offerFormerLists(bool offer, StateOpening* opening) {
 
 void ListStateStore::formerListsTaken() {
   if (formerTaken_.isEmpty()) return;
-  QByteArray taken;
-  QString reason;
-  if (QFileInfo::exists(takenFile(folder_))) readRegularFile(takenFile(folder_), &taken, &reason);
-  taken += std::exchange(formerTaken_, {}) + '\n';
+  const QByteArray taken = takenFingerprints(folder_) + std::exchange(formerTaken_, {}) + '\n';
   const WriteResult w = writeFileSafely(takenFile(folder_), taken);
   if (!w.ok) Q_EMIT saveFailed(w.message());
 }
