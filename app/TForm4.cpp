@@ -41,6 +41,7 @@
 #include "widgets/OfferBar.h"
 #include "widgets/QtTranslations.h"
 #include "widgets/Widgets.h"
+#include "widgets/WorkTab.h"
 
 namespace {
 QList<QByteArray> encodedArguments(const QStringList& arguments) {
@@ -126,20 +127,10 @@ void TForm4::buildWindow() {
   connect(stop, &QShortcut::activated, this, [this] { stopRunInFront(); });
 }
 
+kx::WorkTab* TForm4::tabInFront() const { return dynamic_cast<kx::WorkTab*>(PageControl1->widget(iTabIndex)); }
+
 void TForm4::stopRunInFront() {
-  switch (iTabIndex) {
-    case 0:
-      TabSheet1->stopRun();
-      break;
-    case 1:
-      TabSheet2->stopRun();
-      break;
-    case 2:
-      TabSheet6->stopRun();
-      break;
-    default:
-      break;
-  }
+  if (kx::WorkTab* tab = tabInFront()) tab->stopRun();
 }
 
 void TForm4::FormCreate(const QList<QByteArray>& arguments) {
@@ -293,17 +284,8 @@ void TForm4::startListState() {
   st.leftovers.forget = [store](const QString& path) {
     if (store && store->ready()) store->forgetLeftover(path);
   };
-  for (const kx::WorkList* list : {&TabSheet1->engine().list(), &TabSheet2->engine().list()}) {
-    const auto changed = [this] { lists->listsChanged(); };
-    connect(list, &QAbstractItemModel::rowsInserted, lists, changed);
-    connect(list, &QAbstractItemModel::rowsRemoved, lists, changed);
-    connect(list, &QAbstractItemModel::rowsMoved, lists, changed);
-    connect(list, &QAbstractItemModel::modelReset, lists, changed);
-    // A row's state changes the whole row; the percentage of a running row alone is progress.
-    connect(list, &QAbstractItemModel::dataChanged, lists, [this](const QModelIndex& topLeft) {
-      if (topLeft.column() == 0) lists->listsChanged();
-    });
-  }
+  for (const kx::WorkList* list : {&TabSheet1->engine().list(), &TabSheet2->engine().list()})
+    connect(list, &kx::WorkList::itemsChanged, lists, [this] { lists->listsChanged(); });
   connect(TabSheet6, &PackagingTab::inputsChanged, lists, [this] { lists->listsChanged(); });
   if (!lists->offering()) return;
   offerBar = new kx::OfferBar(this);
@@ -440,19 +422,7 @@ void TForm4::mExitClick() { close(); }
 
 void TForm4::mAddFilesClick() {
   finishTabs();
-  switch (iTabIndex) {
-    case 0:
-      TabSheet1->addFilesClick();
-      break;
-    case 1:
-      TabSheet2->addFilesClick();
-      break;
-    case 2:
-      TabSheet6->lblAddInputFileClick();
-      break;
-    default:
-      break;
-  }
+  if (kx::WorkTab* tab = tabInFront()) tab->addFilesClick();
 }
 
 void TForm4::PageControl1Change(int index) {
@@ -475,43 +445,19 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* mime = drop->mimeData();
   if (!mime || !mime->hasUrls()) return false;
-  QStringList paths;
-  QList<QByteArray> unusable;
-  for (const QUrl& url : mime->urls()) {
-    // A file on this machine: no host, or "localhost" (a file on another host is no drop here).
-    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return false;
-    const QByteArray bytes = kx::localFileBytes(url);
-    if (kx::nameRoundTrips(bytes))
-      paths << QFile::decodeName(bytes);
-    else
-      unusable << bytes;
-  }
+  const std::optional<kx::DroppedPaths> dropped = kx::localDropPaths(mime->urls());
+  if (!dropped) return false;
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
-  if (t == QEvent::Drop) WMDropFiles(paths, unusable);
+  if (t == QEvent::Drop) WMDropFiles(dropped->paths, dropped->unusable);
   return true;
 }
 
 void TForm4::WMDropFiles(QStringList paths, const QList<QByteArray>& unusablePaths) {
   finishTabs();
   kx::sortDroppedPaths(paths);
-  QList<QByteArray> all;
-  for (const QString& path : paths) all << QFile::encodeName(path);
-  all << unusablePaths;
   // The files of the drop that the tab would take but whose names cannot be used.
-  QStringList unusable;
-  switch (iTabIndex) {
-    case 0:
-      unusable = TabSheet1->takeDrop(all);
-      break;
-    case 1:
-      unusable = TabSheet2->takeDrop(all);
-      break;
-    case 2:
-      unusable = TabSheet6->takeDrop(paths, unusablePaths);
-      break;
-    default:
-      break;
-  }
+  kx::WorkTab* tab = tabInFront();
+  const QStringList unusable = tab ? tab->takeDrop(paths, unusablePaths) : QStringList();
   if (!unusable.isEmpty()) dialogs.message(this, unusableNamesMessage(unusable));
 }

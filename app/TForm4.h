@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "widgets/KorvexState.h"
+#include "config/KorvexState.h"
 
 class QAction;
 class QMenu;
@@ -27,6 +27,7 @@ struct ListState;
 class ShowRequestServer;
 class Platform;
 class TerminationSignals;
+class WorkTab;
 }  // namespace kx
 
 // The main window: builds the tabs and the menu, and runs the start sequence, closing, tab
@@ -104,6 +105,8 @@ class TForm4 : public QMainWindow {
 
  private:
   void buildWindow();
+  // The tab in front when it holds a list; none for the help tab.
+  kx::WorkTab* tabInFront() const;
   void readCatalogue(const QString& contentType);
   void settingsStepAtStart();
   // Takes this copy's state file, and offers last time's lists back when they hold files.

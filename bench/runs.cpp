@@ -6,7 +6,9 @@
 // window process's own processor time, and its event loop's worst gap.
 // bench_runs ROUNDS BARE_RUN_WINDOW [details]: "details" measures only the lists' details of files
 // added at once. KORVEX_BENCH_ONLY (a comma list of clips, sounds, big, small, short, tiny, stop,
-// details) runs only those parts, for a quick look at one figure.
+// details, thousand, medium) runs only those parts, for a quick look at one figure. "thousand"
+// adds a 1,000-page PDF; "medium" mounts a stick while the disk service (a stand-in on a bus of
+// the bench's own) answers two seconds late; both measure the window's worst event-loop gap.
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -32,9 +34,13 @@
 #include "config/SettingsFile.h"
 #include "media/ConversionCommand.h"
 #include "media/MediaTab.h"
+#include "packaging/PackagingTab.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
 #include "support/TabControls.h"
+#ifdef KORVEX_UDISKS_STANDIN
+#include "support/UDisksStandIn.h"
+#endif
 #include "util/RunEngine.h"
 #include "util/TextRules.h"
 #include "widgets/Dialogs.h"
@@ -208,7 +214,18 @@ int main(int argc, char** argv) {
     tinyPdfs << in + QStringLiteral("tiny%1.pdf").arg(i);
     made = made && kxb::makePdf(tinyPdfs.last(), 2);
   }
+  const QString thousandPdf = in + QStringLiteral("thousand.pdf");
+  if (runs("thousand") && !onlyDetails) made = made && kxb::makePdf(thousandPdf, 1000);
   if (!made) return std::fprintf(stderr, "could not make the PDFs\n"), 1;
+
+    // The disk service Korvex reaches is the stand-in: set up before the window looks for one.
+#ifdef KORVEX_UDISKS_STANDIN
+  std::unique_ptr<kxt::UDisksStandIn> disks;
+  if (runs("medium") && !onlyDetails) {
+    disks = std::make_unique<kxt::UDisksStandIn>();
+    if (!disks->ok()) return std::fprintf(stderr, "could not start the disk service stand-in\n"), 1;
+  }
+#endif
 
   kxb::BenchPlatform platform(prog);
   BenchDialogs dialogs;
@@ -227,7 +244,7 @@ int main(int argc, char** argv) {
   auto chooseType = [&](const QString& convId) {
     for (int i = 0; i < types->topLevelItemCount(); ++i)
       if (types->topLevelItem(i)->text(3) == convId) types->setCurrentItem(types->topLevelItem(i));
-    return media->selected.Parameter;
+    return media->session().selected.Parameter;
   };
   const QString ffmpeg =
       kx::findConversionTool(prog + QStringLiteral("ConvertConfig/FFMPeg_Linux64"), QStringLiteral("FFMPeg.exe"));
@@ -282,7 +299,7 @@ int main(int argc, char** argv) {
                      const QString& atOnce = QStringLiteral("1")) {
     form.PageControl1->setCurrentIndex(1);
     dpi->setChecked(true);
-    pdf->renderProcesses = processes;
+    pdf->session().renderProcesses = processes;
     form.st.GlobalInf->SetPDF_Files_At_Once(atOnce);
     const bool oneAtATime = kx::filesAtOnce(atOnce, QThread::idealThreadCount()) == 1;
     for (const QString& p : pdfs) pdf->addPdf(p);
@@ -292,13 +309,13 @@ int main(int argc, char** argv) {
     removePdfOutput();
     return r;
   };
-  const int cores = pdf->renderProcesses;
+  const int cores = pdf->session().renderProcesses;
 
   // The same files side by side, against the bare tool as many at once without pauses: what
   // running them together can give on this machine at all.
   Series mediaRun, mediaSideRun, mediaSideBare, soundSideRun, soundSideBare, bigRun, smallRun, smallOneRun;
   Series shortSoundBare, tinyPdfOneBare, tinyPdfAtOnceBare;
-  std::vector<double> stopGaps, detailGaps, pageGaps;
+  std::vector<double> stopGaps, detailGaps, pageGaps, thousandGaps, mediumGaps;
   // Fifty files join each list at once: the window's worst event-loop gap from the drop until
   // every row shows its details (ffprobe in the background; the PDFs counted one per turn).
   auto measureDetails = [&](int round) {
@@ -335,6 +352,59 @@ int main(int argc, char** argv) {
                   pageGaps.back(), seconds);
       pdf->btnPdfClearClick();
     }
+  };
+  // A PDF of a thousand pages joins the list: the worst gap until its pages show.
+  auto measureThousand = [&](int round) {
+    form.PageControl1->setCurrentIndex(1);
+    kxb::GapProbe probe;
+    QElapsedTimer took;
+    probe.start();
+    took.start();
+    pdf->addPdf(thousandPdf);
+    QAbstractItemView* list = kxt::pdfListView(pdf);
+    while (kxt::cellText(list, 0, 3).isEmpty() && took.elapsed() < 120000)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    thousandGaps.push_back(probe.stop());
+    std::printf("  %-22s round %d: worst gap %5.1f ms, %s pages counted in %.1f s\n", "A 1,000-page PDF", round,
+                thousandGaps.back(), qPrintable(kxt::cellText(list, 0, 3)), double(took.elapsed()) / 1000);
+    pdf->btnPdfClearClick();
+  };
+  // A stick is mounted while the disk service answers two seconds late; the user presses the
+  // recognition button meanwhile: the worst gap until Korvex has heard of the stick.
+  auto measureMedium = [&](int round) {
+#ifdef KORVEX_UDISKS_STANDIN
+    form.PageControl1->setCurrentIndex(2);
+    PackagingTab* packaging = form.TabSheet6;
+    const QString name = QStringLiteral("stick%1").arg(round);
+    const QString stick = tmp.path() + QStringLiteral("/media/") + name;
+    QDir().mkpath(stick);
+    disks->addDrive(name, true, true, QStringLiteral("usb"));
+    disks->addFilesystem(name + QStringLiteral("p1"), name, QString());
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    disks->delay(2000);
+    kxb::GapProbe probe;
+    QElapsedTimer took;
+    probe.start();
+    took.start();
+    disks->mount(name + QStringLiteral("p1"), stick);
+    qint64 pressed = -1000;
+    while (!platform.removableDrives().contains(stick + QLatin1Char('/')) && took.elapsed() < 30000) {
+      if (took.elapsed() - pressed >= 250) {
+        packaging->btnUsbTypeCheckClick();
+        pressed = took.elapsed();
+      }
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    mediumGaps.push_back(probe.stop());
+    std::printf("  %-22s round %d: worst gap %5.1f ms, the stick known after %.1f s\n", "Medium, slow service", round,
+                mediumGaps.back(), double(took.elapsed()) / 1000);
+    disks->delay(0);
+    disks->remove(name + QStringLiteral("p1"));
+    disks->remove(name);
+#else
+    Q_UNUSED(round);
+    std::fprintf(stderr, "no disk service stand-in in this build\n");
+#endif
   };
   std::printf(
       "Rounds (Korvex's window shown; Korvex's time without its pauses; %d cores for the PDF ranges, "
@@ -404,7 +474,8 @@ int main(int argc, char** argv) {
       tinyPdfAtOnceBare.bare.push_back(runBare(bareWindow, listFile, pdfLists(tinyPdfs, 150), 0, cores));
       removePdfOutput();
       printRound("40 PDFs 2 pages 150 dpi", round, tinyPdfOneBare.korvex.back(), tinyPdfOneBare.bare.back());
-      printRound("  against bare as many at once", round, tinyPdfAtOnceBare.korvex.back(), tinyPdfAtOnceBare.bare.back());
+      printRound("  against bare as many at once", round, tinyPdfAtOnceBare.korvex.back(),
+                 tinyPdfAtOnceBare.bare.back());
     }
 
     if (runs("stop")) {
@@ -412,8 +483,8 @@ int main(int argc, char** argv) {
       form.PageControl1->setCurrentIndex(0);
       chooseType(QStringLiteral("9"));
       form.st.GlobalInf->SetFFM_Files_At_Once(QStringLiteral("4"));
-      const QString saved = media->selected.Parameter;
-      media->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+      const QString saved = media->session().selected.Parameter;
+      media->session().selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
       for (const QString& c : sounds.mid(0, 4)) media->addToWaitingList(c, true);
       media->btnFFMChangeClick();
       QElapsedTimer wait;
@@ -428,13 +499,15 @@ int main(int argc, char** argv) {
       QTimer::singleShot(2500, &loop, &QEventLoop::quit);
       loop.exec();
       stopGaps.push_back(probe.stop());
-      media->selected.Parameter = saved;
+      media->session().selected.Parameter = saved;
       media->btnFFMClearClick();
       removeMediaOutput();
       std::printf("  %-22s round %d: worst gap %5.1f ms\n", "Stop of 4 FFmpegs", round, stopGaps.back());
     }
 
     if (runs("details")) measureDetails(round);
+    if (runs("thousand")) measureThousand(round);
+    if (runs("medium")) measureMedium(round);
   }
 
   auto reportDetails = [&] {
@@ -493,6 +566,13 @@ int main(int argc, char** argv) {
   if (!stopGaps.empty())
     kxb::report("Stop of four running FFmpegs: worst event-loop gap", worstStop, "ms", 50, worstStop <= 50);
   if (!detailGaps.empty()) reportDetails();
+  for (const auto& [name, gaps] : {std::pair{"A 1,000-page PDF added: worst event-loop gap", &thousandGaps},
+                                   {"A stick mounted, the disk service 2 s late: worst event-loop gap", &mediumGaps}}) {
+    if (gaps->empty()) continue;
+    double worst = 0;
+    for (const double g : *gaps) worst = std::max(worst, g);
+    kxb::report(name, worst, "ms", 50, worst <= 50);
+  }
   for (const Line& l : lines) {
     if (l.timeOnly || l.s.korvex.empty()) continue;
     const double cpu = kxb::median(l.s.ratio(&Run::cpu));

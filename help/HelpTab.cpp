@@ -9,7 +9,7 @@
 
 #include "config/HelpAddress.h"
 #include "help/HelpModule.h"
-#include "widgets/KorvexState.h"
+#include "config/KorvexState.h"
 #include "widgets/TextBinding.h"
 
 HelpTab::HelpTab(KorvexState& state, const QString& modulePath, QWidget* parent)

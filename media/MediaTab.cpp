@@ -1,10 +1,6 @@
 #include "media/MediaTab.h"
 
-#include <iterator>
-
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,32 +12,17 @@
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
-#include <QThread>
 #include <QTreeWidget>
 
-#include "config/SettingsFile.h"
-#include "media/ConversionCommand.h"
-#include "media/MediaProbe.h"
-#include "media/MediaRun.h"
+#include "config/KorvexState.h"
 #include "media/TypeListRow.h"
-#include "util/DropRules.h"
-#include "util/FileNames.h"
-#include "util/FileUtils.h"
-#include "util/ListTotals.h"
-#include "util/RunNotice.h"
-#include "util/TextRules.h"
-#include "util/TimeLeft.h"
-#include "util/UserFolder.h"
 #include "util/platform/DesktopFiles.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FileLog.h"
 #include "widgets/GifLoader.h"
-#include "widgets/KorvexState.h"
 #include "widgets/ReasonLine.h"
 #include "widgets/ReportList.h"
 #include "widgets/RowActions.h"
@@ -51,52 +32,15 @@
 using kx::place;
 using kx::placeCaption;
 
-namespace {
-// The lines of a text that may hold line breaks; a final line break adds no empty line.
-QStringList linesOf(QString text) {
-  text.remove(QLatin1Char('\r'));
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  return text.split(QLatin1Char('\n'));
-}
-
-}  // namespace
-
 MediaTab::MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      engine_(std::chrono::milliseconds(2000)),
-      report_(state, platform.desktopSignals(), *this, engine_) {
+      session_(state, platform),
+      report_(state, platform.desktopSignals(), *this, session_.engine()) {
   buildControls();
-  connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
-    const QModelIndex row = engine_.list().index(index, 0);
-    if (!row.isValid()) return;
-    ListView2->setCurrentIndex(row);
-    ListView2->scrollTo(row);
-  });
-  connect(&engine_, &kx::RunEngine::fileStarted, this, &MediaTab::onFileStarted);
-  connect(&engine_, &kx::RunEngine::fileOutput, this, [this](quint64 id, const QString& text) {
-    if (id == consoleFile_) Q_EMIT consoleOutput(text);
-  });
-  connect(&engine_, &kx::RunEngine::fileProgress, this, [this] {
-    if (engine_.filesAtOnce() > 1) showRunShare();
-  });
-  connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::onFileEnded);
-  connect(&engine_, &kx::RunEngine::fileStopped, this, &MediaTab::onFileStopped);
-  connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::onRunEnded);
-  // A run whose files take every processor comes first: details of the files still to come wait
-  // for a free one (the files converted tell their length themselves). Even at the lowest
-  // priority, a reading beside such a run slows it.
-  connect(&engine_, &kx::RunEngine::runStarted, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
-  connect(&engine_, &kx::RunEngine::runEnded, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
-  connect(&engine_, &kx::RunEngine::fileStarted, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
-  connect(&engine_, &kx::RunEngine::fileEnded, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
-  connect(&engine_, &kx::RunEngine::fileStopped, this, &MediaTab::holdDetailsWhileRunFillsProcessors);
-  // Twice a second is as often as a person reads a changing time.
-  timeLeftTimer_.setInterval(500);
-  connect(&timeLeftTimer_, &QTimer::timeout, this, &MediaTab::showTimeLeft);
-  followListForDetails();
+  followSession();
 }
 
 void MediaTab::buildControls() {
@@ -141,16 +85,13 @@ void MediaTab::buildControls() {
   TabSheet4 = new QWidget;
   PageControl2->addTab(TabSheet3, QStringLiteral("Waiting List"));
   PageControl2->addTab(TabSheet4, QStringLiteral("Log"));
-  // What is known of each file before its run; the list scrolls sideways to them.
-  engine_.list().setDetailColumns(
-      {QStringLiteral("Duration"), QStringLiteral("Picture"), QStringLiteral("Codecs"), QStringLiteral("Size")});
-  ListView2 = kx::makeListView(TabSheet3, &engine_.list(), {40, 450, 110, 60, 80, 110, 70});
+  ListView2 = kx::makeListView(TabSheet3, &session_.list(), {40, 450, 110, 60, 80, 110, 70});
   place(ListView2, 0, 2, 622, 114);
   lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 117, 400, 16);
   lblTotals = place(new QLabel(TabSheet3), 406, 117, 214, 16);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rowActions_ = new kx::RowActions(
-      ListView2, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },
+      ListView2, session_.engine(), [this](const QString& p) { platform_.desktopFiles().open(p); },
       [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
   mLog = place(new QPlainTextEdit(TabSheet4), 0, 0, 621, 134);
   mLog->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -231,6 +172,10 @@ void MediaTab::buildControls() {
   connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
   connect(ListView1, &QTreeWidget::itemSelectionChanged, this, [this] { ListView1Change(); });
   connect(raFFMMyContent, &QRadioButton::clicked, this, [this] { raFFMMyContentClick(); });
+  // The run reads the output choice as it comes to each file.
+  const auto outputChanged = [this] { session_.setOutput(raFFMSame->isChecked(), ediFFMUserPath->text()); };
+  connect(raFFMSame, &QRadioButton::toggled, this, outputChanged);
+  connect(ediFFMUserPath, &QLineEdit::textChanged, this, outputChanged);
   connect(Label1, &kx::LabelButton::clicked, this, [this] { Label1Click(); });
   connect(lblDAndD, &kx::LabelButton::clicked, this, [this] { addFilesClick(); });
   connect(PageControl2, &QTabWidget::currentChanged, this, [this](int i) { PageControl2Change(i); });
@@ -240,7 +185,6 @@ void MediaTab::buildControls() {
 }
 
 void MediaTab::applyTexts(const TGlobalInfo& g) {
-  why_ = kx::causeTexts(g);
   rowActions_->applyTexts(g);
   kx::applyTexts(g, {
                         {&TGlobalInfo::GetCV_Tab1_lv1_Col01, kx::columnOf(ListView1, 0)},
@@ -273,22 +217,61 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
   showTotals();
 }
 
+void MediaTab::followSession() {
+  const kx::RunEngine* engine = &session_.engine();
+  connect(engine, &kx::RunEngine::reached, this, [this](int index) {
+    const QModelIndex row = session_.list().index(index, 0);
+    if (!row.isValid()) return;
+    ListView2->setCurrentIndex(row);
+    ListView2->scrollTo(row);
+  });
+  connect(engine, &kx::RunEngine::fileStarted, this,
+          [this](quint64 id, const QString& startLine) { log_->insertFirst(id, startLine); });
+  connect(engine, &kx::RunEngine::fileEnded, this,
+          [this](quint64 id, const kx::JobEnd& end) { log_->replace(id, end.logLine, end.reason); });
+  connect(engine, &kx::RunEngine::fileStopped, this, [this](quint64 id) { log_->remove(id); });
+
+  connect(&session_, &kx::MediaSession::animation, this, &MediaTab::showAnimation);
+  connect(&session_, &kx::MediaSession::runStarted, this, &MediaTab::onRunStarted);
+  connect(&session_, &kx::MediaSession::runEnded, this, &MediaTab::onRunEnded);
+  connect(&session_, &kx::MediaSession::fileLabel, this,
+          [this](const QString& text) { kx::setLabelText(lblFN, text); });
+  connect(&session_, &kx::MediaSession::sizeLabel, this,
+          [this](const QString& text) { kx::setLabelText(lblSize, text); });
+  connect(&session_, &kx::MediaSession::progress, this, [this](int position, const QString& label) {
+    ProgressBar1->setValue(position);
+    kx::setLabelText(lblPer, label);
+  });
+  connect(&session_, &kx::MediaSession::consoleCleared, this, [this] {
+    ProgressBar1->show();
+    Q_EMIT consoleCleared();
+  });
+  connect(&session_, &kx::MediaSession::consoleOutput, this, &MediaTab::consoleOutput);
+  connect(&session_, &kx::MediaSession::timeLeft, this,
+          [this](const QString& text) { kx::setLabelText(lblTimeLeft, text); });
+  connect(&session_, &kx::MediaSession::totalsChanged, this, &MediaTab::showTotals);
+}
+
 void MediaTab::clearTypeList() {
   const QScopedValueRollback<bool> filling(fillingTypeList_, true);
   ListView1->clear();
-  entries_.clear();
+  session_.clearTypes();
+}
+
+void MediaTab::showTypes() {
+  const QScopedValueRollback<bool> filling(fillingTypeList_, true);
+  ListView1->clear();
+  // The rows join the list in one insertion: the view lays itself out once, not per row.
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(session_.types().size()));
+  for (size_t i = 0; i < session_.types().size(); ++i) items << new TypeListRow(session_.types(), i);
+  ListView1->addTopLevelItems(items);
 }
 
 void MediaTab::readParameterData(const QString& contentType) {
-  kx::CatalogueRead r = kx::readParameterData(kx::catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
+  const kx::CatalogueRead r = session_.readParameterData(contentType);
   if (!r.ok) dialogs_.message(window(), r.error);
-  const QScopedValueRollback<bool> filling(fillingTypeList_, true);
-  // The rows join the list in one insertion: the view lays itself out once, not per row.
-  QList<QTreeWidgetItem*> items;
-  items.reserve(qsizetype(r.rows.size()));
-  for (const kx::ConversionEntry& e : r.rows) items << new TypeListRow(e);
-  entries_.insert(entries_.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
-  ListView1->addTopLevelItems(items);
+  showTypes();
   if (r.exists && r.ok && r.allCategories) {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
@@ -299,51 +282,29 @@ void MediaTab::readParameterData(const QString& contentType) {
 }
 
 void MediaTab::readCommentData(const QString& path) {
-  const kx::CommentRead r = kx::readCommentData(path, entries_);
+  const kx::CommentRead r = session_.readCommentData(path);
   if (!r.ok) dialogs_.message(window(), r.error);
-  // Only the rows that took texts from the file change.
-  for (const size_t i : r.updatedRows) {
-    QTreeWidgetItem* row = ListView1->topLevelItem(int(i));
-    if (!row) continue;
-    row->setText(8, entries_[i].Description);
-    row->setText(9, entries_[i].Comment);
-  }
-  if (r.hasInitTexts) {
-    InitDescription = r.InitDescription;
-    InitComment = r.InitComment;
-  }
+  // The rows show their entries' texts as they are now.
+  if (!r.updatedRows.empty()) ListView1->viewport()->update();
 }
 
 void MediaTab::showInitialTexts() {
-  QStringList lines;
-  for (const QString& piece : InitDescription.split(QLatin1Char('|')))
-    if (!piece.isEmpty()) lines << piece;
-  mDescription->setPlainText(lines.join(QLatin1Char('\n')));
-  lines.clear();
-  for (const QString& piece : InitComment.split(QLatin1Char('|')))
-    if (!piece.isEmpty()) lines << piece.split(QStringLiteral("\\n"));
-  mComment->setPlainText(lines.join(QLatin1Char('\n')));
+  mDescription->setPlainText(session_.initialDescription());
+  mComment->setPlainText(session_.initialComment());
 }
 
 void MediaTab::setWaitingListColour(bool typeChosen) {
   kx::setListBackground(ListView2, typeChosen ? QColor(Qt::white) : kx::color3DLight());
 }
 
-void MediaTab::clearWaitingList() { engine_.clear(); }
-
 void MediaTab::ComboBox1Change() {
-  st_.lumatoFile.clear();
-  st_.lumatoFileType.clear();
   // The first choice is every category, whatever the language calls it.
-  const QString category = ComboBox1->currentIndex() == 0 ? QStringLiteral("ALL") : ComboBox1->currentText();
-  clearTypeList();
-  clearWaitingList();
-  SuffixList.clear();
-  readParameterData(category);
-  readCommentData(st_.sCommandPath);
+  const kx::MediaSession::CategoryChange change =
+      session_.chooseCategory(ComboBox1->currentText(), ComboBox1->currentIndex() == 0);
+  if (!change.types.ok) dialogs_.message(window(), change.types.error);
+  if (!change.comments.ok) dialogs_.message(window(), change.comments.error);
+  showTypes();
   showInitialTexts();
-  LoadGifOne();
-  FGIFState = QStringLiteral("0");
   setWaitingListColour(false);
 }
 
@@ -351,38 +312,29 @@ void MediaTab::ListView1Change() {
   // Only the user's own selection counts, never the rows the reader fills in.
   if (fillingTypeList_) return;
   QTreeWidgetItem* row = ListView1->currentItem();
-  if (!row || !row->isSelected()) return;
-  const int index = ListView1->indexOfTopLevelItem(row);
-  if (index < 0 || size_t(index) >= entries_.size()) return;
-  const kx::ConversionEntry& e = entries_[size_t(index)];
-  selected = e;
-  SuffixList = kx::suffixList(e.Input_Format);
-  LExe = e.AppExe;
+  if (!row || !row->isSelected()) {
+    if (ListView1->selectedItems().isEmpty()) session_.chooseType(-1);
+    return;
+  }
+  if (session_.chooseType(ListView1->indexOfTopLevelItem(row))) showChosenType(session_.chosenType());
+}
 
-  QStringList lines;
-  for (const QString& piece : e.Description.split(QLatin1Char('|')))
-    if (!piece.isEmpty()) lines << linesOf(piece);
-  mDescription->setPlainText(lines.join(QLatin1Char('\n')));
-  lines.clear();
-  for (const QString& piece : e.Comment.split(QLatin1Char('|')))
-    if (!piece.isEmpty()) lines << linesOf(kx::ChangeEnter(piece));
-  mComment->setPlainText(lines.join(QLatin1Char('\n')));
-
-  if (st_.lumatoFileType.isEmpty()) clearWaitingList();
-  if (FGIFState == QLatin1String("3")) LoadGifOne();
+void MediaTab::showChosenType(int index) {
+  if (ListView1->currentItem() != ListView1->topLevelItem(index)) {
+    const QSignalBlocker block(ListView1);
+    ListView1->setCurrentItem(ListView1->topLevelItem(index));
+  }
+  mDescription->setPlainText(session_.descriptionText());
+  mComment->setPlainText(session_.commentText());
   setWaitingListColour(true);
 }
 
-void MediaTab::fillDefaultOutputFolder() { ediFFMUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent")); }
+void MediaTab::fillDefaultOutputFolder() { ediFFMUserPath->setText(session_.defaultUserFolder()); }
 
-void MediaTab::raFFMMyContentClick() {
-  if (kx::trimText(ediFFMUserPath->text()).isEmpty())
-    ediFFMUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent"));
-}
+void MediaTab::raFFMMyContentClick() { ediFFMUserPath->setText(session_.userFolderOnChoosing(ediFFMUserPath->text())); }
 
 void MediaTab::Label1Click() {
-  const QString folder =
-      dialogs_.pickFolder(window(), kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()));
+  const QString folder = dialogs_.pickFolder(window(), session_.folderToBrowseFrom());
   if (folder.isEmpty()) return;
   ediFFMUserPath->setText(folder);
   raFFMMyContent->setChecked(true);
@@ -390,33 +342,12 @@ void MediaTab::Label1Click() {
 
 void MediaTab::PageControl2Change(int index) { lblDAndD->setVisible(index == 0); }
 
-void MediaTab::addToWaitingList(const QString& path, bool dropped) {
-  readDetails(engine_.add(path), path);
-  if (dropped && FGIFState == QLatin1String("3")) LoadGifOne();
-}
-
-kx::SavedMediaList MediaTab::savedList() const {
-  kx::SavedMediaList list;
-  list.typeId = selected.Conv_ID;
-  list.typeTitle = selected.Title;
-  list.sameAsSource = raFFMSame->isChecked();
-  list.userFolder = ediFFMUserPath->text();
-  list.rows = kx::savedRows(engine_.list());
-  return list;
-}
-
 void MediaTab::restoreList(const kx::SavedMediaList& list) {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (list.typeId.isEmpty() || entries_[i].Conv_ID != list.typeId || entries_[i].Title != list.typeTitle) continue;
-    // Chosen as the user would choose it, before the rows come (a choice empties the list).
-    ListView1->setCurrentItem(ListView1->topLevelItem(int(i)));
-    ListView1Change();
-    break;
-  }
+  const int type = session_.restoreList(list);
+  if (type >= 0) showChosenType(type);
   raFFMSame->setChecked(list.sameAsSource);
   raFFMMyContent->setChecked(!list.sameAsSource);
   ediFFMUserPath->setText(list.userFolder);
-  kx::addRestoredRows(engine_, list.rows);
 }
 
 void MediaTab::logNote(const QString& line) {
@@ -427,25 +358,7 @@ void MediaTab::logNote(const QString& line) {
 
 void MediaTab::btnFFMDeleteClick() {
   const int index = ListView2->currentIndex().row();
-  if (index >= 0 && ListView2->selectionModel()->isRowSelected(index, {})) {
-    engine_.removeAt(index);
-    if (!st_.lumatoFile.isEmpty() && index == 0) {
-      st_.lumatoFile.clear();
-      st_.lumatoFileType.clear();
-    }
-  }
-  if (engine_.count() == 0) LoadGifOne();
-}
-
-void MediaTab::btnFFMClearClick() {
-  if (engine_.count() > 0) {
-    clearWaitingList();
-    lblFN->clear();
-    lblSize->clear();
-  }
-  st_.lumatoFile.clear();
-  st_.lumatoFileType.clear();
-  LoadGifOne();
+  session_.removeAt(index >= 0 && ListView2->selectionModel()->isRowSelected(index, {}) ? index : -1);
 }
 
 QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
@@ -460,201 +373,23 @@ void MediaTab::setRunControlsEnabled(bool enabled) {
 }
 
 void MediaTab::btnFFMChangeClick() {
-  if (engine_.running()) {
-    engine_.stop();
+  if (session_.running()) {
+    session_.stop();
     return;
   }
-  if (LExe.isEmpty()) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_SelectType,
-                                          QStringLiteral("Select Convert Type.")));
-    return;
-  }
-  const QString exePath = kx::findConversionTool(ffmpegDir(), LExe);
-  if (exePath.isEmpty()) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_NoFFmpeg,
-                                          QStringLiteral("FFMpeg Convert Component Is Not Found")));
-    return;
-  }
-  if (engine_.count() == 0) return;
-  if (engine_.waiting() == 0) {
-    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
-    return;
-  }
+  const kx::SessionStart start = session_.start();
+  if (!start.message.isEmpty()) dialogs_.message(window(), start.message);
+}
 
+void MediaTab::onRunStarted() {
   setRunControlsEnabled(false);
   changeCaption_ = btnFFMChange->text();
   btnFFMChange->setText(kx::stopCaption(st_.GlobalInf.get()));
   Image1->show();
-  LoadGifTwo();
-  FGIFState = QStringLiteral("2");
-  engine_.setFilesAtOnce(
-      kx::filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetFFM_Files_At_Once() : QString(), QThread::idealThreadCount()));
-  lblTimeLeft->clear();
-  timeLeftTimer_.start();
-  // Side by side each running row shows its own percentage, as the labels follow one file.
-  engine_.list().setShowPercent(engine_.filesAtOnce() > 1);
-  labelFile_.clear();
-  // The template and the output choice are read as the run comes to each file; the
-  // executable stays the one found now.
-  auto run = std::make_unique<kx::MediaRun>([this, exePath] {
-    return kx::MediaFileSettings{exePath,
-                                 selected.Parameter,
-                                 raFFMSame->isChecked(),
-                                 kx::resolveUserFolder(ediFFMUserPath->text(), platform_.homeDir()),
-                                 st_.strCurrentPath,
-                                 why_,
-                                 st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_Size() : QString(),
-                                 st_.leftovers};
-  });
-  connect(run.get(), &kx::MediaRun::jobMade, this, &MediaTab::followJob);
-  engine_.start(std::move(run));
 }
 
-void MediaTab::followJob(kx::MediaJob* job, quint64 id) {
-  connect(job, &kx::MediaJob::fileLabel, this, [this, id](const QString& text) { showFileLabel(id, 0, text); });
-  connect(job, &kx::MediaJob::sizeLabel, this, [this, id](const QString& text) { showFileLabel(id, 1, text); });
-  const bool oneAtATime = engine_.filesAtOnce() == 1;
-  connect(job, &kx::MediaJob::conversionStarts, this, [this, id, oneAtATime] {
-    ProgressBar1->show();
-    if (oneAtATime) {
-      kx::setLabelText(lblPer, QStringLiteral("0%"));
-      ProgressBar1->setValue(0);
-    } else {
-      showRunShare();
-    }
-    consoleFile_ = id;
-    Q_EMIT consoleCleared();
-  });
-  if (oneAtATime)
-    connect(job, &kx::MediaJob::shownProgress, this, [this](int position, const QString& label) {
-      ProgressBar1->setValue(position);
-      kx::setLabelText(lblPer, label);
-    });
-}
-
-void MediaTab::showRunShare() {
-  const int percent = int(engine_.share().share * 100);
-  ProgressBar1->setValue(percent);
-  kx::setLabelText(lblPer, QString::number(percent) + QLatin1Char('%'));
-}
-
-void MediaTab::showFileLabel(quint64 id, int which, const QString& text) {
-  if (labelFile_.set(id, which, text)) kx::setLabelText(which == 0 ? lblFN : lblSize, text);
-}
-
-void MediaTab::followNextLabelFile(quint64 endedId) {
-  if (!labelFile_.ended(endedId)) return;
-  kx::setLabelText(lblFN, labelFile_.text(0));
-  kx::setLabelText(lblSize, labelFile_.text(1));
-}
-
-void MediaTab::showTimeLeft() {
-  const std::optional<double> left = engine_.timeLeft();
-  if (!left) return;
-  kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
-}
-
-void MediaTab::onFileStarted(quint64 id, const QString& startLine) {
-  labelFile_.started(id);
-  log_->insertFirst(id, startLine);
-}
-
-QString MediaTab::ffmpegDir() const {
-  return st_.configDir() + (platform_.isWin64() ? QStringLiteral("FFMPeg_Linux64") : QStringLiteral("FFMPeg_Linux32"));
-}
-
-void MediaTab::readDetails(quint64 id, const QString& path) {
-  // Looked for again until found: the FFmpeg folder may be filled while Korvex runs.
-  if (probes_.tool().isEmpty()) probes_.setTool(kx::findProbeTool(ffmpegDir()));
-  probes_.add(id, path);
-}
-
-void MediaTab::holdDetailsWhileRunFillsProcessors() {
-  probes_.hold(engine_.running() && engine_.runningIds().size() >= QThread::idealThreadCount());
-}
-
-void MediaTab::followListForDetails() {
-  connect(&probes_, &kx::ProbeQueue::read, this, &MediaTab::onDetailsRead);
-  // Rows that leave the list are not read, or no longer.
-  const kx::WorkList* list = &engine_.list();
-  connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-    for (int i = first; i <= last; ++i) probes_.remove(engine_.at(i).id);
-  });
-  connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { probes_.clear(); });
-  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(list, changed, this, &MediaTab::showTotals);
-  connect(list, &QAbstractItemModel::modelReset, this, &MediaTab::showTotals);
-  // A row's state or details change the whole row; a running row's percentage alone is progress.
-  connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
-    if (topLeft.column() == 0) showTotals();
-  });
-}
-
-void MediaTab::onDetailsRead(quint64 id, const kx::MediaDetails& d) {
-  const int index = engine_.indexOf(id);
-  if (index < 0) return;
-  const QString size = kx::fileSizeText(d.fileSize);
-  if (d.result == kx::ProbeResult::Unreadable) {
-    // Said at once; the row stays waiting, and its run has the last word.
-    engine_.setDetails(id, {QString(), QString(), QString(), size});
-    engine_.setWaitingReason(id, kx::failureText(d.failure, why_));
-    return;
-  }
-  // A file already begun has the length its conversion reads.
-  const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
-  engine_.setDetails(id,
-                     {kx::durationText(d.duration), kx::pictureSizeText(d.width, d.height),
-                      kx::codecsText(d.videoCodec, d.audioCodec), size},
-                     waiting && d.duration > 0 ? d.duration : -1);
-}
-
-void MediaTab::showTotals() {
-  if (!lblTotals) return;
-  const kx::ListTotals totals = kx::waitingTotals(engine_.list());
-  const QString words = kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalMedia,
-                                   QStringLiteral("Waiting: %1 files, %2 in all"));
-  lblTotals->setText(kx::totalsText(totals, words, kx::durationText(totals.units)));
-}
-
-void MediaTab::onFileEnded(quint64 id, const kx::JobEnd& end) {
-  if (engine_.filesAtOnce() > 1) {
-    showRunShare();
-  } else if (end.ok) {
-    ProgressBar1->setValue(100);
-    kx::setLabelText(lblPer, QStringLiteral("100.00%"));
-  }
-  log_->replace(id, end.logLine, end.reason);
-  followNextLabelFile(id);
-}
-
-void MediaTab::onFileStopped(quint64 id) {
-  log_->remove(id);
-  followNextLabelFile(id);
-}
-
-void MediaTab::onRunEnded() {
-  consoleFile_ = 0;
-  timeLeftTimer_.stop();
-  lblTimeLeft->clear();
-  if (engine_.stopped()) {
-    // A stopped run leaves its files waiting, and says so.
-    LoadGifOne();
-    FGIFState = QStringLiteral("0");
-    lblFN->clear();
-  } else {
-    // The end shows whether every file of this run converted.
-    if (engine_.failedCount() > 0)
-      LoadGifThreeFailures();
-    else
-      LoadGifThree();
-    FGIFState = QStringLiteral("3");
-    const QString words =
-        kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_ConvertOver, QStringLiteral("[ %1 ] Convert Over."));
-    kx::setLabelText(lblFN, QString(words).replace(QStringLiteral("%1"), kx::trimText(selected.MENU)) +
-                                QLatin1Char(' ') +
-                                kx::runSummary(st_.GlobalInf.get(), engine_.finishedCount(), engine_.failedCount()));
-  }
-  labelFile_.clear();
+void MediaTab::onRunEnded(const QString& summary) {
+  kx::setLabelText(lblFN, summary);
   setRunControlsEnabled(true);
   btnFFMChange->setText(changeCaption_);
   lblSize->clear();
@@ -662,51 +397,63 @@ void MediaTab::onRunEnded() {
   ProgressBar1->hide();
 }
 
-void MediaTab::abortRun() { engine_.abort(); }
-
-bool MediaTab::typeTakesFiles() {
-  if (ListView1->selectedItems().isEmpty()) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_SelectItem,
-                                          QStringLiteral("Select the item you want to transform")));
-    return false;
+void MediaTab::showAnimation(kx::RunStatus status) {
+  switch (status) {
+    case kx::RunStatus::Waiting:
+      LoadGifOne();
+      break;
+    case kx::RunStatus::Running:
+      LoadGifTwo();
+      break;
+    case kx::RunStatus::Finished:
+      LoadGifThree();
+      break;
+    case kx::RunStatus::FinishedWithFailures:
+      LoadGifThreeFailures();
+      break;
   }
-  if (SuffixList.isEmpty()) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_InputFormatError,
-                                          QStringLiteral("Selected the item Input_Format Error")));
-    return false;
-  }
-  return true;
 }
 
-kx::OfferedFiles MediaTab::takeFiles(const QList<QByteArray>& paths) {
-  const kx::OfferedFiles offer =
-      kx::sortOffer(paths, [this](const QString& file) { return kx::acceptedForMedia(file, SuffixList); });
-  for (const QString& file : offer.taken) addToWaitingList(file, true);
-  return offer;
+void MediaTab::showTotals() {
+  if (lblTotals) lblTotals->setText(session_.totalsText());
 }
 
-QStringList MediaTab::takeDrop(const QList<QByteArray>& paths) {
-  if (!typeTakesFiles()) return {};
-  return takeFiles(paths).unusable;
+std::optional<kx::OfferedFiles> MediaTab::offerFiles(const QList<QByteArray>& paths) {
+  const QString why = session_.whyNoFilesTaken();
+  if (!why.isEmpty()) {
+    dialogs_.message(window(), why);
+    return std::nullopt;
+  }
+  return session_.takeFiles(paths);
+}
+
+QStringList MediaTab::takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) {
+  const std::optional<kx::OfferedFiles> offer = offerFiles(dropBytes(paths, unusable));
+  return offer ? offer->unusable : QStringList();
 }
 
 void MediaTab::addFilesClick() {
   // The type comes first: without one, choosing files would be in vain.
-  if (!typeTakesFiles()) return;
+  const QString why = session_.whyNoFilesTaken();
+  if (!why.isEmpty()) {
+    dialogs_.message(window(), why);
+    return;
+  }
   const TGlobalInfo* g = st_.GlobalInf.get();
+  const QStringList& accepted = session_.SuffixList;
   const QStringList files = kx::chooseFiles(
       dialogs_, window(),
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Media, QStringLiteral("Add video or audio files to convert")),
-      SuffixList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Media, &TGlobalInfo::SetAddFiles_Folder_Media,
+      accepted, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Media, &TGlobalInfo::SetAddFiles_Folder_Media,
       platform_.homeDir());
-  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(files));
+  const kx::OfferedFiles offer = session_.takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
     dialogs_.message(window(),
-                     kx::refusedFilesMessage(offer.refused, g->GetKorvex_Msg04(), SuffixList, g->GetCV_Msg_Accepted()));
+                     kx::refusedFilesMessage(offer.refused, g->GetKorvex_Msg04(), accepted, g->GetCV_Msg_Accepted()));
 }
 
 void MediaTab::stopRun() {
-  if (engine_.running()) btnFFMChangeClick();
+  if (session_.running()) btnFFMChangeClick();
 }
 
 void MediaTab::LoadGifOne() {
@@ -733,5 +480,5 @@ void MediaTab::LoadGifThreeFailures() {
 
 void MediaTab::showWaitingAtStart() {
   LoadGifOne();
-  FGIFState = QStringLiteral("0");
+  session_.FGIFState = QStringLiteral("0");
 }

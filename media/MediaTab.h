@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
-#include <vector>
+#include <optional>
 
-#include "config/ListState.h"
-#include "media/Catalogue.h"
-#include "media/ProbeQueue.h"
-#include "util/DropRules.h"
-#include "util/FailureReason.h"
-#include "util/FollowedFile.h"
-#include "util/RunEngine.h"
+#include "media/MediaSession.h"
 #include "widgets/DesktopRunReport.h"
+#include "widgets/WorkTab.h"
 
 class QComboBox;
 class QGroupBox;
@@ -29,7 +23,6 @@ struct KorvexState;
 namespace kx {
 class LabelButton;
 class FileLog;
-class MediaJob;
 class ReportView;
 class RowActions;
 class Dialogs;
@@ -37,29 +30,19 @@ class Platform;
 }  // namespace kx
 
 // Tab 0: the conversion selection view, the waiting list and the conversion run, with the
-// status animation in Image1.
-class MediaTab : public QWidget {
+// status animation in Image1; a view of the media session.
+class MediaTab : public QWidget, public kx::WorkTab {
   Q_OBJECT
  public:
   MediaTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent);
 
-  // The chosen conversion type (the L values).
-  kx::ConversionEntry selected;
-  // The tab's last animation ("0" waiting, "2" running, "3" finished), set by state changes.
-  QString FGIFState = QStringLiteral("0");
-  QString LExe;
-  // The accepted extensions of the chosen type.
-  QStringList SuffixList;
-  // The start texts of the description and comment boxes.
-  QString InitDescription;
-  QString InitComment;
-
-  // The waiting list's files and its run.
-  const kx::RunEngine& engine() const { return engine_; }
-  QStringList FFMList() const { return engine_.paths(); }
-  bool running() const { return engine_.running(); }
-  // The waiting list as it is kept across a close, with its type and output choice.
-  kx::SavedMediaList savedList() const;
+  // The conversion types, the waiting list and its runs, which this tab shows.
+  kx::MediaSession& session() { return session_; }
+  const kx::MediaSession& session() const { return session_; }
+  const kx::RunEngine& engine() const { return session_.engine(); }
+  QStringList FFMList() const { return session_.FFMList(); }
+  bool running() const { return session_.running(); }
+  kx::SavedMediaList savedList() const { return session_.savedList(); }
   // Last time's list back: its type (when the type list holds it), the output choice, and the
   // rows after those of the list now.
   void restoreList(const kx::SavedMediaList& list);
@@ -84,29 +67,28 @@ class MediaTab : public QWidget {
   void Label1Click();
   void PageControl2Change(int index);
   // Adds one row with "Waiting..." and its path; dropped files bring the waiting animation back.
-  void addToWaitingList(const QString& path, bool dropped);
+  void addToWaitingList(const QString& path, bool dropped) { session_.add(path, dropped); }
   void btnFFMDeleteClick();
-  void btnFFMClearClick();
+  void btnFFMClearClick() { session_.clear(); }
   // "Add files…" and a click on the drop hint: the files chosen in the file dialog join the
   // waiting list as a drop's would, and those the chosen type does not take are named.
-  void addFilesClick();
+  void addFilesClick() override;
   // Starts the run over the waiting list; it goes on from the event loop. During a run the
   // button reads "Stop" and stops it: FFmpeg ends, what it wrote goes, and the files that were
   // converting are waiting again.
   void btnFFMChangeClick();
   // Esc: as the Stop button, while a run works.
-  void stopRun();
-  // The files of a drop on this tab, after the type checks; the names among them that are
-  // not valid text come as `unusable` and are returned when this tab would take them.
-  QStringList takeDrop(const QList<QByteArray>& paths);
+  void stopRun() override;
+  // The files of a drop on this tab, after the type checks.
+  QStringList takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) override;
   // Closing: FFmpeg ends and the output of a conversion that was cut off goes.
-  void abortRun();
+  void abortRun() { session_.abort(); }
   // The reason a failed log entry carries, for the line at that point of the log's view;
   // empty for other lines.
   QString logReasonAt(const QPoint& viewportPos) const;
 
-  // The waiting, running and finished animations into Image1. FGIFState names the last one
-  // chosen by a state change; the loaders leave it alone.
+  // The waiting, running and finished animations into Image1; the session's FGIFState names
+  // the last one chosen by a state change.
   void LoadGifOne();
   void LoadGifTwo();
   void LoadGifThree();
@@ -122,7 +104,6 @@ class MediaTab : public QWidget {
   void consoleOutput(const QString& chunk);
 
  private:
-  kx::CauseTexts why_;  // the language file's words for why a file failed
   // The controls, named as the layout names them (their object names too).
   QComboBox* ComboBox1 = nullptr;
   QTreeWidget* ListView1 = nullptr;
@@ -154,43 +135,24 @@ class MediaTab : public QWidget {
   QLabel* lblTimeLeft = nullptr;
 
   void buildControls();
-  // True when a type that takes files is chosen; else a message says what is missing.
-  bool typeTakesFiles();
-  // The files among the paths that the chosen type takes join the waiting list.
-  kx::OfferedFiles takeFiles(const QList<QByteArray>& paths);
-  void clearWaitingList();
+  // What the session tells, on the controls.
+  void followSession();
+  // The session's types as the rows of ListView1.
+  void showTypes();
+  void showChosenType(int index);
+  // The files offered, when the chosen type takes files; else why not, in a message.
+  std::optional<kx::OfferedFiles> offerFiles(const QList<QByteArray>& paths);
   void setRunControlsEnabled(bool enabled);
-  void followJob(kx::MediaJob* job, quint64 id);
-  void onFileStarted(quint64 id, const QString& startLine);
-  void onFileEnded(quint64 id, const kx::JobEnd& end);
-  void onFileStopped(quint64 id);
-  void onRunEnded();
-  // With files side by side the bar and the percentage show the run's share.
-  void showRunShare();
-  void showTimeLeft();
-  // The name (0) and size (1) labels show the followed file's texts.
-  void showFileLabel(quint64 id, int which, const QString& text);
-  void followNextLabelFile(quint64 endedId);
-  // The folder of the FFmpeg that converts and of the ffprobe that reads the files first.
-  QString ffmpegDir() const;
-  // Details of the waiting files: read in the background as they join, shown as they come.
-  void readDetails(quint64 id, const QString& path);
-  void followListForDetails();
-  void holdDetailsWhileRunFillsProcessors();
-  void onDetailsRead(quint64 id, const kx::MediaDetails& details);
+  void showAnimation(kx::RunStatus status);
+  void onRunStarted();
+  void onRunEnded(const QString& summary);
   void showTotals();
 
   KorvexState& st_;
   const kx::Platform& platform_;
   kx::Dialogs& dialogs_;
-  std::vector<kx::ConversionEntry> entries_;  // the rows of ListView1
+  kx::MediaSession session_;
   bool fillingTypeList_ = false;
-  // Before the engine: it outlives what the engine's last changes tell.
-  kx::ProbeQueue probes_;
-  kx::RunEngine engine_;
   DesktopRunReport report_;
-  quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
-  QString changeCaption_;    // the button's caption while no run works
-  QTimer timeLeftTimer_;
-  kx::FollowedFile labelFile_;  // the running file the name and size labels belong to
+  QString changeCaption_;  // the button's caption while no run works
 };

@@ -2,35 +2,33 @@
 
 #include <QTreeWidgetItem>
 
+#include <vector>
+
 #include "media/Catalogue.h"
 
-// One row of the type list, shown straight from its conversion entry: the caption ("No.") is
-// the Conv_ID and the nine fields follow in column order. The entry's texts are shared, not
-// copied into per-column cells, so a catalogue of any size fills the list at once.
+// One row of the type list, shown straight from the session's conversion entry: the caption
+// ("No.") is the Conv_ID and the nine fields follow in column order. Nothing is copied, so a
+// catalogue of any size fills the list at once and the rows always show the entries as they are.
 class TypeListRow : public QTreeWidgetItem {
  public:
-  explicit TypeListRow(kx::ConversionEntry entry) : QTreeWidgetItem(UserType), entry_(std::move(entry)) {}
+  TypeListRow(const std::vector<kx::ConversionEntry>& entries, size_t index)
+      : QTreeWidgetItem(UserType), entries_(entries), index_(index) {}
 
   QVariant data(int column, int role) const override {
-    const QString* text = field(column);
-    if (text && (role == Qt::DisplayRole || role == Qt::EditRole)) return *text;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      if (const QString* text = field(column)) return *text;
     return QTreeWidgetItem::data(column, role);
-  }
-  void setData(int column, int role, const QVariant& value) override {
-    if (QString* text = field(column); text && (role == Qt::DisplayRole || role == Qt::EditRole))
-      *text = value.toString();
-    // The base class tells the view; what it keeps is never read back for these columns.
-    QTreeWidgetItem::setData(column, role, value);
   }
 
  private:
-  const QString* field(int column) const { return const_cast<TypeListRow*>(this)->field(column); }
-  QString* field(int column) {
-    kx::ConversionEntry& e = entry_;
-    QString* const columns[] = {&e.Conv_ID,      &e.Title,  &e.Conv_Type, &e.Conv_ID,     &e.MENU,
-                                &e.Input_Format, &e.AppExe, &e.Parameter, &e.Description, &e.Comment};
-    return column >= 0 && column < 10 ? columns[column] : nullptr;
+  const QString* field(int column) const {
+    if (index_ >= entries_.size() || column < 0 || column >= 10) return nullptr;
+    const kx::ConversionEntry& e = entries_[index_];
+    const QString* const columns[] = {&e.Conv_ID,      &e.Title,  &e.Conv_Type, &e.Conv_ID,     &e.MENU,
+                                      &e.Input_Format, &e.AppExe, &e.Parameter, &e.Description, &e.Comment};
+    return columns[column];
   }
 
-  kx::ConversionEntry entry_;
+  const std::vector<kx::ConversionEntry>& entries_;
+  size_t index_;
 };

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "config/KorvexState.h"
 #include "packaging/LogFile.h"
 #include "packaging/MediumCommands.h"
 #include "packaging/MediumRecognition.h"
@@ -28,7 +29,6 @@
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/GifLoader.h"
-#include "widgets/KorvexState.h"
 #include "widgets/LogReasons.h"
 #include "widgets/TextBinding.h"
 #include "widgets/Widgets.h"
@@ -53,11 +53,12 @@ PackagingTab::PackagingTab(KorvexState& state, kx::Platform& platform, kx::Dialo
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      engine_(std::chrono::milliseconds(0)),
-      report_(state, platform.desktopSignals(), *this, engine_) {
-  connect(&engine_, &kx::RunEngine::fileEnded, this,
+      session_(state, platform),
+      report_(state, platform.desktopSignals(), *this, session_.engine()) {
+  connect(&session_.engine(), &kx::RunEngine::fileEnded, this,
           [this](quint64, const kx::JobEnd& end) { writeLogLine(end.logLine, end.reason); });
-  connect(&engine_, &kx::RunEngine::runEnded, this, &PackagingTab::onRunEnded);
+  connect(&session_, &kx::PackagingSession::runEnded, this, &PackagingTab::onRunEnded);
+  connect(&session_, &kx::PackagingSession::message, this, &PackagingTab::setMessage);
   Timer2 = new QTimer(this);
   Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setInterval(1000);
@@ -183,6 +184,11 @@ void PackagingTab::build() {
 
   // Every change of the box counts: a click, the keyboard, or the settings at start.
   connect(chkAutoDetection, &QCheckBox::toggled, this, [this] { chkAutoDetectionClick(); });
+  // A run reads both as it comes to each file.
+  for (QCheckBox* box : {chkAutoDetection, chkTVStream})
+    connect(box, &QCheckBox::toggled, this,
+            [this] { session_.setRunChoice(chkAutoDetection->isChecked(), chkTVStream->isChecked()); });
+  session_.readInputLinesFrom([this] { return memoLines(mInputFiles); });
   connect(btnUsbTypeCheck, &QPushButton::clicked, this, [this] { btnUsbTypeCheckClick(); });
   connect(btnScrambleStart, &QPushButton::clicked, this, [this] { btnScrambleStartClick(); });
   connect(btnDismara, &QPushButton::clicked, this, [this] { btnDismaraClick(); });
@@ -238,9 +244,7 @@ void PackagingTab::chkAutoDetectionClick() {
 }
 
 void PackagingTab::applySettings(const kx::PackagingSettings& s) {
-  Encryption_name_extensionList = s.nameExtensions;
-  Encryption_body_extensionList = s.bodyExtensions;
-  Stream_extensionList = s.streamExtensions;
+  session_.applySettings(s);
   chkAutoDetection->setChecked(s.autoDetection);
   chkTVStream->setEnabled(s.tvStreamEnabled);
   chkTVStream->setChecked(s.tvStreamChecked);
@@ -263,27 +267,13 @@ kx::PackagingControls PackagingTab::controls() const {
   return c;
 }
 
-void PackagingTab::addInputFile(const QString& path) { mInputFiles->appendPlainText(inputs_.lineFor(path)); }
+void PackagingTab::addInputFile(const QString& path) { mInputFiles->appendPlainText(session_.lineFor(path)); }
 
-void PackagingTab::offerInputFile(const QString& path) {
-  switch (kx::offerForPackaging(path, Encryption_name_extensionList)) {
-    case kx::PackagingOffer::Accept:
-      addInputFile(path);
-      break;
-    case kx::PackagingOffer::Reject:
-      refuseInputFile(path);
-      break;
-    case kx::PackagingOffer::Skip:
-      break;
-  }
-}
+void PackagingTab::offerInputFile(const QString& path) { takeOffer(session_.offer(path)); }
 
-void PackagingTab::refuseInputFile(const QString& path) {
-  // The tab's message, then what the tab takes.
-  QString text = kx::visibleName(kx::extractFileName(path)) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg04();
-  const QString accepted = kx::acceptedTypesLine(Encryption_name_extensionList, st_.GlobalInf->GetCV_Msg_Accepted());
-  if (!accepted.isEmpty()) text += QStringLiteral("\r\n") + accepted;
-  dialogs_.message(this, text);
+void PackagingTab::takeOffer(const kx::PackagingSession::Offer& offer) {
+  if (!offer.line.isNull()) mInputFiles->appendPlainText(offer.line);
+  if (!offer.refusal.isEmpty()) dialogs_.message(this, offer.refusal);
 }
 
 QString PackagingTab::memoText(const QPlainTextEdit* memo) { return memoLines(memo).join(QStringLiteral("\r\n")); }
@@ -293,10 +283,6 @@ QStringList PackagingTab::memoLines(const QPlainTextEdit* memo) {
   for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
   return lines;
 }
-
-QStringList PackagingTab::inputPaths() const { return inputs_.paths(memoLines(mInputFiles)); }
-
-kx::MediumRecognition PackagingTab::recognition() const { return {*st_.GlobalInf, st_.configDir()}; }
 
 void PackagingTab::showMedium(const kx::MediumRecognitionResult& r) {
   if (r.recognised()) {
@@ -311,12 +297,10 @@ void PackagingTab::showMedium(const kx::MediumRecognitionResult& r) {
   if (!r.message.isEmpty()) dialogs_.message(this, r.message);
 }
 
-void PackagingTab::btnUsbTypeCheckClick() { showMedium(recognition().byButton(platform_.removableDrives())); }
+void PackagingTab::btnUsbTypeCheckClick() { showMedium(session_.recogniseByButton()); }
 
 void PackagingTab::removableDrivesChanged() {
-  if (const auto r =
-          recognition().drivesChanged(platform_.removableDrives(), isVisible(), chkAutoDetection->isChecked()))
-    showMedium(*r);
+  if (const auto r = session_.drivesChanged(isVisible(), chkAutoDetection->isChecked())) showMedium(*r);
 }
 
 void PackagingTab::writeLogLine(const QString& line, const QString& reason) {
@@ -354,20 +338,16 @@ kx::PackagingForm PackagingTab::form() const {
 }
 
 void PackagingTab::btnScrambleStartClick() {
-  if (engine_.running()) {
-    // The packaging tool is never cut off: it finishes the file it writes, and no further
-    // file starts.
-    engine_.stopAfterRunningFiles();
+  if (session_.running()) {
+    session_.stop();
     btnScrambleStart->setEnabled(false);
     return;
   }
   using Stop = kx::PackagingStartCheck::Stop;
-  kx::PackagingStart start(*st_.GlobalInf, platform_, st_.configDir());
-  const kx::PackagingStartCheck check = start.check(form());
+  const kx::PackagingStartCheck check = session_.check(form());
   if (check.userFolderReady) ediUserSet->setPalette(userSetPalette_);
   if (check.clearLog) mScrnmbleLog->clear();
   if (check.recognition) showMedium(*check.recognition);
-  if (check.toolPath) FScramble = *check.toolPath;
   switch (check.stop) {
     case Stop::UserFolderMissing: {
       QPalette red = userSetPalette_;
@@ -381,7 +361,6 @@ void PackagingTab::btnScrambleStartClick() {
       return;
     case Stop::NoInputs:
       mInputFiles->clear();
-      inputs_.forgetShownPaths();
       PageControl3->setCurrentIndex(0);
       mInputFiles->setFocus();
       dialogs_.message(this, check.message);
@@ -397,30 +376,17 @@ void PackagingTab::btnScrambleStartClick() {
       break;
   }
   if (!check.question.isEmpty() && !dialogs_.askYesNo(this, warningCaption(), check.question)) return;
-
-  const kx::PackagingRunSettings settings = start.settings(form(), FScramble, Encryption_name_extensionList,
-                                                           Encryption_body_extensionList, Stream_extensionList);
-  const kx::PackagingChoice choice{[this] { return chkAutoDetection->isChecked(); },
-                                   [this] { return chkTVStream->isChecked(); }};
-  // The list's paths as they stand now are the run's items; each line is read again when the
-  // run comes to it, so the list stays the user's to change during the run.
-  engine_.clear();
-  for (const QString& path : inputPaths()) engine_.add(path);
-  if (engine_.count() > 0) Image2->show();
-  auto run = std::make_unique<kx::PackagingRun>(settings, choice, [this](int i) { return inputPaths().value(i); });
-  connect(run.get(), &kx::PackagingRun::jobMade, this,
-          [this](kx::PackagingJob* job) { connect(job, &kx::PackagingJob::message, this, &PackagingTab::setMessage); });
+  if (!session_.start(form()).started) return;
+  if (session_.engine().count() > 0) Image2->show();
   startCaption_ = btnScrambleStart->text();
   btnScrambleStart->setText(kx::stopCaption(st_.GlobalInf.get()));
-  engine_.start(std::move(run));
 }
 
-void PackagingTab::onRunEnded() {
+void PackagingTab::onRunEnded(const QStringList& left) {
   PageControl3->setCurrentIndex(1);
-  const QStringList left = kx::PackagingInputList::linesLeftAfterRun(memoLines(mInputFiles), engine_);
   mInputFiles->clear();
   if (left.isEmpty())
-    inputs_.forgetShownPaths();
+    session_.forgetShownPaths();
   else
     mInputFiles->setPlainText(left.join(QLatin1Char('\n')));
   btnScrambleStart->setText(startCaption_);
@@ -430,12 +396,8 @@ void PackagingTab::onRunEnded() {
 }
 
 QStringList PackagingTab::takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) {
-  for (const QString& path : paths)
-    if (QFileInfo(path).isFile()) offerInputFile(path);
-  QStringList shown;
-  for (const QByteArray& path : unusable)
-    if (kx::isFileBytes(path)) shown << kx::shownBytes(path);
-  return shown;
+  for (const kx::PackagingSession::Offer& offer : session_.offerDropped(paths)) takeOffer(offer);
+  return kx::PackagingSession::unusableFiles(unusable);
 }
 
 QString PackagingTab::warningCaption() const {
@@ -443,7 +405,7 @@ QString PackagingTab::warningCaption() const {
 }
 
 void PackagingTab::stopRun() {
-  if (engine_.running() && btnScrambleStart->isEnabled()) btnScrambleStartClick();
+  if (session_.running() && btnScrambleStart->isEnabled()) btnScrambleStartClick();
 }
 
 void PackagingTab::lblAddInputFileClick() {
@@ -451,7 +413,7 @@ void PackagingTab::lblAddInputFileClick() {
   const QStringList files = kx::chooseFiles(
       dialogs_, this,
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Packaging, QStringLiteral("Add source files to protect")),
-      Encryption_name_extensionList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Packaging,
+      session_.Encryption_name_extensionList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Packaging,
       &TGlobalInfo::SetAddFiles_Folder_Packaging, platform_.homeDir());
   for (const QString& path : files)
     if (!kx::trimText(path).isEmpty()) offerInputFile(path);
@@ -459,7 +421,7 @@ void PackagingTab::lblAddInputFileClick() {
 
 void PackagingTab::lblClearInputFileClick() {
   mInputFiles->clear();
-  inputs_.forgetShownPaths();
+  session_.forgetShownPaths();
 }
 
 void PackagingTab::lblAddOutputFolderClick() {
@@ -496,23 +458,23 @@ QString PackagingTab::logReasonAt(const QPoint& viewportPos) const {
 void PackagingTab::lblScrambleLogClearClick() { mScrnmbleLog->clear(); }
 
 void PackagingTab::mScrambleClick() {
-  const kx::PackagingToolOpening opening =
-      kx::MediumCommands(*st_.GlobalInf)
-          .openPackagingTool(kx::MediumRecognition::mediumDrive(platform_.removableDrives()));
-  FScramble = opening.toolPath;
-  if (!opening.message.isEmpty()) dialogs_.message(this, opening.message);
+  const QString message = session_.openPackagingTool();
+  if (!message.isEmpty()) dialogs_.message(this, message);
 }
 
 void PackagingTab::mDismaraClick() {
-  const kx::MediumCommands commands(*st_.GlobalInf);
-  const QString drive = kx::MediumRecognition::mediumDrive(platform_.removableDrives());
-  if (commands.leave(drive) == kx::MediumLeaving::EjectDrive) {
-    // The window goes at once; the stick may take a while to write what it still holds.
-    window()->hide();
-    const QString failed = commands.ejectionMessage(platform_.diskService().ejectMedium(drive));
-    if (!failed.isEmpty()) dialogs_.message(this, failed);
+  const std::optional<QString> drive = session_.driveToEject();
+  if (!drive) {
+    Q_EMIT closeRequested();
+    return;
   }
-  Q_EMIT closeRequested();
+  // The window goes at once; the stick may take a while to write what it still holds, and
+  // Korvex closes once it is ejected.
+  window()->hide();
+  session_.eject(*drive, [this](const QString& failed) {
+    if (!failed.isEmpty()) dialogs_.message(this, failed);
+    Q_EMIT closeRequested();
+  });
 }
 
 void PackagingTab::LoadGifScramble() {

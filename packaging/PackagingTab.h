@@ -3,11 +3,9 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "config/SettingsFile.h"
-#include "packaging/PackagingInputList.h"
-#include "packaging/PackagingStart.h"
-#include "util/RunEngine.h"
+#include "packaging/PackagingSession.h"
 #include "widgets/DesktopRunReport.h"
+#include "widgets/WorkTab.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,8 +26,8 @@ class Platform;
 }  // namespace kx
 
 // Tab 2: the playback medium, the packaging inputs, options, run and log, with the packaging
-// animation in Image2.
-class PackagingTab : public QWidget {
+// animation in Image2; a view of the packaging session.
+class PackagingTab : public QWidget, public kx::WorkTab {
   Q_OBJECT
  public:
   // The controls are made by build(): the window builds this tab after it has shown.
@@ -39,14 +37,11 @@ class PackagingTab : public QWidget {
   void applyTexts(const TGlobalInfo& texts);
   bool built() const { return lblTitle01 != nullptr; }
 
-  // The full path of the packaging tool found by the last search.
-  QString FScramble;
-  // The settings' extension lists.
-  QStringList Encryption_name_extensionList;
-  QStringList Encryption_body_extensionList;
-  QStringList Stream_extensionList;
-  const kx::RunEngine& engine() const { return engine_; }
-  bool running() const { return engine_.running(); }
+  // The medium, the input list and the runs, which this tab shows.
+  kx::PackagingSession& session() { return session_; }
+  const kx::PackagingSession& session() const { return session_; }
+  const kx::RunEngine& engine() const { return session_.engine(); }
+  bool running() const { return session_.running(); }
 
   // The settings read at start put on the controls.
   void applySettings(const kx::PackagingSettings& s);
@@ -54,7 +49,7 @@ class PackagingTab : public QWidget {
   kx::PackagingControls controls() const;
   // The files of a drop on this tab; `unusable`: paths that are not valid text, named back
   // when they are files.
-  QStringList takeDrop(const QStringList& paths, const QList<QByteArray>& unusable);
+  QStringList takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) override;
   // Appends one accepted path as a line of the input list.
   void addInputFile(const QString& path);
   // A path offered to the input list: ".-" names are skipped, unlisted extensions get a message.
@@ -63,7 +58,7 @@ class PackagingTab : public QWidget {
   // view; empty for other lines.
   QString logReasonAt(const QPoint& viewportPos) const;
   // The lines of the input list as paths, read now.
-  QStringList inputPaths() const;
+  QStringList inputPaths() const { return session_.inputPaths(); }
   // A memo's text with its lines joined by CR LF.
   static QString memoText(const QPlainTextEdit* memo);
   // A memo's lines as it holds them.
@@ -74,8 +69,9 @@ class PackagingTab : public QWidget {
   // further file starts.
   void btnScrambleStartClick();
   void lblAddInputFileClick();
+  void addFilesClick() override { lblAddInputFileClick(); }
   // Esc: as the Stop button, while a run works.
-  void stopRun();
+  void stopRun() override;
   void lblClearInputFileClick();
   void lblAddOutputFolderClick();
   void Timer2Timer();
@@ -100,8 +96,7 @@ class PackagingTab : public QWidget {
   void inputsChanged();
 
  private:
-  // A file the tab does not take: named, with what the tab takes.
-  void refuseInputFile(const QString& path);
+  void takeOffer(const kx::PackagingSession::Offer& offer);
   QString warningCaption() const;
   // The controls, named as the layout names them (their object names too).
   QLabel* lblTitle01 = nullptr;
@@ -138,22 +133,20 @@ class PackagingTab : public QWidget {
   QLabel* lblDescriptiont02 = nullptr;
   QTimer* Timer2 = nullptr;
 
-  kx::MediumRecognition recognition() const;
   // The medium's folders and identity as a recognition left them, and its message.
   void showMedium(const kx::MediumRecognitionResult& r);
   // The controls as a packaging start reads them.
   kx::PackagingForm form() const;
   void writeLogLine(const QString& line, const QString& reason = {});
   void setMessage(const QString& text);
-  void onRunEnded();
+  void onRunEnded(const QStringList& linesLeft);
 
   KorvexState& st_;
   kx::Platform& platform_;
   kx::Dialogs& dialogs_;
   QPalette userSetPalette_;
   int messageRight_ = 0;
-  kx::RunEngine engine_;
-  kx::PackagingInputList inputs_;
+  kx::PackagingSession session_;
   QString startCaption_;  // the Convert button's caption while no run works
   DesktopRunReport report_;
 };

@@ -1,37 +1,20 @@
 #include "pdf/PdfTab.h"
 
 #include <QButtonGroup>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
-#include <QThread>
 #include <QTreeWidget>
 
-#include <cerrno>
-#include <cstring>
-#include <utility>
-
-#include "config/SettingsFile.h"
-#include "pdf/PdfRules.h"
-#include "pdf/PdfRun.h"
+#include "config/KorvexState.h"
 #include "util/DropRules.h"
-#include "util/FileNames.h"
-#include "util/ListTotals.h"
-#include "util/RunProgress.h"
-#include "util/TextRules.h"
-#include "util/TimeLeft.h"
-#include "util/UserFolder.h"
 #include "util/platform/DesktopFiles.h"
 #include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
-#include "widgets/KorvexState.h"
 #include "widgets/ReasonLine.h"
 #include "widgets/ReportList.h"
 #include "widgets/RowActions.h"
@@ -41,49 +24,32 @@
 using kx::place;
 using kx::placeCaption;
 
-namespace {
-// Why the counter could not open a PDF, in the system's words and as a cause.
-kx::PageReader::Count unreadable(QPdfDocument::Error error) {
-  switch (error) {
-    case QPdfDocument::Error::FileNotFound:
-      return {0, QString::fromLocal8Bit(std::strerror(ENOENT))};
-    case QPdfDocument::Error::InvalidFileFormat:
-      return {0, QStringLiteral("Not a PDF file, or damaged"), kx::FailureCause::DamagedPdf};
-    case QPdfDocument::Error::IncorrectPassword:
-      return {0, QStringLiteral("Protected by a password"), kx::FailureCause::ProtectedPdf};
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-      return {0, QStringLiteral("Protected in a way that cannot be opened"), kx::FailureCause::ProtectedPdf};
-    default:
-      return {0, QStringLiteral("The page count cannot be read")};
-  }
-}
-}  // namespace
-
 PdfTab::PdfTab(KorvexState& state, const kx::Platform& platform, kx::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
       st_(state),
       platform_(platform),
       dialogs_(dialogs),
-      engine_(std::chrono::milliseconds(1000)),
-      report_(state, platform.desktopSignals(), *this, engine_) {
-  renderProcesses = QThread::idealThreadCount();
-  connect(&engine_, &kx::RunEngine::reached, this, [this](int index) {
-    const QModelIndex row = engine_.list().index(index, 0);
+      session_(state, platform, reader_),
+      report_(state, platform.desktopSignals(), *this, session_.engine()) {
+  connect(&session_.engine(), &kx::RunEngine::reached, this, [this](int index) {
+    const QModelIndex row = session_.list().index(index, 0);
     if (!pdfListView || !row.isValid()) return;
     pdfListView->setCurrentIndex(row);
     pdfListView->scrollTo(row);
   });
-  // The PDF list's own captions until the language file gives its own.
-  for (const auto& [column, caption] : {std::pair{kx::WorkList::Number, "ID"}, {kx::WorkList::FileName, "FileName"}})
-    engine_.list().setHeaderData(column, Qt::Horizontal, QString::fromLatin1(caption));
-  connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::onFileEnded);
-  connect(&engine_, &kx::RunEngine::fileStarted, this, &PdfTab::showRunShare);
-  connect(&engine_, &kx::RunEngine::fileEnded, this, &PdfTab::showRunShare);
-  connect(&engine_, &kx::RunEngine::fileProgress, this, &PdfTab::showRunShare);
-  connect(&engine_, &kx::RunEngine::runEnded, this, &PdfTab::onRunEnded);
-  timeLeftTimer_.setInterval(500);
-  connect(&timeLeftTimer_, &QTimer::timeout, this, &PdfTab::showTimeLeft);
-  followListForPages();
+  // The labels are there once the tab is built; a run needs the tab built.
+  const auto label = [this](QLabel* PdfTab::*which) {
+    return [this, which](const QString& text) {
+      if (this->*which) kx::setLabelText(this->*which, text);
+    };
+  };
+  connect(&session_, &kx::PdfSession::totalLabel, this, label(&PdfTab::lblTotalProgress));
+  connect(&session_, &kx::PdfSession::pageLabel, this, label(&PdfTab::lblPageProgress));
+  connect(&session_, &kx::PdfSession::timeLeft, this, label(&PdfTab::lblTimeLeft));
+  connect(&session_, &kx::PdfSession::runStarted, this, &PdfTab::onRunStarted);
+  connect(&session_, &kx::PdfSession::runEnded, this, &PdfTab::onRunEnded);
+  connect(&session_, &kx::PdfSession::message, this, [this](const QString& text) { dialogs_.message(window(), text); });
+  connect(&session_, &kx::PdfSession::totalsChanged, this, &PdfTab::showTotals);
 }
 
 void PdfTab::build() {
@@ -103,13 +69,13 @@ void PdfTab::build() {
   raPdf300->setChecked(true);
 
   // The file name gives up the width of the page count, which is seen without scrolling.
-  pdfListView = kx::makeListView(this, &engine_.list(), {100, 470, 120, 60});
+  pdfListView = kx::makeListView(this, &session_.list(), {100, 470, 120, 60});
   place(pdfListView, 26, 93, 769, 231);
   lblReason = place(new kx::ReasonLine(pdfListView, this), 28, 326, 500, 18);
   lblTotals = place(new QLabel(this), 532, 326, 261, 18);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   rowActions_ = new kx::RowActions(
-      pdfListView, engine_, [this](const QString& p) { platform_.desktopFiles().open(p); },
+      pdfListView, session_.engine(), [this](const QString& p) { platform_.desktopFiles().open(p); },
       [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
 
   GroupBox3 = place(new QGroupBox(this), 26, 352, 769, 117);
@@ -179,15 +145,19 @@ void PdfTab::build() {
   connect(raPdfSameDirectory, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfSameDirectoryClick();
   });
-  connect(raFileName1, &QRadioButton::toggled, this, [this](bool on) { withPdfName_->store(!on); });
   connect(raPdfUserPath, &QRadioButton::toggled, this, [this](bool on) {
     if (on) raPdfUserPathClick();
   });
+  // Any change of the choice reaches the session at once: a run reads it as it goes.
+  for (QRadioButton* choice : {raPdfPng, raPdfJpg, raPdf600, raPdf300, raPdf150, raPdf72, raPdfNone, raPdfSameDirectory,
+                               raPdfUserPath, raFileName1, raFileName2})
+    connect(choice, &QRadioButton::toggled, this, &PdfTab::choiceChanged);
+  connect(ediPdfToPngUserPath, &QLineEdit::textChanged, this, &PdfTab::choiceChanged);
+  choiceChanged();
   showTotals();
 }
 
 void PdfTab::applyTexts(const TGlobalInfo& g) {
-  why_ = kx::causeTexts(g);
   if (!built()) return;
   rowActions_->applyTexts(g);
   kx::applyTexts(g, {
@@ -217,112 +187,52 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
   showTotals();
 }
 
-void PdfTab::addPdf(const QString& path) {
-  toCount_.push_back(engine_.add(path));
-  countTimer_.start();
+std::vector<std::pair<QRadioButton*, kx::PdfResolution>> PdfTab::resolutions() const {
+  return {{raPdf600, 600}, {raPdf300, 300}, {raPdf150, 150}, {raPdf72, 72}, {raPdfNone, 0}};
 }
 
-void PdfTab::followListForPages() {
-  engine_.list().setDetailColumns({QStringLiteral("Pages")});
-  // One PDF per turn: a drop of many never holds the window for long.
-  countTimer_.setSingleShot(true);
-  countTimer_.setInterval(0);
-  connect(&countTimer_, &QTimer::timeout, this, &PdfTab::countNextPdf);
-  const kx::WorkList* list = &engine_.list();
-  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(list, changed, this, &PdfTab::showTotals);
-  connect(list, &QAbstractItemModel::modelReset, this, &PdfTab::showTotals);
-  // A row's state or details change the whole row; a running row's percentage alone is progress.
-  connect(list, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
-    if (topLeft.column() == 0) showTotals();
-  });
+void PdfTab::choiceChanged() {
+  if (showingChoice_) return;
+  kx::PdfChoice c;
+  c.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
+  c.dpi = 0;
+  for (const auto& [button, dpi] : resolutions())
+    if (button->isChecked()) c.dpi = dpi;
+  c.withPdfName = !raFileName1->isChecked();
+  c.besidePdf = raPdfSameDirectory->isChecked();
+  c.userFolder = ediPdfToPngUserPath->text();
+  session_.setChoice(c);
 }
 
-void PdfTab::countNextPdf() {
-  if (countThread_) return;
-  while (!toCount_.empty()) {
-    const quint64 id = toCount_.front();
-    toCount_.pop_front();
-    const int index = engine_.indexOf(id);
-    if (index < 0) continue;  // it left the list meanwhile
-    // Counted beside the window: a PDF of a thousand pages, or one on a slow share, takes long.
-    auto counted = std::make_shared<kx::PageReader::Count>();
-    countThread_.reset(QThread::create(
-        [reader = &counter_, path = engine_.at(index).path, counted] { *counted = reader->count(path); }));
-    connect(countThread_.get(), &QThread::finished, this, [this, id, counted] {
-      countThread_->wait();
-      countThread_.reset();
-      takeCount(id, *counted);
-      if (!toCount_.empty()) countTimer_.start();
-    });
-    countThread_->start();
-    return;
+void PdfTab::showChoice(const kx::PdfChoice& c) {
+  {
+    const QScopedValueRollback<bool> showing(showingChoice_, true);
+    (c.type == kx::PdfImageType::Jpeg ? raPdfJpg : raPdfPng)->setChecked(true);
+    for (const auto& [button, dpi] : resolutions())
+      if (dpi == c.dpi) button->setChecked(true);
+    (c.withPdfName ? raFileName2 : raFileName1)->setChecked(true);
+    (c.besidePdf ? raPdfSameDirectory : raPdfUserPath)->setChecked(true);
+    ediPdfToPngUserPath->setText(c.userFolder);
   }
-}
-
-void PdfTab::takeCount(quint64 id, const kx::PageReader::Count& c) {
-  const int index = engine_.indexOf(id);
-  if (index < 0) return;  // it left the list meanwhile
-  if (c.error.isEmpty()) {
-    // A PDF already begun has the count its run read.
-    const bool waiting = engine_.at(index).state == kx::RowState::Waiting;
-    engine_.setDetails(id, {QString::number(c.pages)}, waiting ? c.pages : -1);
-  } else {
-    // Said at once; the row stays waiting, and its run has the last word.
-    engine_.setWaitingReason(id, kx::failureText({c.cause, c.error, {}}, why_));
-  }
+  choiceChanged();
 }
 
 void PdfTab::showTotals() {
-  if (!lblTotals) return;
-  const kx::ListTotals totals = kx::waitingTotals(engine_.list());
-  const QString words =
-      kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalPdf, QStringLiteral("Waiting: %1 files, %2 pages"));
-  lblTotals->setText(kx::totalsText(totals, words, QString::number(qint64(totals.units))));
-}
-
-kx::SavedPdfList PdfTab::savedList() const {
-  kx::SavedPdfList list;
-  list.rows = kx::savedRows(engine_.list());
-  if (!built()) return list;
-  list.imageType = raPdfJpg->isChecked() ? QStringLiteral("jpeg") : QStringLiteral("png");
-  list.dpi = raPdf600->isChecked()   ? 600
-             : raPdf300->isChecked() ? 300
-             : raPdf150->isChecked() ? 150
-             : raPdf72->isChecked()  ? 72
-                                     : 0;
-  list.withPdfName = !raFileName1->isChecked();
-  list.besidePdf = raPdfSameDirectory->isChecked();
-  list.userFolder = ediPdfToPngUserPath->text();
-  return list;
+  if (lblTotals) lblTotals->setText(session_.totalsText());
 }
 
 void PdfTab::restoreList(const kx::SavedPdfList& list) {
-  (list.imageType == QLatin1String("jpeg") ? raPdfJpg : raPdfPng)->setChecked(true);
-  QRadioButton* dpi = list.dpi == 600   ? raPdf600
-                      : list.dpi == 150 ? raPdf150
-                      : list.dpi == 72  ? raPdf72
-                      : list.dpi == 0   ? raPdfNone
-                                        : raPdf300;
-  dpi->setChecked(true);
-  (list.withPdfName ? raFileName2 : raFileName1)->setChecked(true);
-  (list.besidePdf ? raPdfSameDirectory : raPdfUserPath)->setChecked(true);
-  ediPdfToPngUserPath->setText(list.besidePdf ? QString() : list.userFolder);
-  kx::addRestoredRows(engine_, list.rows);
+  session_.restoreList(list);
+  showChoice(session_.choice());
 }
 
 void PdfTab::btnPdfDeleteClick() {
   const int index = pdfListView->currentIndex().row();
   if (index < 0 || !pdfListView->selectionModel()->isRowSelected(index, {})) return;
-  engine_.removeAt(index);
+  session_.removeAt(index);
 }
 
-void PdfTab::btnPdfClearClick() {
-  if (engine_.count() == 0) return;
-  engine_.clear();
-  lblTotalProgress->clear();
-  lblPageProgress->clear();
-}
+void PdfTab::btnPdfClearClick() { session_.clear(); }
 
 void PdfTab::btnPdfBrowse2Click() {
   const QString folder = dialogs_.pickFolder(this, ediPdfToPngUserPath->text());
@@ -334,8 +244,8 @@ void PdfTab::btnPdfBrowse2Click() {
 void PdfTab::raPdfSameDirectoryClick() { ediPdfToPngUserPath->clear(); }
 
 void PdfTab::raPdfUserPathClick() {
-  if (raPdfUserPath->isChecked() && kx::trimText(ediPdfToPngUserPath->text()).isEmpty())
-    ediPdfToPngUserPath->setText(st_.strCurrentPath + QStringLiteral("MyContent"));
+  if (raPdfUserPath->isChecked())
+    ediPdfToPngUserPath->setText(session_.userFolderOnChoosing(ediPdfToPngUserPath->text()));
 }
 
 void PdfTab::setRunButtonsEnabled(bool enabled) {
@@ -343,166 +253,30 @@ void PdfTab::setRunButtonsEnabled(bool enabled) {
   btnPdfClear->setEnabled(enabled);
 }
 
-QString PdfTab::outputUserFolder(const QString& userFolderAtStart) const {
-  if (raPdfSameDirectory->isChecked()) return {};
-  // A run started with "Same Directory" has no user folder of its own: the folder in the
-  // edit now counts, and beside the PDF when the edit is blank.
-  if (!userFolderAtStart.isEmpty()) return userFolderAtStart;
-  return kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
-}
-
-kx::PageReader::Count PdfTab::DocumentPageReader::count(const QString& pdfPath) {
-  // A document of the asking thread: the PDF library guards itself, a document object does not.
-  QPdfDocument FCtrl;
-  FCtrl.load(pdfPath);
-  return FCtrl.status() == QPdfDocument::Status::Ready ? Count{FCtrl.pageCount(), {}} : unreadable(FCtrl.error());
-}
-
-bool PdfTab::DocumentPageReader::decodes(const QString& imagePath) const {
-  QImageReader reader(imagePath);
-  QImage image;
-  return reader.read(&image) && !image.isNull();
-}
-
 void PdfTab::btnPdfChangeClick() {
-  if (engine_.running()) {
-    engine_.stop();
+  if (session_.running()) {
+    session_.stop();
     return;
   }
-  const QString tool = kx::findPdfTool(st_.configDir());
-  if (tool.isEmpty()) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_NoPdfTool,
-                                          QStringLiteral("PDF Convert Component Is Not Found")));
-    return;
-  }
-  // Type and resolution are fixed for the whole run.
-  kx::PdfRenderSettings render;
-  render.tool = tool;
-  render.processes = renderProcesses;
-  render.why = why_;
-  if (st_.GlobalInf) {
-    render.pageWords = st_.GlobalInf->GetCV_Lbl_PageCount();
-    render.processingWords = st_.GlobalInf->GetCV_Lbl_Processing();
-  }
-  render.leftovers = st_.leftovers;
-  render.type = raPdfJpg->isChecked() ? kx::PdfImageType::Jpeg : kx::PdfImageType::Png;
-  render.dpi = 0;
-  if (!raPdfNone->isChecked()) {
-    if (raPdf72->isChecked())
-      render.dpi = 72;
-    else if (raPdf150->isChecked())
-      render.dpi = 150;
-    else if (raPdf300->isChecked())
-      render.dpi = 300;
-    else if (raPdf600->isChecked())
-      render.dpi = 600;
-  }
-  if (engine_.count() == 0) {
-    dialogs_.message(window(), kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_AddFiles,
-                                          QStringLiteral("Please Add files (Drag & Drop Files Or Folder)")));
-    return;
-  }
-  if (engine_.waiting() == 0) {
-    dialogs_.message(window(), kx::nothingWaitingMessage(st_.GlobalInf.get()));
-    return;
-  }
-  QString userFolder;
-  if (raPdfUserPath->isChecked()) {
-    userFolder = kx::resolveUserFolder(ediPdfToPngUserPath->text(), platform_.homeDir());
-    if (userFolder.isEmpty()) {
-      ediPdfToPngUserPath->setFocus();
-      return;
-    }
-  }
-  withPdfName_->store(!raFileName1->isChecked());
-  kx::PdfOutputChoice choice{[this, userFolder] { return outputUserFolder(userFolder); }, withPdfName_};
-  const int pdfsAtOnce =
-      kx::filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetPDF_Files_At_Once() : QString(), QThread::idealThreadCount());
-  engine_.setFilesAtOnce(pdfsAtOnce);
-  auto run = std::make_unique<kx::PdfRun>(st_.strCurrentPath, render, choice, counter_, pdfsAtOnce);
-  QString error;
-  if (!run->lockWorkFolder(&error)) {
-    dialogs_.message(window(), error);
-    return;
-  }
-  connect(run.get(), &kx::PdfRun::jobMade, this, &PdfTab::followJob);
+  const kx::SessionStart start = session_.start();
+  if (start.userFolderNeeded) ediPdfToPngUserPath->setFocus();
+  if (!start.message.isEmpty()) dialogs_.message(window(), start.message);
+}
+
+void PdfTab::onRunStarted() {
   setRunButtonsEnabled(false);
   changeCaption_ = btnPdfChange->text();
   btnPdfChange->setText(kx::stopCaption(st_.GlobalInf.get()));
-  lblTimeLeft->clear();
-  timeLeftTimer_.start();
-  engine_.list().setShowPercent(pdfsAtOnce > 1);
-  engine_.start(std::move(run));
 }
 
-void PdfTab::followJob(kx::PdfJob* job) {
-  // Side by side, the labels show the whole run rather than each PDF's in turn.
-  if (engine_.filesAtOnce() > 1) return;
-  connect(job, &kx::PdfJob::totalLabel, this,
-          [this](const QString& text) { kx::setLabelText(lblTotalProgress, text); });
-  connect(job, &kx::PdfJob::pageLabel, this, [this](const QString& text) { kx::setLabelText(lblPageProgress, text); });
-}
-
-void PdfTab::onFileEnded(quint64, const kx::JobEnd& end) {
-  // The working copy is held: the run ends here and says why once it has ended.
-  if (end.endsRun) stopReason_ = end.reason;
-}
-
-void PdfTab::showRunShare() {
-  if (engine_.filesAtOnce() <= 1 || !engine_.running()) return;
-  const kx::RunShare share = engine_.share();
-  const int ended = engine_.finishedCount() + engine_.failedCount();
-  const int files = ended + int(engine_.runningIds().size()) + share.waiting;
-  kx::setLabelText(lblTotalProgress, QStringLiteral("[ ") + QString::number(ended) + QStringLiteral(" / ") +
-                                         QString::number(files) + QStringLiteral(" ] ") +
-                                         QString::number(int(share.share * 100)) + QLatin1Char('%'));
-  const kx::RunUnits pages = kx::runUnits(engine_.clock());
-  kx::setLabelText(
-      lblPageProgress,
-      kx::pageCountText(pages.done, pages.all, st_.GlobalInf ? st_.GlobalInf->GetCV_Lbl_PageCount() : QString()));
-}
-
-void PdfTab::showTimeLeft() {
-  const std::optional<double> left = engine_.timeLeft();
-  if (!left) return;
-  kx::setLabelText(lblTimeLeft, kx::timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
-}
-
-void PdfTab::onRunEnded(bool endedEarly) {
-  timeLeftTimer_.stop();
-  lblTimeLeft->clear();
+void PdfTab::onRunEnded() {
   btnPdfChange->setText(changeCaption_);
   setRunButtonsEnabled(true);
-  if (engine_.stopped()) {
-    lblTotalProgress->clear();
-    lblPageProgress->clear();
-    return;
-  }
-  // Said once the run's signal has returned: a message box waits for the user, the run does not.
-  if (!stopReason_.isEmpty())
-    QTimer::singleShot(0, this,
-                       [this, text = std::exchange(stopReason_, QString())] { dialogs_.message(window(), text); });
-  if (endedEarly) return;
-  kx::setLabelText(
-      lblTotalProgress,
-      kx::textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_PdfOver, QStringLiteral("PDF Convert Over.")) +
-          QLatin1Char(' ') + kx::runSummary(st_.GlobalInf.get(), engine_.finishedCount(), engine_.failedCount()));
-  lblPageProgress->clear();
 }
 
-void PdfTab::abortRun() { engine_.abort(); }
-
-PdfTab::~PdfTab() {
-  if (countThread_) countThread_->wait();
+QStringList PdfTab::takeDrop(const QStringList& paths, const QList<QByteArray>& unusable) {
+  return session_.takeFiles(dropBytes(paths, unusable)).unusable;
 }
-
-kx::OfferedFiles PdfTab::takeFiles(const QList<QByteArray>& paths) {
-  const kx::OfferedFiles offer = kx::sortOffer(paths, kx::acceptedAsPdf);
-  for (const QString& file : offer.taken) addPdf(file);
-  return offer;
-}
-
-QStringList PdfTab::takeDrop(const QList<QByteArray>& paths) { return takeFiles(paths).unusable; }
 
 void PdfTab::addFilesClick() {
   const TGlobalInfo* g = st_.GlobalInf.get();
@@ -511,12 +285,12 @@ void PdfTab::addFilesClick() {
       dialogs_, window(),
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Pdf, QStringLiteral("Add PDF files to turn into images")), accepted,
       *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Pdf, &TGlobalInfo::SetAddFiles_Folder_Pdf, platform_.homeDir());
-  const kx::OfferedFiles offer = takeFiles(kx::chosenPaths(files));
+  const kx::OfferedFiles offer = session_.takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
     dialogs_.message(window(),
                      kx::refusedFilesMessage(offer.refused, g->GetKorvex_Msg04(), accepted, g->GetCV_Msg_Accepted()));
 }
 
 void PdfTab::stopRun() {
-  if (engine_.running()) btnPdfChangeClick();
+  if (session_.running()) btnPdfChangeClick();
 }

@@ -45,6 +45,19 @@ QByteArray localFileBytes(const QUrl& url) {
   return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
 }
 
+std::optional<DroppedPaths> localDropPaths(const QList<QUrl>& urls) {
+  DroppedPaths dropped;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost"))) return std::nullopt;
+    const QByteArray bytes = localFileBytes(url);
+    if (nameRoundTrips(bytes))
+      dropped.paths << QFile::decodeName(bytes);
+    else
+      dropped.unusable << bytes;
+  }
+  return dropped;
+}
+
 OfferedFiles sortOffer(const QList<QByteArray>& paths, const std::function<bool(const QString&)>& takes) {
   OfferedFiles offer;
   for (const QByteArray& path : paths) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace kx {
 
@@ -26,6 +27,15 @@ DroppedFiles listDroppedPath(const QByteArray& path);
 // The bytes of a dropped local file's path, taken from the address itself, so a name that
 // is not valid text keeps its bytes.
 QByteArray localFileBytes(const QUrl& url);
+
+// The addresses of a drop as local paths: as text, and as bytes where a name is not valid text.
+// None when an address is no file on this machine (no host, or "localhost"): such a drop is
+// not one the window takes.
+struct DroppedPaths {
+  QStringList paths;
+  QList<QByteArray> unusable;
+};
+std::optional<DroppedPaths> localDropPaths(const QList<QUrl>& urls);
 
 // The paths offered to a list (the paths of a drop, or the files chosen in the file dialog),
 // sorted by the list's test: every file of each path, as listDroppedPath lists them.

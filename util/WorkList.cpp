@@ -20,7 +20,12 @@ QString rowStateText(RowState state) {
 
 WorkList::WorkList(QObject* parent)
     : QAbstractTableModel(parent),
-      headers_({QStringLiteral("No."), QStringLiteral("File Name"), QStringLiteral("State")}) {}
+      headers_({QStringLiteral("No."), QStringLiteral("File Name"), QStringLiteral("State")}) {
+  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(this, changed, this, &WorkList::itemsChanged);
+  connect(this, &QAbstractItemModel::rowsMoved, this, &WorkList::itemsChanged);
+  connect(this, &QAbstractItemModel::modelReset, this, &WorkList::itemsChanged);
+}
 
 quint64 WorkList::add(const QString& path) { return addRestored(path, count() + 1, RowState::Waiting, {}); }
 
@@ -70,6 +75,7 @@ bool WorkList::update(quint64 id, const std::function<void(RunItem&)>& change) {
   if (i < 0) return false;
   change(items_[i]);
   Q_EMIT dataChanged(index(i, 0), index(i, columnCount() - 1));
+  Q_EMIT itemsChanged();
   return true;
 }
 

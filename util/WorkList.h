@@ -69,6 +69,12 @@ class WorkList : public QAbstractTableModel {
   // A column's caption, from the language file.
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role = Qt::EditRole) override;
 
+ Q_SIGNALS:
+  // Files joined or left, moved, or a file's state, details or reason changed: what a kept
+  // list or the totals follow. A running file's percentage alone is progress, told by
+  // dataChanged only.
+  void itemsChanged();
+
  private:
   QList<RunItem> items_;
   quint64 lastId_ = 0;

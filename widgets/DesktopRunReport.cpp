@@ -6,7 +6,7 @@
 #include "util/RunEngine.h"
 #include "util/RunNotice.h"
 #include "util/platform/DesktopSignals.h"
-#include "widgets/KorvexState.h"
+#include "config/KorvexState.h"
 
 DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab,
                                    const kx::RunEngine& engine)

@@ -362,7 +362,7 @@ TEST(DesktopSignals, AMissingBusOrNotificationServiceChangesNothingInARun) {
     EXPECT_TRUE(QFileInfo(w.folder.root() + QStringLiteral("in/clip.mp3")).size() > 0);
     EXPECT_TRUE(w.dialogs.messages.isEmpty());
     EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled());
-    EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
+    EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("3"));
     if (withBus) {
       // The dock still shows the run; the notice simply goes nowhere.
       ASSERT_TRUE(kxt::waitUntil([&] { return desktop->cleared(); }, 20000));

@@ -50,7 +50,7 @@ TEST(Drops, MediaTabNeedsAChosenTypeWithSuffixes) {
   EXPECT_TRUE(w.form->TabSheet1->FFMList().isEmpty());
 
   w.chooseType(w.typeRow(QStringLiteral("2")));
-  ASSERT_EQ(w.form->TabSheet1->LExe, QStringLiteral("FFMPeg.exe"));
+  ASSERT_EQ(w.form->TabSheet1->session().LExe, QStringLiteral("FFMPeg.exe"));
   w.drop(list, {w.p("in/a.mp4"), w.p("in/B.mp4")});
   EXPECT_EQ(w.dialogs.messages.last(), QStringLiteral("Selected the item Input_Format Error"));
   EXPECT_EQ(w.dialogs.messages.size(), 2);
@@ -60,7 +60,7 @@ TEST(Drops, MediaTabNeedsAChosenTypeWithSuffixes) {
 TEST(Drops, MediaTabSortsFiltersAndListsFoldersOneLevelDeep) {
   DropWindow w;
   w.chooseType(w.typeRow(QStringLiteral("1")));
-  EXPECT_EQ(w.form->TabSheet1->SuffixList, QStringList({".mp4", ".mov"}));
+  EXPECT_EQ(w.form->TabSheet1->session().SuffixList, QStringList({".mp4", ".mov"}));
   w.drop(kxt::ListView2(w.form->TabSheet1)->viewport(),
          {w.p("in/c.MOV"), w.p("in/B.mp4"), w.p("in/a.mp4"), w.p("in/notes.txt")});
   EXPECT_EQ(w.form->TabSheet1->FFMList(), QStringList({w.p("in/a.mp4"), w.p("in/B.mp4"), w.p("in/c.MOV")}));

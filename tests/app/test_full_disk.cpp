@@ -215,7 +215,7 @@ TEST(FullDisk, PdfPagesOnAFullWorkingDiskAreNeverDelivered) {
   } cases[] = {{1, false, 4}, {1, false, 14}, {2, false, 24}, {2, true, 40}};
   for (const auto& c : cases) {
     ASSERT_TRUE(kxt::fillUp(w.folder.driveRoot(), copySize + c.leave * 1024));
-    tab->renderProcesses = c.processes;
+    tab->session().renderProcesses = c.processes;
     (c.jpeg ? kxt::raPdfJpg(tab) : kxt::raPdfPng(tab))->setChecked(true);
     tab->btnPdfClearClick();
     w.drop(kxt::pdfListView(tab)->viewport(), {pdf});

@@ -180,7 +180,7 @@ TEST(KeptLists, RestoreAndDismiss) {
       EXPECT_EQ(w.waitingRows(2), QStringList({"Finished", "Waiting...", "Skip", "Skip"}));
       EXPECT_TRUE(f.TabSheet1->engine().at(2).reason.contains(gone));
       EXPECT_EQ(f.TabSheet1->engine().at(3).reason, QStringLiteral("It failed"));
-      EXPECT_EQ(f.TabSheet1->selected.Conv_ID, QStringLiteral("1"));
+      EXPECT_EQ(f.TabSheet1->session().selected.Conv_ID, QStringLiteral("1"));
       EXPECT_TRUE(kxt::raFFMMyContent(f.TabSheet1)->isChecked());
       EXPECT_EQ(kxt::ediFFMUserPath(f.TabSheet1)->text(), last.media.userFolder);
       EXPECT_EQ(kxt::columnTexts(kxt::pdfListView(f.TabSheet2), 2), QStringList({"Waiting..."}));

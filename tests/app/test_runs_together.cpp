@@ -124,7 +124,7 @@ TEST(RunsTogether, APdfRunStartedDuringAMediaRunHoldsNothingUp) {
   t.f->st.GlobalInf->SetPDF_Files_At_Once(QStringLiteral("1"));
   t.addPdfs(6, 12);
   // Read at their own speed, the clips take two seconds each.
-  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet1->session().selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
   t.f->TabSheet1->btnFFMChangeClick();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") > 0; }, 30000));
   t.f->TabSheet2->btnPdfChangeClick();
@@ -154,7 +154,7 @@ TEST(RunsTogether, AMediaRunStartedDuringAPdfRunHoldsNothingUp) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const QString lastWords = t.w.folder.path(QStringLiteral("last words.wav"));
   ASSERT_TRUE(kxt::makeClip(lastWords, 0.2, false));
-  t.f->TabSheet1->selected.Parameter =
+  t.f->TabSheet1->session().selected.Parameter =
       QStringLiteral(R"(-i "%1" -i ")") + pipe + QStringLiteral(R"(" -map 0:a "%2.mp3")");
   t.f->TabSheet2->btnPdfChangeClick();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") > 0; }, 30000));
@@ -193,7 +193,7 @@ TEST(RunsTogether, StopOnTheMediaTabEndsItsFilesAndLeavesThePdfRunAlone) {
   MediaTab* media = t.f->TabSheet1;
   QPushButton* button = kxt::btnFFMChange(media);
   const QString caption = button->text();
-  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet1->session().selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
   t.f->TabSheet2->btnPdfChangeClick();
   button->click();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") == 2; }, 30000));
@@ -218,7 +218,7 @@ TEST(RunsTogether, StopOnTheMediaTabEndsItsFilesAndLeavesThePdfRunAlone) {
   EXPECT_TRUE(kxt::mLog(media)->toPlainText().isEmpty());
   EXPECT_EQ(button->text(), caption);
   EXPECT_TRUE(button->isEnabled() && kxt::btnFFMDelete(media)->isEnabled() && kxt::ComboBox1(media)->isEnabled());
-  EXPECT_EQ(media->FGIFState, QStringLiteral("0"));
+  EXPECT_EQ(media->session().FGIFState, QStringLiteral("0"));
   EXPECT_TRUE(timeLeft->text().isEmpty());
   EXPECT_TRUE(kxt::ProgressBar1(media)->isHidden());
   EXPECT_TRUE(t.f->TabSheet2->running());
@@ -238,7 +238,7 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
   PdfTab* pdf = t.f->TabSheet2;
   QPushButton* button = kxt::btnPdfChange(pdf);
   const QString caption = button->text();
-  t.f->TabSheet1->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  t.f->TabSheet1->session().selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
   t.f->TabSheet1->btnFFMChangeClick();
   button->click();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("pdftocairo") > 0; }, 30000));
@@ -276,7 +276,7 @@ TEST(RunsTogether, EscStopsTheRunOfTheTabInFront) {
   TwoRuns t;
   t.addClips(2, 30);
   MediaTab* media = t.f->TabSheet1;
-  media->selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
+  media->session().selected.Parameter = QStringLiteral(R"(-re -i "%1" "%2.mp3")");
   const QString caption = kxt::btnFFMChange(media)->text();
   media->btnFFMChangeClick();
   ASSERT_TRUE(kxt::waitUntil([&] { return childrenNamed("ffmpeg") > 0; }, 30000));

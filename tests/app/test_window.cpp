@@ -46,7 +46,7 @@ TEST(Window, StartsWithItsBuiltInTextsWhenNothingIsConfigured) {
   EXPECT_TRUE(kxt::lblTotalProgress(f.TabSheet2)->text().isEmpty());
   EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
   EXPECT_EQ(f.st.PDFiumDllDir, w.folder.programDir() + QStringLiteral("ConvertConfig"));
-  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
+  EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("0"));
   EXPECT_TRUE(kxt::Image1(f.TabSheet1)->movie() == nullptr);  // no animation files: nothing shown
   EXPECT_TRUE(w.dialogs.messages.isEmpty());
   EXPECT_TRUE(kxt::chkAutoDetection(f.TabSheet6)->isChecked());
@@ -146,7 +146,7 @@ TEST(Window, SettingsAreAppliedToThePackagingTab) {
   EXPECT_FALSE(kxt::chkTVStream(f.TabSheet6)->isChecked());
   EXPECT_TRUE(kxt::raUserSet(f.TabSheet6)->isChecked());
   EXPECT_EQ(kxt::ediUserSet(f.TabSheet6)->text(), QStringLiteral(" /out "));
-  EXPECT_EQ(f.TabSheet6->Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
+  EXPECT_EQ(f.TabSheet6->session().Encryption_name_extensionList, QStringList({".mp4", ".PDF"}));
 }
 
 TEST(Window, WaitingListColourFollowsTheChoices) {
@@ -245,7 +245,7 @@ TEST(Window, ClickingARowOfTheTypeListDoesNotScrollItSideways) {
     const QRect cell = list->visualRect(list->model()->index(row, menuColumn));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(list->currentItem(), item) << row;
-    EXPECT_EQ(f.TabSheet1->selected.Conv_ID, item->text(3)) << row;
+    EXPECT_EQ(f.TabSheet1->session().selected.Conv_ID, item->text(3)) << row;
     EXPECT_EQ(sideways->value(), 0) << row;
   }
   // Moving with the keys scrolls up and down, never sideways.

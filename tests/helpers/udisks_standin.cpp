@@ -11,6 +11,7 @@
 //   Fail(method, errorName, message)                     (the next calls of method fail)
 //   Calls() -> as       "Unmount <object>", "PowerOff <object>", "Eject <object>" in order
 //   Listings() -> i     how often GetManagedObjects was asked
+//   Delay(ms)                                            (the service's own answers come that late)
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -19,6 +20,7 @@
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QMap>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -93,12 +95,16 @@ class StandIn : public QDBusVirtualObject {
     QString mountPoint;
   };
 
-  bool reply(const QDBusMessage& m, const QVariantList& values) {
-    bus_.send(m.createReply(values));
-    return true;
-  }
+  bool reply(const QDBusMessage& m, const QVariantList& values) { return send(m, m.createReply(values)); }
   bool replyError(const QDBusMessage& m, const QString& name, const QString& text) {
-    bus_.send(m.createErrorReply(name, text));
+    return send(m, m.createErrorReply(name, text));
+  }
+  // The service's own answers wait as long as the test said; the test's calls never do.
+  bool send(const QDBusMessage& call, const QDBusMessage& answer) {
+    if (delayMs_ > 0 && call.interface() != kControl)
+      QTimer::singleShot(delayMs_, [bus = bus_, answer]() mutable { bus.send(answer); });
+    else
+      bus_.send(answer);
     return true;
   }
   // Records a call of the service's own and answers it: with the error the test asked for, or
@@ -186,6 +192,8 @@ class StandIn : public QDBusVirtualObject {
       return reply(m, {calls_});
     } else if (member == QLatin1String("Listings")) {
       return reply(m, {listings_});
+    } else if (member == QLatin1String("Delay") && a.size() == 1) {
+      delayMs_ = a.value(0).toInt();
     } else {
       return replyError(m, QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), member);
     }
@@ -199,6 +207,7 @@ class StandIn : public QDBusVirtualObject {
   QMap<QString, QPair<QString, QString>> failures_;
   QStringList calls_;
   int listings_ = 0;
+  int delayMs_ = 0;
 };
 
 }  // namespace

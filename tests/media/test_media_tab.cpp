@@ -108,7 +108,7 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
     // The Convert button reads "Stop" and stays enabled; the other run controls are disabled.
     sawRunning |= kxt::btnFFMChange(f.TabSheet1)->isEnabled() &&
                   kxt::btnFFMChange(f.TabSheet1)->text() == QLatin1String("Stop") &&
-                  !kxt::ComboBox1(f.TabSheet1)->isEnabled() && f.TabSheet1->FGIFState == QLatin1String("2");
+                  !kxt::ComboBox1(f.TabSheet1)->isEnabled() && f.TabSheet1->session().FGIFState == QLatin1String("2");
   });
   probe.start(20);
   kxt::runToEnd(*f.TabSheet1);
@@ -119,7 +119,7 @@ TEST(MediaRun, StartFileConvertedEndToEnd) {
   EXPECT_EQ(kxt::mLog(f.TabSheet1)->toPlainText(), QStringLiteral("OK    my clip.mp4 → my clip.mp3"));
   EXPECT_TRUE(sawRunning);
   EXPECT_EQ(kxt::lblPer(f.TabSheet1)->text(), QStringLiteral(""));
-  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
+  EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("3"));
   EXPECT_TRUE(kxt::btnFFMChange(f.TabSheet1)->isEnabled() && kxt::ComboBox1(f.TabSheet1)->isEnabled());
   EXPECT_TRUE(kxt::ProgressBar1(f.TabSheet1)->isHidden());
   EXPECT_EQ(kxt::lblFN(f.TabSheet1)->text(),
@@ -185,7 +185,7 @@ TEST(MediaRun, FailuresSkipTheFileAndTheRunGoesOn) {
   // A file failed: the end shows it.
   EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(),
             w.folder.configDir() + QStringLiteral("Korvex_status_Failures.gif"));
-  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
+  EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("3"));
 }
 
 TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
@@ -216,7 +216,7 @@ TEST(MediaRun, TheEndShowsWhetherEveryFileOfTheRunConverted) {
     ASSERT_NE(kxt::Image1(f.TabSheet1)->movie(), nullptr);
     EXPECT_EQ(kxt::Image1(f.TabSheet1)->movie()->fileName(), w.folder.configDir() + QString::fromUtf8(r.animation))
         << r.file;
-    EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("3"));
+    EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("3"));
   }
   EXPECT_EQ(w.waitingRows(2), QStringList({"Skip", "Finished", "Skip", "Skip"}));
   EXPECT_TRUE(w.dialogs.messages.isEmpty());  // the shipped animation reads as a GIF
@@ -393,9 +393,9 @@ TEST(MediaRun, IdleChoicesAndMessages) {
   f.TabSheet1->ComboBox1Change();
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
   EXPECT_EQ(kxt::rowCount(kxt::ListView2(f.TabSheet1)), 0);
-  EXPECT_TRUE(f.TabSheet1->SuffixList.isEmpty());  // refilling the type list chooses nothing
-  EXPECT_FALSE(f.TabSheet1->LExe.isEmpty());       // the last choice stays until the next one
-  EXPECT_EQ(f.TabSheet1->FGIFState, QStringLiteral("0"));
+  EXPECT_TRUE(f.TabSheet1->session().SuffixList.isEmpty());  // refilling the type list chooses nothing
+  EXPECT_FALSE(f.TabSheet1->session().LExe.isEmpty());       // the last choice stays until the next one
+  EXPECT_EQ(f.TabSheet1->session().FGIFState, QStringLiteral("0"));
 
   // No tool anywhere: the run refuses to start.
   w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"),
@@ -616,7 +616,7 @@ TEST(MediaRun, TheTypeListIsLockedDuringARunAndConvertSaysWhenNothingWaits) {
 
   w.chooseType(w.typeRow(QStringLiteral("1")));
   EXPECT_TRUE(f.TabSheet1->FFMList().isEmpty());
-  EXPECT_EQ(f.TabSheet1->selected.Conv_ID, QStringLiteral("1"));
+  EXPECT_EQ(f.TabSheet1->session().selected.Conv_ID, QStringLiteral("1"));
   w.drop(kxt::ListView2(f.TabSheet1)->viewport(), {clip});
   kxt::runToEnd(*f.TabSheet1);
   EXPECT_EQ(w.waitingRows(2), QStringList({"Finished"}));

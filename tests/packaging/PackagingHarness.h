@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "support/WindowHarness.h"
 #include "packaging/MediumInfo.h"
 #include "packaging/PackagingTab.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 
 namespace kxt {
 
@@ -27,21 +27,7 @@ struct PackWindow : Window {
   PackagingTab& tab() { return *form->TabSheet6; }
 
   // Writes the stick's information file with korvex-medium.
-  void writeMedium(const QStringList& extra = {}) {
-    QStringList args{QStringLiteral("write"),       stick,
-                     QStringLiteral("--vid"),       QStringLiteral("1A2B"),
-                     QStringLiteral("--pid"),       QStringLiteral("3C4D"),
-                     QStringLiteral("--serial"),    QStringLiteral("S&0042"),
-                     QStringLiteral("--key"),       QStringLiteral("k3y"),
-                     QStringLiteral("--admin-pwd"), QStringLiteral("ap"),
-                     QStringLiteral("--user-pwd"),  QStringLiteral("up"),
-                     QStringLiteral("--user-day"),  QStringLiteral("30"),
-                     QStringLiteral("--user-time"), QStringLiteral("12"),
-                     QStringLiteral("--folder"),    QStringLiteral(" Content ")};
-    args << extra << QStringLiteral("--table") << table();
-    QString out;
-    ASSERT_EQ(runMediumTool(args, &out), 0) << out.toStdString();
-  }
+  void writeMedium(const QStringList& extra = {}) { writeTestMedium(stick, table(), extra); }
   QString table() const { return kx::xorKeyFilePath(folder.configDir()); }
   // A medium with a recording tool at tools/Scramble.
   void prepareMedium() {

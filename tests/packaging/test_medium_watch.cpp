@@ -112,9 +112,11 @@ TEST(MediumWatch, ExitAndDismaraWithoutTheToolUnmountsAndPowersOffTheStick) {
     s.disks.addFilesystem(QStringLiteral("sdb1"), QStringLiteral("stick"), s.w.stick);
     s.w.start();
     s.w.form->mDismara->trigger();
-    EXPECT_TRUE(s.w.platform.exited);
-    EXPECT_EQ(s.w.platform.exitCode, 0);
+    // The window goes at once and does not wait for the service: Korvex ends on its answer.
     EXPECT_FALSE(s.w.form->isVisible());
+    EXPECT_FALSE(s.w.platform.exited);
+    ASSERT_TRUE(kxt::waitUntil([&] { return s.w.platform.exited; }, 120000));
+    EXPECT_EQ(s.w.platform.exitCode, 0);
     EXPECT_EQ(s.w.dialogs.messages, QStringList());
     EXPECT_EQ(s.disks.calls(),
               QStringList({"Unmount " + UDisksStandIn::block(QStringLiteral("sdb1")),
@@ -140,8 +142,8 @@ TEST(MediumWatch, AStickThatCannotBeEjectedIsToldInTheUsersLanguageAndKorvexClos
                  QStringLiteral("Error unmounting /dev/sdb1: target is busy"));
     s.w.start();
     kxt::btnDismara(s.tab())->click();
+    ASSERT_TRUE(kxt::waitUntil([&] { return s.w.platform.exited; }, 120000));
     EXPECT_EQ(s.w.dialogs.messages, QStringList({QString::fromUtf8(c.text)}));
-    EXPECT_TRUE(s.w.platform.exited);
     EXPECT_FALSE(s.w.form->isVisible());
     EXPECT_EQ(s.disks.calls(), QStringList({"Unmount " + UDisksStandIn::block(QStringLiteral("sdb1"))}));
   }

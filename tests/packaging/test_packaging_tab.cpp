@@ -328,7 +328,7 @@ TEST(PackagingCommands, ScrambleFromTheMenuOpensTheToolOrSaysItIsMissing) {
   EXPECT_EQ(w.dialogs.messages.size(), 1);
   ASSERT_TRUE(kxt::waitUntil([&] { return w.calls().size() == 1; }, 30000));
   EXPECT_EQ(w.calls().at(0), QStringList({w.stick + QStringLiteral("tools/Scramble")}));
-  EXPECT_EQ(w.form->TabSheet6->FScramble, w.stick + QStringLiteral("tools/Scramble"));
+  EXPECT_EQ(w.form->TabSheet6->session().FScramble, w.stick + QStringLiteral("tools/Scramble"));
 }
 
 TEST(PackagingCommands, ExitAndDismaraClosesWithOrWithoutTheEjectTool) {

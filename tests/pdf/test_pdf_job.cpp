@@ -12,10 +12,10 @@
 #include <atomic>
 #include <memory>
 
-#include "pdf/PageReader.h"
 #include "pdf/PdfJob.h"
 #include "pdf/RendererBudget.h"
 #include "support/JobRun.h"
+#include "support/PdfInfoReader.h"
 #include "support/TestSupport.h"
 
 using namespace kx;
@@ -24,21 +24,7 @@ using kxt::runJob;
 
 namespace {
 
-// The page count as poppler's pdfinfo reads it: a reader of the PDF that is not Korvex's own.
-class PdfInfoReader : public PageReader {
- public:
-  Count count(const QString& pdfPath) override {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdfPath});
-    p.waitForFinished(30000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
-    if (p.exitCode() != 0 || !m.hasMatch()) return {0, QStringLiteral("Not a PDF file, or damaged")};
-    return {m.captured(1).toInt(), {}};
-  }
-  // Pages are PNG or JPEG here, which the run judges by their bytes.
-  bool decodes(const QString&) const override { return false; }
-};
+using kxt::PdfInfoReader;
 
 }  // namespace
 
@@ -126,4 +112,3 @@ TEST(RendererBudget, PdfsSideBySideNeverHaveMoreRenderersThanItHolds) {
   EXPECT_EQ(granted.mid(3), QStringList({"big 2", "inner 1"}));
   EXPECT_LE(budget.most(), 2);
 }
-

@@ -168,7 +168,7 @@ TEST(PdfRun, JpegWithPdfNameAndDefaultResolution) {
   kxt::writeFile(tool,
                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argvFile.toUtf8() + "'\nexec /usr/bin/pdftocairo \"$@\"\n");
   QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  w.tab->renderProcesses = 1;
+  w.tab->session().renderProcesses = 1;
   w.dropPdfs({w.pdf(QStringLiteral("Report.pdf"), 2)});
   kxt::raPdfJpg(w.tab)->setChecked(true);
   kxt::raPdfNone(w.tab)->setChecked(true);
@@ -287,7 +287,7 @@ TEST(PdfRun, ClosingMidRunEndsTheToolAndRemovesTheWorkingFolder) {
   ASSERT_TRUE(kxt::makePdf(big, 30, 595, 842));
   kxt::raPdf600(w.tab)->setChecked(true);
   // Three page ranges render at once; closing ends every one of them.
-  w.tab->renderProcesses = 3;
+  w.tab->session().renderProcesses = 3;
   w.dropPdfs({big});
   bool closed = false;
   bool toolGone = false;
@@ -478,13 +478,13 @@ TEST(PdfRun, PageRangesGiveTheSameFilesAsOneRenderer) {
   kxt::raPdf150(w.tab)->setChecked(true);
   const QString twelve = w.pdf(QStringLiteral("Twelve.pdf"), 12);
   const QString docs = w.folder.root() + QStringLiteral("docs/");
-  w.tab->renderProcesses = 1;
+  w.tab->session().renderProcesses = 1;
   w.dropPdfs({twelve});
   kxt::runToEnd(*w.tab);
   ASSERT_EQ(filesIn(docs + QStringLiteral("Twelve")), numbered(12, QString(), QStringLiteral(".png")));
   const QByteArray one = treeDigest(docs + QStringLiteral("Twelve"));
   for (int processes : {2, 5, 12, 40}) {
-    w.tab->renderProcesses = processes;
+    w.tab->session().renderProcesses = processes;
     w.dropPdfs({twelve});
     kxt::runToEnd(*w.tab);
   }
@@ -500,7 +500,7 @@ TEST(PdfRun, EachRangeRendererGetsItsPagesAndTheSameSwitches) {
   const QString calls = w.folder.root() + QStringLiteral("calls");
   QDir().mkpath(calls);
   w.useTool("printf '%s\\n' \"$@\" > '" + calls.toUtf8() + "/call-'$$\nexec /usr/bin/pdftocairo \"$@\"\n");
-  w.tab->renderProcesses = 3;
+  w.tab->session().renderProcesses = 3;
   kxt::raPdfJpg(w.tab)->setChecked(true);
   w.dropPdfs({w.pdf(QStringLiteral("Seven.pdf"), 7)});
   kxt::runToEnd(*w.tab);
@@ -554,7 +554,7 @@ TEST(PdfRun, OnlyEveryPageWholeIsFinished) {
   const QString report = w.pdf(QStringLiteral("Report.pdf"), 2);
   for (const auto& c : cases) {
     w.useTool("eval root=\\${$#}\n/usr/bin/pdftocairo \"$@\" || exit\n" + c.script + "\nexit 0\n");
-    w.tab->renderProcesses = c.processes;
+    w.tab->session().renderProcesses = c.processes;
     w.tab->btnPdfClearClick();
     w.dropPdfs({report});
     kxt::runToEnd(*w.tab);

@@ -37,6 +37,15 @@ void addDrivesOfEveryKind(UDisksStandIn& disks, const QString& media) {
   disks.addFilesystem(QStringLiteral("sda1"), QStringLiteral("internal"), media + QStringLiteral("DATA"));
 }
 
+// Ejects through the service and waits for its answer; the call itself never waits for one.
+kx::MediumEjection eject(kx::DiskService& service, const QString& mountPoint) {
+  std::optional<kx::MediumEjection> result;
+  service.ejectMedium(mountPoint, [&](const kx::MediumEjection& r) { result = r; });
+  EXPECT_FALSE(result.has_value()) << "answered before the event loop ran";
+  EXPECT_TRUE(kxt::waitUntil([&] { return result.has_value(); }, 120000));
+  return result.value_or(kx::MediumEjection{});
+}
+
 }  // namespace
 
 TEST(UDisks, MountedFileSystemsOfRemovableEjectableOrUsbDrivesNoSystemDevices) {
@@ -63,6 +72,28 @@ TEST(UDisks, MountedFileSystemsOfRemovableEjectableOrUsbDrivesNoSystemDevices) {
   EXPECT_EQ(kx::getUsbDriver(platform.removableDrives()), media + QStringLiteral("A USB/"));
 }
 
+// Watched, the drives are the service's last answer: a lookup asks nothing and never waits,
+// and a stick mounted later is in the list once the service has said so.
+TEST(UDisks, WatchedDrivesAreLookedUpWithoutAskingTheService) {
+  UDisksStandIn disks;
+  ASSERT_TRUE(disks.ok());
+  kxt::ProgramFolder folder(false);
+  SystemDisksPlatform platform(folder);
+  const QString media = folder.root() + QStringLiteral("media/");
+  addDrivesOfEveryKind(disks, media);
+  kx::DiskService& service = platform.diskService();
+  service.watchRemovableDrives();
+  ASSERT_TRUE(kxt::waitUntil([&] { return service.removableMounts().has_value(); }, 30000));
+  const int listings = disks.listings();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(platform.removableDrives().size(), 3);
+  EXPECT_EQ(disks.listings(), listings);
+
+  disks.addDrive(QStringLiteral("new"), true, true, QStringLiteral("usb"));
+  disks.addFilesystem(QStringLiteral("sde1"), QStringLiteral("new"), media + QStringLiteral("NEW"));
+  ASSERT_TRUE(kxt::waitUntil([&] { return platform.removableDrives().size() == 4; }, 30000));
+  EXPECT_TRUE(platform.removableDrives().contains(media + QStringLiteral("NEW/")));
+}
+
 TEST(UDisks, WithoutBusOrServiceTheMountTableAndSysfsTell) {
   QTemporaryDir nowhere;
   for (const bool withBus : {false, true}) {
@@ -87,7 +118,7 @@ TEST(UDisks, WithoutBusOrServiceTheMountTableAndSysfsTell) {
 
     EXPECT_FALSE(platform.diskService().removableMounts().has_value());
     EXPECT_EQ(platform.removableDrives(), QStringList({extra + u'/', stick}));
-    EXPECT_EQ(platform.diskService().ejectMedium(stick).outcome, kx::MediumEjection::Outcome::NotKnown);
+    EXPECT_EQ(eject(platform.diskService(), stick).outcome, kx::MediumEjection::Outcome::NotKnown);
   }
 }
 
@@ -99,7 +130,7 @@ TEST(UDisks, EjectUnmountsEveryFileSystemOfTheDriveThenPowersItOff) {
   disks.addFilesystem(QStringLiteral("sdb4"), QStringLiteral("stick"), media + QStringLiteral("SECOND"));
   kx::UDisksDiskService service;
 
-  const kx::MediumEjection r = service.ejectMedium(media + QStringLiteral("B STICK/"));
+  const kx::MediumEjection r = eject(service, media + QStringLiteral("B STICK/"));
   EXPECT_EQ(r.outcome, kx::MediumEjection::Outcome::Ejected);
   EXPECT_EQ(r.reason, QString());
   EXPECT_EQ(disks.calls(), QStringList({"Unmount " + UDisksStandIn::block(QStringLiteral("sdb1")),
@@ -114,7 +145,7 @@ TEST(UDisks, ADriveThatCannotBePoweredOffIsEjected) {
   disks.addFilesystem(QStringLiteral("sdd1"), QStringLiteral("reader"), QStringLiteral("/media/user/CARD"));
   kx::UDisksDiskService service;
 
-  EXPECT_EQ(service.ejectMedium(QStringLiteral("/media/user/CARD")).outcome, kx::MediumEjection::Outcome::Ejected);
+  EXPECT_EQ(eject(service, QStringLiteral("/media/user/CARD")).outcome, kx::MediumEjection::Outcome::Ejected);
   EXPECT_EQ(disks.calls(), QStringList({"Unmount " + UDisksStandIn::block(QStringLiteral("sdd1")),
                                         "Eject " + UDisksStandIn::drive(QStringLiteral("reader"))}));
 }
@@ -139,7 +170,7 @@ TEST(UDisks, AFailedStepEndsTheEjectWithTheServiceReason) {
     disks.fail(QString::fromLatin1(c.method), QString::fromLatin1(c.error), QString::fromLatin1(c.message));
     kx::UDisksDiskService service;
 
-    const kx::MediumEjection r = service.ejectMedium(QStringLiteral("/media/user/STICK/"));
+    const kx::MediumEjection r = eject(service, QStringLiteral("/media/user/STICK/"));
     EXPECT_EQ(r.outcome, kx::MediumEjection::Outcome::Failed);
     // Without words of its own the service's error name says what went wrong.
     EXPECT_EQ(r.reason, QString::fromUtf8(*c.message ? c.message : c.error));
@@ -153,7 +184,7 @@ TEST(UDisks, FoldersTheServiceDidNotMountAsRemovableAreLeftAlone) {
   addDrivesOfEveryKind(disks, QStringLiteral("/media/user/"));
   kx::UDisksDiskService service;
   for (const char* folder : {"/media/user/DATA", "/media/user/SYSTEM", "/media/user", "/media/user/B STICK/sub"}) {
-    EXPECT_EQ(service.ejectMedium(QString::fromUtf8(folder)).outcome, kx::MediumEjection::Outcome::NotKnown) << folder;
+    EXPECT_EQ(eject(service, QString::fromUtf8(folder)).outcome, kx::MediumEjection::Outcome::NotKnown) << folder;
   }
   EXPECT_EQ(disks.calls(), QStringList());
 }

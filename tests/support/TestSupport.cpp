@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,6 +115,22 @@ int runMediumTool(const QStringList& args, QString* out) {
   if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return -1;
   if (out) *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   return p.exitCode();
+}
+
+void writeTestMedium(const QString& stick, const QString& table, const QStringList& extra) {
+  QStringList args{QStringLiteral("write"),       stick,
+                   QStringLiteral("--vid"),       QStringLiteral("1A2B"),
+                   QStringLiteral("--pid"),       QStringLiteral("3C4D"),
+                   QStringLiteral("--serial"),    QStringLiteral("S&0042"),
+                   QStringLiteral("--key"),       QStringLiteral("k3y"),
+                   QStringLiteral("--admin-pwd"), QStringLiteral("ap"),
+                   QStringLiteral("--user-pwd"),  QStringLiteral("up"),
+                   QStringLiteral("--user-day"),  QStringLiteral("30"),
+                   QStringLiteral("--user-time"), QStringLiteral("12"),
+                   QStringLiteral("--folder"),    QStringLiteral(" Content ")};
+  args << extra << QStringLiteral("--table") << table;
+  QString out;
+  ASSERT_EQ(runMediumTool(args, &out), 0) << out.toStdString();
 }
 
 void writeRecordingTool(const QString& path, const QString& recordDir) {

@@ -91,6 +91,9 @@ class TestPlatform : public kx::Platform {
 // The medium tool (korvex-medium) run with these arguments; its exit code, output in *out.
 int runMediumTool(const QStringList& args, QString* out = nullptr);
 
+// Writes a medium's information file on the stick with korvex-medium (a test failure when it
+// fails): identity 1A2B-3C4D-S&0042, key "k3y", standard folder "Content", and `extra`.
+void writeTestMedium(const QString& stick, const QString& table, const QStringList& extra = {});
 // A fake packaging or eject tool: a shell script that writes each call's argv ($0 first,
 // NUL-separated) to recordDir/call-N and exits with line N+1 of recordDir/exit-codes (1 when
 // there is none).

@@ -60,6 +60,8 @@ class UDisksStandIn {
   QStringList calls() { return call(QStringLiteral("Calls")).value(0).toStringList(); }
   // How often the object list was asked for.
   int listings() { return call(QStringLiteral("Listings")).value(0).toInt(); }
+  // The service's own answers come this late from now on.
+  void delay(int ms) { call(QStringLiteral("Delay"), {ms}); }
 
   static QString drive(const QString& name) { return QStringLiteral("/org/freedesktop/UDisks2/drives/") + name; }
   static QString block(const QString& name) { return QStringLiteral("/org/freedesktop/UDisks2/block_devices/") + name; }

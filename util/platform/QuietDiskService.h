@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+
 #include "util/platform/DiskService.h"
 
 namespace kx {
@@ -12,7 +14,9 @@ class QuietDiskService : public DiskService {
   using DiskService::DiskService;
   std::optional<QStringList> removableMounts() override { return std::nullopt; }
   void watchRemovableDrives() override {}
-  MediumEjection ejectMedium(const QString&) override { return {}; }
+  void ejectMedium(const QString&, EjectionDone done) override {
+    QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
+  }
 };
 
 }  // namespace kx

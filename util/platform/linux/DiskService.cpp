@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -27,10 +28,9 @@ const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString kWellKnownSocket = QStringLiteral("/var/run/dbus/system_bus_socket");
-// The drive list is asked for while the window waits: a hung service costs it this much.
+// The drive list: a service that does not answer in this time is taken as none.
 constexpr int kAskMs = 2000;
-// Unmounting writes what the stick still holds in memory, which may take a while; the window
-// is hidden by then.
+// Unmounting writes what the stick still holds in memory, which may take a while.
 constexpr int kEjectMs = 60000;
 
 QString nextConnectionName() {
@@ -207,6 +207,8 @@ QDBusMessage UDisksDiskService::ask(const QString& object, const QString& interf
 }
 
 std::optional<QStringList> UDisksDiskService::removableMounts() {
+  // Watched, the list is the service's last answer, kept current by its signals.
+  if (watching_) return lastMounts_;
   if (!bus()) return std::nullopt;
   const std::optional<UDisksObjects> objects =
       readObjects(ask(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs));
@@ -266,24 +268,48 @@ void UDisksDiskService::refresh() {
   });
 }
 
-MediumEjection UDisksDiskService::ejectMedium(const QString& mountPoint) {
-  if (!bus()) return {};
-  const std::optional<UDisksObjects> objects =
-      readObjects(ask(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs));
-  if (!objects) return {};
-  const std::optional<UDisksEjection> steps = udisksEjection(*objects, mountPoint);
-  if (!steps) return {};
-  const QVariantList noOptions{QVariantMap()};
-  for (const QString& object : steps->filesystems) {
-    const QDBusMessage r = ask(object, kFilesystem, QStringLiteral("Unmount"), kEjectMs, noOptions);
-    if (r.type() == QDBusMessage::ErrorMessage) return failed(r);
+void UDisksDiskService::askLater(const QString& object, const QString& interface, const QString& method, int timeoutMs,
+                                 const QVariantList& arguments, std::function<void(const QDBusMessage&)> then) {
+  QDBusMessage m = QDBusMessage::createMethodCall(kService, object, interface, method);
+  m.setArguments(arguments);
+  QDBusConnection* c = bus();
+  if (!c) {
+    const QDBusMessage error = m.createErrorReply(QDBusError::Disconnected, QStringLiteral("no system bus"));
+    QTimer::singleShot(0, this, [then = std::move(then), error] { then(error); });
+    return;
   }
-  // A card reader's slot, or a drive without power control, ejects its medium instead.
-  const QDBusMessage r =
-      ask(steps->drive, kDrive, steps->canPowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject"), kEjectMs,
-          noOptions);
-  if (r.type() == QDBusMessage::ErrorMessage) return failed(r);
-  return {MediumEjection::Outcome::Ejected, {}};
+  auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(m, timeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [then = std::move(then)](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    then(w->reply());
+  });
+}
+
+void UDisksDiskService::ejectMedium(const QString& mountPoint, EjectionDone done) {
+  askLater(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs, {},
+           [this, mountPoint, done = std::move(done)](const QDBusMessage& reply) {
+             const std::optional<UDisksObjects> objects = readObjects(reply);
+             const std::optional<UDisksEjection> ejection =
+                 objects ? udisksEjection(*objects, mountPoint) : std::nullopt;
+             if (!ejection) return done({});
+             QList<EjectStep> steps;
+             for (const QString& object : ejection->filesystems)
+               steps << EjectStep{object, kFilesystem, QStringLiteral("Unmount")};
+             // A card reader's slot, or a drive without power control, ejects its medium instead.
+             steps << EjectStep{ejection->drive, kDrive,
+                                ejection->canPowerOff ? QStringLiteral("PowerOff") : QStringLiteral("Eject")};
+             ejectSteps(steps, done);
+           });
+}
+
+void UDisksDiskService::ejectSteps(QList<EjectStep> steps, EjectionDone done) {
+  if (steps.isEmpty()) return done({MediumEjection::Outcome::Ejected, {}});
+  const EjectStep step = steps.takeFirst();
+  askLater(step.object, step.interface, step.method, kEjectMs, {QVariantMap()},
+           [this, steps, done](const QDBusMessage& reply) {
+             if (reply.type() == QDBusMessage::ErrorMessage) return done(failed(reply));
+             ejectSteps(steps, done);
+           });
 }
 
 }  // namespace kx

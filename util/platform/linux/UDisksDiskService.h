@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,7 +39,7 @@ std::optional<UDisksEjection> udisksEjection(const UDisksObjects& objects, const
 // UDisks2 on the system bus: its object manager lists drives, block devices and their
 // mounted file systems; its signals tell of sticks mounted and gone; it unmounts and powers
 // off a drive for the user who mounted it. The bus is reached once, at the first call;
-// without a bus or service every call answers at once as if there were no service.
+// without a bus or service every call answers as if there were no service.
 class UDisksDiskService : public DiskService {
   Q_OBJECT
  public:
@@ -47,7 +48,7 @@ class UDisksDiskService : public DiskService {
 
   std::optional<QStringList> removableMounts() override;
   void watchRemovableDrives() override;
-  MediumEjection ejectMedium(const QString& mountPoint) override;
+  void ejectMedium(const QString& mountPoint, EjectionDone done) override;
 
   // The system bus's address: DBUS_SYSTEM_BUS_ADDRESS, else the well-known socket when it
   // exists, else empty (no bus). Read at the connection, so each test reaches its own bus.
@@ -61,6 +62,14 @@ class UDisksDiskService : public DiskService {
   QDBusConnection* bus();
   QDBusMessage ask(const QString& object, const QString& interface, const QString& method, int timeoutMs,
                    const QVariantList& arguments = {});
+  // The same without waiting: `then` has the answer, from the event loop.
+  void askLater(const QString& object, const QString& interface, const QString& method, int timeoutMs,
+                const QVariantList& arguments, std::function<void(const QDBusMessage&)> then);
+  // The steps of an ejection that are left, one after the other: object, interface, method.
+  struct EjectStep {
+    QString object, interface, method;
+  };
+  void ejectSteps(QList<EjectStep> steps, EjectionDone done);
   // Asks for the objects again unless an answer is awaited; then once more after it.
   void refresh();
 

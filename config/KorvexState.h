@@ -7,7 +7,7 @@
 #include "config/GlobalInfo.h"
 #include "config/LeftoverHooks.h"
 
-// The program-wide values shared by the main window and its tabs; each tab keeps its own.
+// The program-wide values shared by the main window, its tabs and their sessions.
 struct KorvexState {
   QString lumatoFile;      // the file passed on the command line
   QString lumatoFileType;  // its extension, dot included
