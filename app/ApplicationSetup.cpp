@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "util/platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace kx {
 

@@ -23,19 +23,20 @@
 #include "config/ListStateStore.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsLocation.h"
+#include "config/StartFile.h"
 #include "help/HelpTab.h"
 #include "media/MediaTab.h"
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "platform/DesktopSignals.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
-#include "util/platform/DesktopSignals.h"
-#include "util/platform/FileSystem.h"
-#include "util/platform/Platform.h"
-#include "util/platform/TerminationSignals.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FocusStyle.h"
 #include "widgets/OfferBar.h"
@@ -134,31 +135,16 @@ void TForm4::stopRunInFront() {
 }
 
 void TForm4::FormCreate(const QList<QByteArray>& arguments) {
-  const QByteArray startFile = arguments.value(0);
-  st.lumatoFile = QFile::decodeName(startFile);
-  st.lumatoFileType = kx::extractFileExt(st.lumatoFile);
-  if (kx::trimText(st.lumatoFileType).isEmpty() && platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
+  const kx::StartFile start = kx::startFileOf(arguments.value(0));
+  if (kx::trimText(start.givenType).isEmpty() && platform.findProcess(QFileInfo(platform.programFile()).fileName())) {
     // The copy that runs brings its window forward, so starting again is never silent.
     kx::requestShow(platform.showRequestSocket());
     hide();
     platform.exitNow(0);
     return;
   }
-  // A start file whose name is not valid text cannot be reached through that text: it is
-  // named in a message, and the program starts as without a file.
-  QString unusableStartFile;
-  if (!kx::nameRoundTrips(startFile)) {
-    unusableStartFile = kx::shownBytes(startFile);
-    st.lumatoFile.clear();
-    st.lumatoFileType.clear();
-  }
-  // A PDF to start with goes to the PDF list; the media tab starts as without a file.
-  QString startPdf;
-  if (kx::acceptedAsPdf(st.lumatoFile)) {
-    startPdf = QFileInfo(st.lumatoFile).absoluteFilePath();
-    st.lumatoFile.clear();
-    st.lumatoFileType.clear();
-  }
+  st.lumatoFile = start.mediaFile;
+  st.lumatoFileType = start.mediaType;
   st.programDir = platform.programDir();
   st.userConfigDir = platform.userConfigDir();
   st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
@@ -197,14 +183,14 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   }
   TabSheet1->fillDefaultOutputFolder();
   if (!st.lumatoFile.isEmpty()) TabSheet1->addToWaitingList(st.lumatoFile, false);
-  if (!startPdf.isEmpty()) {
+  if (!start.pdf.isEmpty()) {
     finishTabs();
-    TabSheet2->addPdf(startPdf);
+    TabSheet2->addPdf(start.pdf);
     const QSignalBlocker block(PageControl1);
     PageControl1->setCurrentIndex(1);
     iTabIndex = 1;
   }
-  if (!unusableStartFile.isEmpty()) dialogs.message(this, unusableNamesMessage({unusableStartFile}));
+  if (!start.unusable.isEmpty()) dialogs.message(this, unusableNamesMessage({start.unusable}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   settingsStepAtStart();
   startListState();
@@ -313,30 +299,19 @@ kx::ListState TForm4::currentLists() const {
   kx::ListState s;
   s.media = TabSheet1->savedList();
   s.pdf = TabSheet2->savedList();
-  // The packaging list holds only files still to go, so each is waiting.
-  if (TabSheet6->built()) {
-    const QStringList inputs = TabSheet6->inputPaths();
-    for (int i = 0; i < inputs.size(); ++i)
-      s.packaging.rows << kx::SavedRow{i + 1, inputs[i], kx::RowState::Waiting, {}};
-  }
+  if (TabSheet6->built()) s.packaging = TabSheet6->session().savedList();
   return s;
 }
 
 void TForm4::restoreLists() {
   if (!lists || !lists->offering()) return;
   finishTabs();
-  const kx::ListState offered = lists->offered();
-  const auto exists = [](const QString& path) { return QFileInfo::exists(path); };
-  const QString gone = kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Why_Gone, kx::defaultGoneText());
-  kx::SavedMediaList media = offered.media;
-  media.rows = kx::restoredRows(media.rows, exists, gone);
-  TabSheet1->restoreList(media);
-  kx::SavedPdfList pdf = offered.pdf;
-  pdf.rows = kx::restoredRows(pdf.rows, exists, gone);
-  TabSheet2->restoreList(pdf);
-  // The packaging list has no states: a file that is gone is not listed again.
-  for (const kx::SavedRow& row : offered.packaging.rows)
-    if (exists(row.path)) TabSheet6->addInputFile(row.path);
+  const kx::ListState back = kx::listsToRestore(
+      lists->offered(), [](const QString& path) { return QFileInfo::exists(path); },
+      kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Why_Gone, kx::defaultGoneText()));
+  TabSheet1->restoreList(back.media);
+  TabSheet2->restoreList(back.pdf);
+  for (const kx::SavedRow& row : back.packaging.rows) TabSheet6->addInputFile(row.path);
   lists->restore();
   endOffer();
 }

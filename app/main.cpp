@@ -2,8 +2,8 @@
 
 #include "app/ApplicationSetup.h"
 #include "app/TForm4.h"
-#include "util/platform/Platform.h"
-#include "util/platform/TerminationSignals.h"
+#include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
 #include "widgets/Dialogs.h"
 
 int main(int argc, char** argv) {

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "util/platform/ChildProcess.h"
-#include "util/platform/Platform.h"
+#include "platform/ChildProcess.h"
+#include "platform/Platform.h"
 
 namespace kxb {
 

@@ -41,7 +41,7 @@
 #ifdef KORVEX_UDISKS_STANDIN
 #include "support/UDisksStandIn.h"
 #endif
-#include "util/RunEngine.h"
+#include "run/RunEngine.h"
 #include "util/TextRules.h"
 #include "widgets/Dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 // The passive store of every text and setting read from the program's files.
 class TGlobalInfo {

@@ -246,6 +246,17 @@ QList<SavedRow> restoredRows(const QList<SavedRow>& rows, const std::function<bo
 
 QString defaultGoneText() { return QStringLiteral("The file no longer exists: %1"); }
 
+ListState listsToRestore(const ListState& offered, const std::function<bool(const QString&)>& fileExists,
+                         const QString& goneText) {
+  ListState out = offered;
+  out.media.rows = restoredRows(offered.media.rows, fileExists, goneText);
+  out.pdf.rows = restoredRows(offered.pdf.rows, fileExists, goneText);
+  out.packaging.rows.clear();
+  for (const SavedRow& row : offered.packaging.rows)
+    if (fileExists(row.path)) out.packaging.rows << row;
+  return out;
+}
+
 bool offerListsBack(const QString& value) { return trimText(value).toUpper() != QLatin1String("OFF"); }
 
 QList<SavedRow> savedRows(const WorkList& list) {

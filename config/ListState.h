@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "util/RunEngine.h"
+#include "run/RunEngine.h"
 
 namespace kx {
 
@@ -89,6 +89,10 @@ QList<SavedRow> restoredRows(const QList<SavedRow>& rows, const std::function<bo
                              const QString& goneText);
 // The built-in English text for a file that no longer exists ("%1" the path).
 QString defaultGoneText();
+// Last time's lists as they come back: the media and PDF rows as restoredRows gives them; the
+// packaging list has no states, so a file of it that is gone is not listed again.
+ListState listsToRestore(const ListState& offered, const std::function<bool(const QString&)>& fileExists,
+                         const QString& goneText);
 
 // A work list's rows as they are kept.
 QList<SavedRow> savedRows(const WorkList& list);

@@ -5,8 +5,8 @@
 
 #include "config/GlobalInfo.h"
 #include "config/KeyLineReader.h"
+#include "platform/SafeFile.h"
 #include "util/TextRules.h"
-#include "util/platform/SafeFile.h"
 
 namespace kx {
 

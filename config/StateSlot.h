@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "config/ListState.h"
-#include "util/platform/FolderLock.h"
-#include "util/platform/SafeFile.h"
+#include "platform/FolderLock.h"
+#include "platform/SafeFile.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "config/KeyLineReader.h"
-#include "util/platform/SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace kx {
 

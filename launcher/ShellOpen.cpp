@@ -9,8 +9,8 @@
 
 #include <cerrno>
 
+#include "platform/ChildProcess.h"
 #include "util/CommandLine.h"
-#include "util/platform/ChildProcess.h"
 
 namespace kx {
 

@@ -5,8 +5,8 @@
 #include "launcher/LauncherLogic.h"
 #include "launcher/SettingsDialog.h"
 #include "launcher/ShellOpen.h"
-#include "util/platform/Platform.h"
-#include "util/platform/SingleCopyLock.h"
+#include "platform/Platform.h"
+#include "platform/SingleCopyLock.h"
 
 namespace {
 

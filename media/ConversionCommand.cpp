@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "run/FailureReason.h"
 #include "util/CommandLine.h"
-#include "util/FailureReason.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

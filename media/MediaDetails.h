@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

@@ -7,11 +7,11 @@
 
 #include "config/LeftoverHooks.h"
 #include "media/ConversionOutput.h"
+#include "run/RunJob.h"
+#include "run/RunOutputs.h"
+#include "run/TimeLeft.h"
 #include "util/ConsoleChunks.h"
 #include "util/ProgressParser.h"
-#include "util/RunJob.h"
-#include "util/RunOutputs.h"
-#include "util/TimeLeft.h"
 #include "util/ToolProcess.h"
 
 namespace kx {

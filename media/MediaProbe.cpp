@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "media/ConversionCommand.h"
-#include "util/platform/ChildProcess.h"
-#include "util/platform/ProcessTable.h"
-#include "util/platform/ToolEnvironment.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProcessTable.h"
+#include "platform/ToolEnvironment.h"
 
 namespace kx {
 

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "media/MediaJob.h"
+#include "run/RunEngine.h"
+#include "run/RunOutputs.h"
 #include "util/FileUtils.h"
-#include "util/RunEngine.h"
-#include "util/RunOutputs.h"
 
 namespace kx {
 

@@ -8,13 +8,13 @@
 #include "media/ConversionCommand.h"
 #include "media/MediaProbe.h"
 #include "media/MediaRun.h"
-#include "util/FailureReason.h"
+#include "platform/Platform.h"
+#include "run/FailureReason.h"
+#include "run/ListTotals.h"
+#include "run/TimeLeft.h"
 #include "util/FileNames.h"
-#include "util/ListTotals.h"
 #include "util/TextRules.h"
-#include "util/TimeLeft.h"
 #include "util/UserFolder.h"
-#include "util/platform/Platform.h"
 
 namespace kx {
 
@@ -363,7 +363,11 @@ int MediaSession::restoreList(const SavedMediaList& list) {
     break;
   }
   setOutput(list.sameAsSource, list.userFolder);
+  const int first = engine_.count();
   addRestoredRows(engine_, list.rows);
+  // Rows still to convert are read as added ones are: their details, and their length for the time left.
+  for (int i = first; i < engine_.count(); ++i)
+    if (engine_.at(i).state == RowState::Waiting) readDetails(engine_.at(i).id, engine_.at(i).path);
   return chosen;
 }
 

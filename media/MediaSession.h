@@ -10,11 +10,11 @@
 #include "config/ListState.h"
 #include "media/Catalogue.h"
 #include "media/ProbeQueue.h"
+#include "run/FollowedFile.h"
+#include "run/RunEngine.h"
+#include "run/RunNotice.h"
+#include "run/SessionStart.h"
 #include "util/DropRules.h"
-#include "util/FollowedFile.h"
-#include "util/RunEngine.h"
-#include "util/RunNotice.h"
-#include "util/SessionStart.h"
 
 struct KorvexState;
 namespace kx {

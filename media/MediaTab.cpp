@@ -18,8 +18,8 @@
 
 #include "config/KorvexState.h"
 #include "media/TypeListRow.h"
-#include "util/platform/DesktopFiles.h"
-#include "util/platform/Platform.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/FileLog.h"
 #include "widgets/GifLoader.h"

@@ -1,6 +1,6 @@
 #include "packaging/LogFile.h"
 
-#include "util/platform/SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace kx {
 

@@ -4,9 +4,9 @@
 
 #include "config/GlobalInfo.h"
 #include "packaging/MediumTool.h"
+#include "platform/DiskService.h"
 #include "util/ProcessRunner.h"
 #include "util/TextRules.h"
-#include "util/platform/DiskService.h"
 
 namespace kx {
 

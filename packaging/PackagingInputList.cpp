@@ -1,7 +1,7 @@
 #include "packaging/PackagingInputList.h"
 
+#include "run/RunEngine.h"
 #include "util/FileNames.h"
-#include "util/RunEngine.h"
 
 namespace kx {
 

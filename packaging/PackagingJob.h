@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "packaging/MediumTool.h"
-#include "util/FailureReason.h"
-#include "util/RunEngine.h"
+#include "run/FailureReason.h"
+#include "run/RunEngine.h"
 #include "util/ToolProcess.h"
 
 namespace kx {

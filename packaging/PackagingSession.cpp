@@ -1,5 +1,6 @@
 #include "packaging/PackagingSession.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <utility>
@@ -7,11 +8,12 @@
 #include "config/GlobalInfo.h"
 #include "config/KorvexState.h"
 #include "packaging/PackagingJob.h"
+#include "packaging/ScrambleCommand.h"
+#include "platform/DiskService.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
-#include "util/platform/DiskService.h"
-#include "util/platform/FileSystem.h"
-#include "util/platform/Platform.h"
 
 namespace kx {
 
@@ -43,6 +45,13 @@ PackagingSession::Offer PackagingSession::offer(const QString& path) {
       break;
   }
   return {};
+}
+
+SavedPackagingList PackagingSession::savedList() const {
+  SavedPackagingList list;
+  const QStringList inputs = inputPaths();
+  for (int i = 0; i < inputs.size(); ++i) list.rows << SavedRow{i + 1, inputs[i], RowState::Waiting, {}};
+  return list;
 }
 
 QList<PackagingSession::Offer> PackagingSession::offerDropped(const QStringList& paths) {
@@ -104,6 +113,17 @@ SessionStart PackagingSession::start(const PackagingForm& form) {
           [this](PackagingJob* job) { connect(job, &PackagingJob::message, this, &PackagingSession::message); });
   r.started = engine_.start(std::move(run));
   return r;
+}
+
+QString PackagingSession::proposedLogName() { return kx::proposedLogName(QDateTime::currentDateTime()); }
+
+PackagingSession::LogTarget PackagingSession::logTarget(const QString& chosen) const {
+  LogTarget t{forceTxtExtension(chosen), {}};
+  // The dialog asked about the name chosen, not about the ".txt" name written instead.
+  const QFileInfo target(t.path);
+  if (t.path != chosen && (target.exists() || target.isSymLink()))
+    t.question = visibleName(t.path) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg13();
+  return t;
 }
 
 QString PackagingSession::openPackagingTool() {

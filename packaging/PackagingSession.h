@@ -7,14 +7,15 @@
 #include <functional>
 #include <optional>
 
+#include "config/ListState.h"
 #include "config/SettingsFile.h"
 #include "packaging/MediumCommands.h"
 #include "packaging/MediumRecognition.h"
 #include "packaging/PackagingInputList.h"
 #include "packaging/PackagingStart.h"
+#include "run/RunEngine.h"
+#include "run/SessionStart.h"
 #include "util/DropRules.h"
-#include "util/RunEngine.h"
-#include "util/SessionStart.h"
 
 struct KorvexState;
 namespace kx {
@@ -63,6 +64,9 @@ class PackagingSession : public QObject {
   Offer offer(const QString& path);
   // The files among a drop's paths, each offered.
   QList<Offer> offerDropped(const QStringList& paths);
+  // The input list as it is kept: only files still to go, so each is waiting.
+  SavedPackagingList savedList() const;
+
   // The names to tell of a drop's paths that are not valid text and stand for files.
   static QStringList unusableFiles(const QList<QByteArray>& unusable);
 
@@ -80,6 +84,16 @@ class PackagingSession : public QObject {
   SessionStart start(const PackagingForm& form);
   // The packaging tool is never cut off: it finishes the file it writes, and no further file starts.
   void stop() { engine_.stopAfterRunningFiles(); }
+
+  // Saving the log: the name proposed now, and where a chosen name writes (always a ".txt"),
+  // with the question to ask first when that is another existing file than the one the save
+  // dialog asked about (empty: none).
+  static QString proposedLogName();
+  struct LogTarget {
+    QString path;
+    QString question;
+  };
+  LogTarget logTarget(const QString& chosen) const;
 
   // "Scramble" of the menu: the packaging tool on the medium is opened.
   QString openPackagingTool();

@@ -5,9 +5,9 @@
 #include "config/GlobalInfo.h"
 #include "packaging/MediumTool.h"
 #include "packaging/ScrambleCommand.h"
+#include "platform/Platform.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
-#include "util/platform/Platform.h"
 
 namespace kx {
 

@@ -1,9 +1,7 @@
 #include "packaging/PackagingTab.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,13 +18,13 @@
 #include "packaging/MediumRecognition.h"
 #include "packaging/PackagingJob.h"
 #include "packaging/ScrambleCommand.h"
+#include "platform/DiskService.h"
+#include "platform/FileSystem.h"
+#include "platform/Platform.h"
+#include "run/RunNotice.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
-#include "util/RunNotice.h"
 #include "util/TextRules.h"
-#include "util/platform/DiskService.h"
-#include "util/platform/FileSystem.h"
-#include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/GifLoader.h"
 #include "widgets/LogReasons.h"
@@ -437,17 +435,11 @@ void PackagingTab::Timer2Timer() {
 }
 
 void PackagingTab::lblScrambleLogOutputClick() {
-  const QString chosen =
-      dialogs_.saveFile(this, kx::proposedLogName(QDateTime::currentDateTime()), QStringLiteral("*.txt"));
+  const QString chosen = dialogs_.saveFile(this, kx::PackagingSession::proposedLogName(), QStringLiteral("*.txt"));
   if (chosen.isEmpty()) return;
-  const QString target = kx::forceTxtExtension(chosen);
-  // The dialog asked about the name chosen, not about the ".txt" name written instead.
-  const QFileInfo targetInfo(target);
-  if (target != chosen && (targetInfo.exists() || targetInfo.isSymLink()) &&
-      !dialogs_.askYesNo(this, warningCaption(),
-                         kx::visibleName(target) + QStringLiteral("\r\n") + st_.GlobalInf->GetKorvex_Msg13()))
-    return;
-  const kx::LogSaveResult r = kx::saveLogFile(target, memoText(mScrnmbleLog));
+  const kx::PackagingSession::LogTarget target = session_.logTarget(chosen);
+  if (!target.question.isEmpty() && !dialogs_.askYesNo(this, warningCaption(), target.question)) return;
+  const kx::LogSaveResult r = kx::saveLogFile(target.path, memoText(mScrnmbleLog));
   if (!r.ok) dialogs_.message(this, r.error);
 }
 

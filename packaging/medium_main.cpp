@@ -5,7 +5,7 @@
 
 #include "packaging/MediumCli.h"
 #include "packaging/MediumInfo.h"
-#include "util/platform/Platform.h"
+#include "platform/Platform.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

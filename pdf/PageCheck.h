@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "pdf/PdfRules.h"
-#include "util/FailureReason.h"
-#include "util/platform/FileMove.h"
-#include "util/platform/FileSystem.h"
+#include "platform/FileMove.h"
+#include "platform/FileSystem.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "util/FailureReason.h"
+#include "run/FailureReason.h"
 
 namespace kx {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 
 #include "pdf/PageReader.h"
+#include "platform/FileMove.h"
+#include "run/RunProgress.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
-#include "util/RunProgress.h"
 #include "util/TextRules.h"
-#include "util/platform/FileMove.h"
 
 namespace kx {
 

@@ -14,7 +14,7 @@
 #include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
 #include "pdf/RendererBudget.h"
-#include "util/RunJob.h"
+#include "run/RunJob.h"
 #include "util/ToolProcess.h"
 
 class QThread;

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "pdf/PdfJob.h"
-#include "util/RunEngine.h"
-#include "util/platform/FolderLock.h"
+#include "platform/FolderLock.h"
+#include "run/RunEngine.h"
 
 namespace kx {
 

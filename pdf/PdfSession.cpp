@@ -8,13 +8,13 @@
 #include "config/KorvexState.h"
 #include "config/SettingsFile.h"
 #include "pdf/PdfRun.h"
-#include "util/FailureReason.h"
-#include "util/ListTotals.h"
-#include "util/RunProgress.h"
+#include "platform/Platform.h"
+#include "run/FailureReason.h"
+#include "run/ListTotals.h"
+#include "run/RunProgress.h"
+#include "run/TimeLeft.h"
 #include "util/TextRules.h"
-#include "util/TimeLeft.h"
 #include "util/UserFolder.h"
-#include "util/platform/Platform.h"
 
 namespace kx {
 
@@ -145,7 +145,12 @@ void PdfSession::restoreList(const SavedPdfList& list) {
   c.besidePdf = list.besidePdf;
   c.userFolder = list.besidePdf ? QString() : list.userFolder;
   setChoice(c);
+  const int first = engine_.count();
   addRestoredRows(engine_, list.rows);
+  // PDFs still to render have their pages counted as added ones do.
+  for (int i = first; i < engine_.count(); ++i)
+    if (engine_.at(i).state == RowState::Waiting) toCount_.push_back(engine_.at(i).id);
+  if (!toCount_.empty()) countTimer_.start();
 }
 
 QString PdfSession::outputUserFolder(const QString& userFolderAtStart) const {

@@ -12,9 +12,9 @@
 #include "config/ListState.h"
 #include "pdf/PageReader.h"
 #include "pdf/PdfRules.h"
+#include "run/RunEngine.h"
+#include "run/SessionStart.h"
 #include "util/DropRules.h"
-#include "util/RunEngine.h"
-#include "util/SessionStart.h"
 
 class QThread;
 struct KorvexState;

@@ -11,9 +11,9 @@
 #include <QTreeWidget>
 
 #include "config/KorvexState.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Platform.h"
 #include "util/DropRules.h"
-#include "util/platform/DesktopFiles.h"
-#include "util/platform/Platform.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ReasonLine.h"
 #include "widgets/ReportList.h"

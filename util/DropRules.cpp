@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
+#include "platform/FileSystem.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
-#include "util/platform/FileSystem.h"
 
 namespace kx {
 

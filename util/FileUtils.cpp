@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/FileSystem.h"
+#include "platform/ProcessTable.h"
 #include "util/TextRules.h"
-#include "util/platform/FileSystem.h"
-#include "util/platform/ProcessTable.h"
 
 namespace kx {
 

@@ -2,9 +2,9 @@
 
 #include <QProcess>
 
-#include "util/platform/Platform.h"
-#include "util/platform/ProcessTable.h"
-#include "util/platform/ToolEnvironment.h"
+#include "platform/Platform.h"
+#include "platform/ProcessTable.h"
+#include "platform/ToolEnvironment.h"
 
 namespace kx {
 

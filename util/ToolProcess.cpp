@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
-#include "util/platform/ChildProcess.h"
-#include "util/platform/ProcessTable.h"
-#include "util/platform/ToolEnvironment.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProcessTable.h"
+#include "platform/ToolEnvironment.h"
 
 namespace kx {
 

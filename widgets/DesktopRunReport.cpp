@@ -3,10 +3,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "util/RunEngine.h"
-#include "util/RunNotice.h"
-#include "util/platform/DesktopSignals.h"
 #include "config/KorvexState.h"
+#include "platform/DesktopSignals.h"
+#include "run/RunEngine.h"
+#include "run/RunNotice.h"
 
 DesktopRunReport::DesktopRunReport(const KorvexState& state, kx::DesktopSignals& desktop, QWidget& tab,
                                    const kx::RunEngine& engine)

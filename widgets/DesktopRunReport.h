@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "util/RunProgress.h"
+#include "run/RunProgress.h"
 
 class QWidget;
 struct KorvexState;

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "config/GlobalInfo.h"
-#include "util/RunEngine.h"
+#include "run/RunEngine.h"
 #include "widgets/ReportList.h"
 
 namespace kx {

@@ -18,7 +18,7 @@
    ROOT is this starter's folder, or the folder ROOT_FROM_HERE leads to from there (a helper
    program that lives below the root). The program gets NAME beside this starter as argv[0],
    whichever of its two starters ran: it is the program's file as the user sees it, and the
-   program takes its own folder and name from it (util/platform/linux/Platform.cpp,
+   program takes its own folder and name from it (platform/linux/Platform.cpp,
    runningExecutable), so both starters run one program with one name, one set of settings
    and one single-copy rule. The loader takes the library folder as an argument, in place of
    LD_LIBRARY_PATH, so it holds for this one process and reaches no program it starts. The

@@ -19,9 +19,9 @@
 
 #include "packaging/PackagingHarness.h"
 #include "pdf/PdfTab.h"
+#include "platform/linux/DBusDesktopSignals.h"
 #include "support/PrivateBus.h"
 #include "support/WindowHarness.h"
-#include "util/platform/linux/DBusDesktopSignals.h"
 
 using kxt::PrivateBus;
 using kxt::ScopedVariable;

@@ -14,9 +14,9 @@
 #include "config/StateSlot.h"
 #include "media/ConversionCommand.h"
 #include "pdf/PdfRules.h"
+#include "platform/TerminationSignals.h"
 #include "support/KeptListsFile.h"
 #include "support/WindowHarness.h"
-#include "util/platform/TerminationSignals.h"
 #include "widgets/OfferBar.h"
 
 using namespace kx;

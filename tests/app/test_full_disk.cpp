@@ -12,10 +12,10 @@
 #include "config/SettingsFile.h"
 #include "launcher/LauncherLogic.h"
 #include "pdf/PdfTab.h"
+#include "run/FailureReason.h"
 #include "support/SafetySupport.h"
 #include "support/TabControls.h"
 #include "support/WindowHarness.h"
-#include "util/FailureReason.h"
 
 using namespace kx;
 

@@ -20,11 +20,11 @@
 #include "media/ConversionCommand.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "platform/DesktopFiles.h"
 #include "support/KeptListsFile.h"
 #include "support/TabControls.h"
 #include "support/WindowHarness.h"
 #include "util/FileUtils.h"
-#include "util/platform/DesktopFiles.h"
 #include "widgets/OfferBar.h"
 #include "widgets/RowActions.h"
 
@@ -195,6 +195,41 @@ TEST(KeptLists, RestoreAndDismiss) {
       EXPECT_TRUE(saved.listsEmpty());
     }
   }
+}
+
+// Rows that come back still to convert are read as added ones are: a clip shows its length, a
+// PDF its pages, and a file that is no media says why at once.
+TEST(KeptLists, RestoredRowsShowWhatTheirFilesAre) {
+  kxt::Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  const QString clip = w.folder.path(QStringLiteral("in/clip.wav"));
+  const QString damaged = w.folder.path(QStringLiteral("in/damaged.wav"));
+  const QString pdf = w.folder.path(QStringLiteral("in/p.pdf"));
+  ASSERT_TRUE(kxt::makeClip(clip, 2, false));
+  ASSERT_TRUE(kxt::makePdf(pdf, 3));
+  kxt::writeFile(damaged, "no sound at all");
+  ListState last;
+  last.media.typeId = QStringLiteral("1");
+  last.media.typeTitle = QStringLiteral("[fast]");
+  last.media.rows = {{1, clip, RowState::Waiting, {}}, {2, damaged, RowState::Running, {}}};
+  last.pdf.rows = {{1, pdf, RowState::Waiting, {}}};
+  writeState(stateFile(w), last);
+
+  TForm4& f = w.start();
+  ASSERT_NE(f.offerBar, nullptr);
+  f.offerBar->restoreButton()->click();
+  QAbstractItemView* media = kxt::ListView2(f.TabSheet1);
+  QAbstractItemView* pdfs = kxt::pdfListView(f.TabSheet2);
+  ASSERT_TRUE(kxt::waitUntil(
+      [&] {
+        return kxt::cellText(media, 0, 3) == QLatin1String("0:02") && !f.TabSheet1->engine().at(1).reason.isEmpty() &&
+               kxt::cellText(pdfs, 0, 3) == QLatin1String("3");
+      },
+      60000))
+      << kxt::cellText(media, 0, 3).toStdString() << " / " << kxt::cellText(pdfs, 0, 3).toStdString();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Waiting..."}));
+  EXPECT_EQ(f.TabSheet1->findChild<QLabel*>(QStringLiteral("lblTotals"))->text(),
+            QStringLiteral("Waiting: 2 files, 0:02+ in all"));
 }
 
 // With the offer turned off in the settings, last time's lists are forgotten at the start.

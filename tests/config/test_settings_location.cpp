@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "config/SettingsLocation.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
-#include "util/platform/Platform.h"
 
 using namespace kx;
 

@@ -6,8 +6,8 @@
 
 #include "config/GlobalInfo.h"
 #include "config/LanguageFile.h"
+#include "platform/LanguageName.h"
 #include "support/TestSupport.h"
-#include "util/platform/LanguageName.h"
 
 using namespace kx;
 

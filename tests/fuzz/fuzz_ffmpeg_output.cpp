@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 #include "media/ConversionCommand.h"
 #include "media/ConversionOutput.h"
+#include "run/FailureReason.h"
 #include "util/ConsoleChunks.h"
-#include "util/FailureReason.h"
 #include "util/ProgressParser.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The language file reader, and the locale names that choose the language.
 #include "FuzzSupport.h"
 #include "config/LanguageFile.h"
-#include "util/platform/LanguageName.h"
+#include "platform/LanguageName.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TGlobalInfo store;

@@ -2,7 +2,7 @@
 #include <QFile>
 
 #include "FuzzSupport.h"
-#include "util/platform/linux/MountTable.h"
+#include "platform/linux/MountTable.h"
 
 namespace {
 

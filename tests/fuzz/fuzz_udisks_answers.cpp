@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "util/platform/linux/UDisksDiskService.h"
+#include "platform/linux/UDisksDiskService.h"
 
 namespace {
 

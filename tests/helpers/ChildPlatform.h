@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "util/platform/Platform.h"
-#include "util/platform/QuietDesktopSignals.h"
-#include "util/platform/QuietDiskService.h"
+#include "platform/Platform.h"
+#include "platform/QuietDesktopSignals.h"
+#include "platform/QuietDiskService.h"
 
 class ChildPlatform : public kx::Platform {
  public:

@@ -23,9 +23,9 @@
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
 #include "pdf/PdfTab.h"
+#include "platform/TerminationSignals.h"
+#include "run/RunEngine.h"
 #include "support/TabControls.h"
-#include "util/RunEngine.h"
-#include "util/platform/TerminationSignals.h"
 #include "widgets/Dialogs.h"
 
 namespace {

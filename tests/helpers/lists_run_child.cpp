@@ -11,8 +11,8 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "media/MediaTab.h"
+#include "run/RunEngine.h"
 #include "support/TabControls.h"
-#include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
 namespace {

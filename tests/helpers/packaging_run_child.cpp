@@ -14,8 +14,8 @@
 #include "ChildPlatform.h"
 #include "app/TForm4.h"
 #include "packaging/PackagingTab.h"
+#include "run/RunEngine.h"
 #include "support/TabControls.h"
-#include "util/RunEngine.h"
 #include "widgets/Dialogs.h"
 
 namespace {

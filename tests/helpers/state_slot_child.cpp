@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "config/ListStateStore.h"
-#include "util/platform/FolderLock.h"
+#include "platform/FolderLock.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) return 1;

@@ -13,8 +13,8 @@
 
 #include "launcher/LauncherLogic.h"
 #include "launcher/ShellOpen.h"
+#include "platform/SingleCopyLock.h"
 #include "support/TestSupport.h"
-#include "util/platform/SingleCopyLock.h"
 
 using namespace kx;
 

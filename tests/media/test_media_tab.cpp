@@ -22,9 +22,9 @@
 
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
 #include "support/TabControls.h"
 #include "support/WindowHarness.h"
-#include "util/platform/FileSystem.h"
 
 using kxt::Window;
 

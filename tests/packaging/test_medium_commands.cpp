@@ -4,8 +4,8 @@
 
 #include "config/GlobalInfo.h"
 #include "packaging/MediumCommands.h"
+#include "platform/DiskService.h"
 #include "support/TestSupport.h"
-#include "util/platform/DiskService.h"
 
 using namespace kx;
 

@@ -9,9 +9,9 @@
 
 #include "config/GlobalInfo.h"
 #include "packaging/PackagingHarness.h"
+#include "platform/linux/UDisksDiskService.h"
 #include "support/TabControls.h"
 #include "support/UDisksStandIn.h"
-#include "util/platform/linux/UDisksDiskService.h"
 
 using kxt::PackWindow;
 using kxt::UDisksStandIn;

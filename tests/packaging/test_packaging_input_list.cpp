@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "packaging/PackagingInputList.h"
+#include "run/RunEngine.h"
 #include "support/TestSupport.h"
-#include "util/RunEngine.h"
 
 using namespace kx;
 

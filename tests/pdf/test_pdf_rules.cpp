@@ -8,8 +8,8 @@
 
 #include "pdf/PageMover.h"
 #include "pdf/PdfRules.h"
+#include "platform/FileMove.h"
 #include "support/TestSupport.h"
-#include "util/platform/FileMove.h"
 
 using kx::PdfImageType;
 
@@ -370,7 +370,7 @@ TEST(FileMove, NeverReplacesAndCrossesFileSystems) {
 
 #include <signal.h>
 
-#include "util/platform/FolderLock.h"
+#include "platform/FolderLock.h"
 
 TEST(FolderLock, ExclusiveUntilReleased) {
   QTemporaryDir tmp;

@@ -6,10 +6,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "platform/Platform.h"
+#include "platform/linux/DBusDesktopFiles.h"
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
-#include "util/platform/Platform.h"
-#include "util/platform/linux/DBusDesktopFiles.h"
 
 using kxt::PrivateBus;
 using kxt::ScopedVariable;

@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 
 #include "packaging/MediumInfo.h"
+#include "platform/ChildProcess.h"
+#include "platform/ProcessTable.h"
+#include "platform/linux/MountTable.h"
+#include "platform/linux/RemovableDrives.h"
 #include "support/TestSupport.h"
-#include "util/platform/ChildProcess.h"
-#include "util/platform/ProcessTable.h"
-#include "util/platform/linux/MountTable.h"
-#include "util/platform/linux/RemovableDrives.h"
 
 using namespace kx;
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include "packaging/MediumInfo.h"
+#include "platform/ProcessTable.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
 #include "util/ToolProcess.h"
-#include "util/platform/ProcessTable.h"
 
 using namespace kx;
 

@@ -7,9 +7,9 @@
 #include "launcher/ProfileFile.h"
 #include "media/ConversionCommand.h"
 #include "media/ConversionOutput.h"
+#include "platform/SafeFile.h"
 #include "support/SafetySupport.h"
 #include "support/TestSupport.h"
-#include "util/platform/SafeFile.h"
 
 using namespace kx;
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "packaging/MediumInfo.h"
+#include "platform/linux/UDisksDiskService.h"
 #include "support/TestSupport.h"
 #include "support/UDisksStandIn.h"
-#include "util/platform/linux/UDisksDiskService.h"
 
 using kxt::UDisksStandIn;
 

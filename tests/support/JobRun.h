@@ -4,8 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "run/RunJob.h"
 #include "support/TestSupport.h"
-#include "util/RunJob.h"
 
 namespace kxt {
 

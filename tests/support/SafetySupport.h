@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "util/platform/SafeFile.h"
+#include "platform/SafeFile.h"
 
 namespace kxt {
 

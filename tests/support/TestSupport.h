@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "platform/Platform.h"
+#include "platform/QuietDesktopSignals.h"
+#include "platform/QuietDiskService.h"
 #include "util/ToolProcess.h"
-#include "util/platform/Platform.h"
-#include "util/platform/QuietDesktopSignals.h"
-#include "util/platform/QuietDiskService.h"
 
 namespace kxt {
 

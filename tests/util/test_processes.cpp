@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
+#include "platform/ProcessTable.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
 #include "util/ToolProcess.h"
-#include "util/platform/ProcessTable.h"
 
 using namespace kx;
 

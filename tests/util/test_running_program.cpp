@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
-#include "util/platform/Platform.h"
 
 namespace {
 

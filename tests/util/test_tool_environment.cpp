@@ -9,10 +9,10 @@
 #include <cstdlib>
 
 #include "launcher/ShellOpen.h"
+#include "platform/ToolEnvironment.h"
 #include "support/TestSupport.h"
 #include "util/ProcessRunner.h"
 #include "util/ToolProcess.h"
-#include "util/platform/ToolEnvironment.h"
 
 using namespace kx;
 

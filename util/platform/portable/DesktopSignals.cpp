@@ -1,8 +1,0 @@
-// Qt alone knows no desktop service: the window alone shows a run.
-#include "util/platform/QuietDesktopSignals.h"
-
-namespace kx {
-
-std::unique_ptr<DesktopSignals> makeSystemDesktopSignals() { return std::make_unique<QuietDesktopSignals>(); }
-
-}  // namespace kx
