@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
     while (kxt::cellText(list, 0, 3).isEmpty() && took.elapsed() < 120000)
       QApplication::processEvents(QEventLoop::AllEvents, 20);
     thousandGaps.push_back(probe.stop());
-    std::printf("  %-22s round %d: worst gap %5.1f ms, %s pages counted in %.1f s\n", "A 1,000-page PDF", round,
+    std::printf("  %-22s round %d: worst gap %5.1f ms, %s pages counted in %.2f s\n", "A 1,000-page PDF", round,
                 thousandGaps.back(), qPrintable(kxt::cellText(list, 0, 3)), double(took.elapsed()) / 1000);
     pdf->btnPdfClearClick();
   };

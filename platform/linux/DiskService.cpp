@@ -28,8 +28,11 @@ const QString kBlock = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystem = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDrive = QStringLiteral("org.freedesktop.UDisks2.Drive");
 const QString kWellKnownSocket = QStringLiteral("/var/run/dbus/system_bus_socket");
-// The drive list: a service that does not answer in this time is taken as none.
+// The drive list asked for in place: a service that does not answer in this time is taken as none.
 constexpr int kAskMs = 2000;
+// The drive list asked for without waiting (while watching, before an eject): a slow service
+// holds nothing up, so it is given longer.
+constexpr int kLaterMs = 25000;
 // Unmounting writes what the stick still holds in memory, which may take a while.
 constexpr int kEjectMs = 60000;
 
@@ -250,7 +253,7 @@ void UDisksDiskService::refresh() {
   asking_ = true;
   const QDBusMessage m =
       QDBusMessage::createMethodCall(kService, kRoot, kObjectManager, QStringLiteral("GetManagedObjects"));
-  auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(m, kAskMs), this);
+  auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(m, kLaterMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
     w->deleteLater();
     asking_ = false;
@@ -286,7 +289,7 @@ void UDisksDiskService::askLater(const QString& object, const QString& interface
 }
 
 void UDisksDiskService::ejectMedium(const QString& mountPoint, EjectionDone done) {
-  askLater(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kAskMs, {},
+  askLater(kRoot, kObjectManager, QStringLiteral("GetManagedObjects"), kLaterMs, {},
            [this, mountPoint, done = std::move(done)](const QDBusMessage& reply) {
              const std::optional<UDisksObjects> objects = readObjects(reply);
              const std::optional<UDisksEjection> ejection =
