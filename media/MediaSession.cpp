@@ -11,7 +11,6 @@
 #include "platform/Platform.h"
 #include "run/FailureReason.h"
 #include "run/ListTotals.h"
-#include "run/TimeLeft.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
@@ -36,7 +35,11 @@ QString boxText(const QString& text, const std::function<QStringList(const QStri
 }  // namespace
 
 MediaSession::MediaSession(KorvexState& state, const Platform& platform, QObject* parent)
-    : QObject(parent), st_(state), platform_(platform), engine_(std::chrono::milliseconds(2000)) {
+    : QObject(parent),
+      st_(state),
+      platform_(platform),
+      engine_(std::chrono::milliseconds(2000)),
+      timeLeft_(engine_, [this] { return st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString(); }) {
   // What is known of each file before its run; the list scrolls sideways to them.
   engine_.list().setDetailColumns(
       {QStringLiteral("Duration"), QStringLiteral("Picture"), QStringLiteral("Codecs"), QStringLiteral("Size")});
@@ -56,12 +59,7 @@ MediaSession::MediaSession(KorvexState& state, const Platform& platform, QObject
   connect(&engine_, &RunEngine::runEnded, this, &MediaSession::holdDetailsWhileRunFillsProcessors);
   connect(&engine_, &RunEngine::fileStarted, this, &MediaSession::holdDetailsWhileRunFillsProcessors);
   connect(&engine_, &RunEngine::fileEnded, this, &MediaSession::holdDetailsWhileRunFillsProcessors);
-  // Twice a second is as often as a person reads a changing time.
-  timeLeftTimer_.setInterval(500);
-  connect(&timeLeftTimer_, &QTimer::timeout, this, [this] {
-    if (const std::optional<double> left = engine_.timeLeft())
-      Q_EMIT timeLeft(timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
-  });
+  connect(&timeLeft_, &TimeLeftTicker::text, this, &MediaSession::timeLeft);
 
   connect(&probes_, &ProbeQueue::read, this, &MediaSession::onDetailsRead);
   // Rows that leave the list are not read, or no longer.
@@ -222,8 +220,7 @@ SessionStart MediaSession::start() {
   setAnimation(RunStatus::Running);
   engine_.setFilesAtOnce(
       filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetFFM_Files_At_Once() : QString(), QThread::idealThreadCount()));
-  Q_EMIT timeLeft(QString());
-  timeLeftTimer_.start();
+  timeLeft_.start();
   // Side by side each running row shows its own percentage, as the labels follow one file.
   engine_.list().setShowPercent(engine_.filesAtOnce() > 1);
   labelFile_.clear();
@@ -290,7 +287,7 @@ void MediaSession::onFileEnded(quint64 id, const JobEnd& end) {
 
 void MediaSession::onRunEnded() {
   consoleFile_ = 0;
-  timeLeftTimer_.stop();
+  timeLeft_.stop();
   labelFile_.clear();
   Q_EMIT timeLeft(QString());
   QString summary;

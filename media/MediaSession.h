@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "run/RunEngine.h"
 #include "run/RunNotice.h"
 #include "run/SessionStart.h"
+#include "run/TimeLeftTicker.h"
 #include "util/DropRules.h"
 
 struct KorvexState;
@@ -150,7 +150,7 @@ class MediaSession : public QObject {
   ProbeQueue probes_;
   RunEngine engine_;
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
-  QTimer timeLeftTimer_;
+  TimeLeftTicker timeLeft_;
   FollowedFile labelFile_;  // the running file the name and size labels belong to
 };
 

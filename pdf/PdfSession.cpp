@@ -12,14 +12,18 @@
 #include "run/FailureReason.h"
 #include "run/ListTotals.h"
 #include "run/RunProgress.h"
-#include "run/TimeLeft.h"
 #include "util/TextRules.h"
 #include "util/UserFolder.h"
 
 namespace kx {
 
 PdfSession::PdfSession(KorvexState& state, const Platform& platform, PageReader& reader, QObject* parent)
-    : QObject(parent), st_(state), platform_(platform), reader_(reader), engine_(std::chrono::milliseconds(1000)) {
+    : QObject(parent),
+      st_(state),
+      platform_(platform),
+      reader_(reader),
+      engine_(std::chrono::milliseconds(1000)),
+      timeLeft_(engine_, [this] { return st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString(); }) {
   renderProcesses = QThread::idealThreadCount();
   // The PDF list's own captions until the language file gives its own.
   for (const auto& [column, caption] : {std::pair{WorkList::Number, "ID"}, {WorkList::FileName, "FileName"}})
@@ -33,11 +37,7 @@ PdfSession::PdfSession(KorvexState& state, const Platform& platform, PageReader&
   connect(&engine_, &RunEngine::fileEnded, this, &PdfSession::showRunShare);
   connect(&engine_, &RunEngine::fileProgress, this, &PdfSession::showRunShare);
   connect(&engine_, &RunEngine::runEnded, this, &PdfSession::onRunEnded);
-  timeLeftTimer_.setInterval(500);
-  connect(&timeLeftTimer_, &QTimer::timeout, this, [this] {
-    if (const std::optional<double> left = engine_.timeLeft())
-      Q_EMIT timeLeft(timeLeftLabel(*left, st_.GlobalInf ? st_.GlobalInf->GetCV_TimeLeft() : QString()));
-  });
+  connect(&timeLeft_, &TimeLeftTicker::text, this, &PdfSession::timeLeft);
   // One PDF per turn: a drop of many never holds the window for long.
   countTimer_.setSingleShot(true);
   countTimer_.setInterval(0);
@@ -213,8 +213,7 @@ SessionStart PdfSession::start() {
     connect(job, &PdfJob::pageLabel, this, &PdfSession::pageLabel);
   });
   Q_EMIT runStarted();
-  Q_EMIT timeLeft(QString());
-  timeLeftTimer_.start();
+  timeLeft_.start();
   engine_.list().setShowPercent(pdfsAtOnce > 1);
   engine_.start(std::move(run));
   r.started = true;
@@ -239,8 +238,7 @@ void PdfSession::tell(const QString& text) {
 }
 
 void PdfSession::onRunEnded(bool endedEarly) {
-  timeLeftTimer_.stop();
-  Q_EMIT timeLeft(QString());
+  timeLeft_.stop();
   Q_EMIT runEnded();
   if (engine_.stopped()) {
     Q_EMIT totalLabel(QString());

@@ -14,6 +14,7 @@
 #include "pdf/PdfRules.h"
 #include "run/RunEngine.h"
 #include "run/SessionStart.h"
+#include "run/TimeLeftTicker.h"
 #include "util/DropRules.h"
 
 class QThread;
@@ -107,7 +108,7 @@ class PdfSession : public QObject {
   // The naming choice, read by the page moves beside the window.
   std::shared_ptr<std::atomic<bool>> withPdfName_ = std::make_shared<std::atomic<bool>>(false);
   QString stopReason_;  // why the run ended early, said when it has ended
-  QTimer timeLeftTimer_;
+  TimeLeftTicker timeLeft_;
   std::deque<quint64> toCount_;  // rows whose pages are still to be counted
   QTimer countTimer_;
   std::unique_ptr<QThread> countThread_;  // counts one PDF beside the window
