@@ -193,6 +193,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   if (!start.unusable.isEmpty()) dialogs.message(this, unusableNamesMessage({start.unusable}));
   TabSheet1->setWaitingListColour(!st.lumatoFile.isEmpty());
   settingsStepAtStart();
+  st.settingsChanged = [this] { setSave(false); };
   startListState();
 
   const QRect screen =

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "config/GlobalInfo.h"
@@ -20,6 +21,9 @@ struct KorvexState {
   bool closing = false;  // set once FormClose ran: runs tell the desktop nothing more
   // Where the runs record what a kill would leave behind (the window's state file).
   kx::LeftoverHooks leftovers;
+  // A setting changed while Korvex runs (a remembered folder): it is saved now, so a crash
+  // keeps it. Empty: kept until the settings are saved at the close.
+  std::function<void()> settingsChanged;
 
   QString configDir() const { return programDir + QStringLiteral("ConvertConfig/"); }
 };

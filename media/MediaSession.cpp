@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <iterator>
+
 #include "config/GlobalInfo.h"
 #include "config/KorvexState.h"
 #include "config/SettingsFile.h"
@@ -73,7 +75,8 @@ MediaSession::MediaSession(KorvexState& state, const Platform& platform, QObject
 
 CatalogueRead MediaSession::readParameterData(const QString& contentType) {
   CatalogueRead r = kx::readParameterData(catalogueFilePath(st_.programDir), contentType, st_.lumatoFileType);
-  types_.insert(types_.end(), r.rows.begin(), r.rows.end());
+  types_.insert(types_.end(), std::make_move_iterator(r.rows.begin()), std::make_move_iterator(r.rows.end()));
+  r.rows.clear();  // they are the session's now: types()
   return r;
 }
 

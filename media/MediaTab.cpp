@@ -445,7 +445,7 @@ void MediaTab::addFilesClick() {
       dialogs_, window(),
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Media, QStringLiteral("Add video or audio files to convert")),
       accepted, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Media, &TGlobalInfo::SetAddFiles_Folder_Media,
-      platform_.homeDir());
+      platform_.homeDir(), st_.settingsChanged);
   const kx::OfferedFiles offer = session_.takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
     dialogs_.message(window(),

@@ -412,7 +412,7 @@ void PackagingTab::lblAddInputFileClick() {
       dialogs_, this,
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Packaging, QStringLiteral("Add source files to protect")),
       session_.Encryption_name_extensionList, *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Packaging,
-      &TGlobalInfo::SetAddFiles_Folder_Packaging, platform_.homeDir());
+      &TGlobalInfo::SetAddFiles_Folder_Packaging, platform_.homeDir(), st_.settingsChanged);
   for (const QString& path : files)
     if (!kx::trimText(path).isEmpty()) offerInputFile(path);
 }

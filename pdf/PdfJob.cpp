@@ -129,10 +129,17 @@ void PdfJob::afterCount(const PageReader::Count& pages) {
 void PdfJob::askRenderers() {
   const int wanted = renderProcessCount(render_.processes, pageCount_);
   if (!render_.budget) return startRenderers(wanted);
-  budgetTicket_ = render_.budget->ask(wanted, [this](int granted) {
+  // Granted at once, or later when renderers are given back: the PDF waits its turn meanwhile.
+  budgetTicket_ = kAsking;
+  const quint64 ticket = render_.budget->ask(wanted, [this](int granted) {
     budgetTicket_ = 0;
+    if (std::exchange(waitingForRenderers_, false)) Q_EMIT holding(false);
     startRenderers(granted);
   });
+  if (budgetTicket_ == 0) return;
+  budgetTicket_ = ticket;
+  waitingForRenderers_ = true;
+  Q_EMIT holding(true);
 }
 
 void PdfJob::startRenderers(int processes) {

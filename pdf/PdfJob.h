@@ -110,7 +110,9 @@ class PdfJob : public RunJob {
   bool done_ = false;
   bool pagesInPlace_ = false;
   std::shared_ptr<MoveGate> gate_;
-  quint64 budgetTicket_ = 0;
+  quint64 budgetTicket_ = 0;  // while the PDF waits for renderers, to cancel the wait
+  static constexpr quint64 kAsking = ~quint64(0);
+  bool waitingForRenderers_ = false;
   int endingRenderers_ = 0;
   std::shared_ptr<void> hold_;
   QString partialFolder_;  // recorded before the move makes it

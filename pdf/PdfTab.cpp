@@ -284,7 +284,8 @@ void PdfTab::addFilesClick() {
   const QStringList files = kx::chooseFiles(
       dialogs_, window(),
       kx::textOr(g, &TGlobalInfo::GetCV_Dlg_Title_Pdf, QStringLiteral("Add PDF files to turn into images")), accepted,
-      *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Pdf, &TGlobalInfo::SetAddFiles_Folder_Pdf, platform_.homeDir());
+      *st_.GlobalInf, &TGlobalInfo::GetAddFiles_Folder_Pdf, &TGlobalInfo::SetAddFiles_Folder_Pdf, platform_.homeDir(),
+      st_.settingsChanged);
   const kx::OfferedFiles offer = session_.takeFiles(kx::chosenPaths(files));
   if (!offer.refused.isEmpty())
     dialogs_.message(window(),

@@ -185,6 +185,7 @@ void RunEngine::fill(Slot& slot) {
       i.state = RowState::Running;
       i.reason.clear();
       i.fractionDone = 0;
+      i.holding = false;
     });
     slot.item = id;
     slot.job = std::move(job);
@@ -196,6 +197,8 @@ void RunEngine::fill(Slot& slot) {
     connect(j, &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
     connect(j, &RunJob::sized, this,
             [this, id](double units) { list_.update(id, [units](RunItem& i) { i.units = units; }); });
+    connect(j, &RunJob::holding, this,
+            [this, id](bool waits) { list_.update(id, [waits](RunItem& i) { i.holding = waits; }); });
     connect(j, &RunJob::finished, this, [this, &slot](const JobEnd& end) { onJobFinished(slot, end); });
     slot.working.start();
     Q_EMIT fileStarted(id, j->startLine);
@@ -225,6 +228,7 @@ void RunEngine::onJobFinished(Slot& slot, const JobEnd& end) {
     i.state = end.ok ? RowState::Finished : RowState::Skip;
     i.reason = end.reason;
     i.output = output;
+    i.holding = false;
   });
   ++(end.ok ? finished_ : failed_);
   Q_EMIT fileEnded(id, end);

@@ -51,6 +51,9 @@ class RunJob : public QObject {
   // The file's amount of work is known: seconds of media, pages of a PDF. A file that goes
   // back to waiting keeps it, so the time left can count it.
   void sized(double units);
+  // The job waits for what its work needs before that work begins (a PDF for a free renderer),
+  // or no longer: until then its file is still waiting, as far as the user is told.
+  void holding(bool waits);
   void finished(const kx::JobEnd& end);
   // What abort() set going has ended and is cleaned up.
   void gone();

@@ -133,6 +133,7 @@ QVariant WorkList::data(const QModelIndex& index, int role) const {
         case FileName:
           return visibleName(item.path);
         case State:
+          if (item.state == RowState::Running && item.holding) return rowStateText(RowState::Waiting);
           if (showPercent_ && item.state == RowState::Running)
             return QString(rowStateText(item.state) + QLatin1Char(' ') + QString::number(int(item.fractionDone * 100)) +
                            QLatin1Char('%'));

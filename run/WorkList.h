@@ -26,6 +26,7 @@ struct RunItem {
   QStringList details;      // what is known of the file before its run, one text per column
   double units = -1;        // the file's amount of work once known (RunJob::sized); -1 unknown
   double fractionDone = 0;  // the part (0 to 1) of its work done, as last reported
+  bool holding = false;     // running, but its job waits for what its work needs: shown waiting
 };
 
 // The files of a work list as a table: the number, the file's name and its state, then the

@@ -34,7 +34,8 @@ QString Dialogs::saveFile(QWidget* parent, const QString& proposedName, const QS
 
 QStringList chooseFiles(Dialogs& dialogs, QWidget* parent, const QString& title, const QStringList& accepted,
                         TGlobalInfo& store, QString (TGlobalInfo::*lastFolder)() const,
-                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home) {
+                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home,
+                        const std::function<void()>& folderChanged) {
   QString folder = trimText((store.*lastFolder)());
   // A folder that went (a stick pulled out) is not offered.
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = home;
@@ -42,7 +43,10 @@ QStringList chooseFiles(Dialogs& dialogs, QWidget* parent, const QString& title,
   const QStringList files = dialogs.openFiles(parent, title, filters, folder);
   for (const QString& file : files)
     if (!trimText(file).isEmpty()) {
-      (store.*setLastFolder)(QFileInfo(file).absolutePath());
+      const QString chosenFolder = QFileInfo(file).absolutePath();
+      if (chosenFolder == (store.*lastFolder)()) break;
+      (store.*setLastFolder)(chosenFolder);
+      if (folderChanged) folderChanged();
       break;
     }
   return files;

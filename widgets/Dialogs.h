@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -29,9 +31,11 @@ class Dialogs {
 
 // A tab's add-files dialog: under `title`, filtered by the accepted extensions with a choice of
 // every file, opening in the folder the tab took files from last (the store's setting, else
-// `home`); the folder of the chosen files becomes that tab's last one.
+// `home`); the folder of the chosen files becomes that tab's last one, and `folderChanged` is
+// told when it is another than before.
 QStringList chooseFiles(Dialogs& dialogs, QWidget* parent, const QString& title, const QStringList& accepted,
                         TGlobalInfo& store, QString (TGlobalInfo::*lastFolder)() const,
-                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home);
+                        void (TGlobalInfo::*setLastFolder)(const QString&), const QString& home,
+                        const std::function<void()>& folderChanged = {});
 
 }  // namespace kx

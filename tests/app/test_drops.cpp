@@ -294,12 +294,13 @@ TEST(AddFiles, TheDialogIsFilteredAndRemembersTheFolderOfEachTab) {
   f.mAddFiles->trigger();
   EXPECT_EQ(w.dialogs.filesFolder, w.p("in"));
 
-  f.close();
+  // Kept in the settings file as soon as it is chosen, so a crash loses none of them.
   const QByteArray settings = kxt::readAll(w.folder.configDir() + QStringLiteral("KorvexSet.cfg"));
   EXPECT_TRUE(settings.contains(("AddFiles_Folder_Media=" + w.p("in") + "\r\n").toUtf8())) << settings.constData();
   EXPECT_TRUE(settings.contains(("AddFiles_Folder_Pdf=" + w.p("pdf/sub") + "\r\n").toUtf8())) << settings.constData();
   EXPECT_TRUE(settings.contains(("AddFiles_Folder_Packaging=" + w.p("pack") + "\r\n").toUtf8()))
       << settings.constData();
+  f.close();
 
   // The next start opens each dialog where the last one left off.
   Window again(false);

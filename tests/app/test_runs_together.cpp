@@ -246,8 +246,10 @@ TEST(RunsTogether, StopOnThePdfTabEndsItsRenderersAndLeavesTheMediaRunAlone) {
   QLabel* timeLeft = pdf->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
   ASSERT_TRUE(kxt::waitUntil([&] { return kTimeLeft.match(timeLeft->text()).hasMatch(); }, 15000))
       << timeLeft->text().toStdString();
-  // Side by side the running row shows its own percentage.
-  ASSERT_TRUE(kxt::cellText(kxt::pdfListView(pdf), 0, 2).startsWith(QStringLiteral("Running...")));
+  // Side by side a rendering row shows its own percentage (the other may wait for a renderer).
+  const QStringList shown = kxt::columnTexts(kxt::pdfListView(pdf), 2);
+  ASSERT_TRUE(shown.filter(QRegularExpression(QStringLiteral("^Running\\.\\.\\. \\d+%$"))).size() >= 1)
+      << shown.join(QLatin1Char('|')).toStdString();
 
   button->click();
   EXPECT_FALSE(pdf->running());

@@ -79,6 +79,42 @@ TEST(PdfJob, APdfThatCannotBeDoneSaysWhy) {
   EXPECT_FALSE(QFileInfo::exists(folder.root() + QStringLiteral("docs/Damaged")));
 }
 
+// A PDF whose renderers are all taken waits its turn and says so; it renders once one is
+// given back. The test holds the only renderer, so the order is certain.
+TEST(PdfJob, APdfWaitsForAFreeRendererAndSaysSo) {
+  kxt::ProgramFolder folder(false);
+  const QString pdf = folder.path(QStringLiteral("docs/Wait.pdf"));
+  ASSERT_TRUE(kxt::makePdf(pdf, 2));
+  const PdfWorkPaths work = pdfWorkPaths(folder.driveRoot());
+  QDir().mkpath(work.workFolder);
+  PdfInfoReader reader;
+  auto budget = std::make_shared<RendererBudget>(1);
+  budget->ask(1, [](int) {});
+  PdfRenderSettings render{QStringLiteral("pdftocairo"), PdfImageType::Png, 72, 2, {}};
+  render.budget = budget;
+  PdfJob job(pdf, 0, 1, render, {{}, std::make_shared<std::atomic<bool>>(false)}, reader, work, false);
+  QList<bool> held;
+  bool done = false;
+  JobEnd end;
+  QObject::connect(&job, &RunJob::holding, [&](bool waits) { held << waits; });
+  QObject::connect(&job, &RunJob::finished, [&](const JobEnd& e) {
+    end = e;
+    done = true;
+  });
+  job.start();
+  ASSERT_TRUE(kxt::waitUntil([&] { return !held.isEmpty(); }, 30000));
+  EXPECT_EQ(held, QList<bool>({true}));
+  EXPECT_EQ(budget->inUse(), 1);  // only the test's
+  kxt::waitUntil([] { return false; }, 300);
+  EXPECT_FALSE(done);
+
+  budget->giveBack(1);
+  ASSERT_TRUE(kxt::waitUntil([&] { return done; }, 60000));
+  EXPECT_TRUE(end.ok) << end.reason.toStdString();
+  EXPECT_EQ(held, QList<bool>({true, false}));
+  EXPECT_EQ(filesIn(folder.root() + QStringLiteral("docs/Wait")), QStringList({"001.png", "002.png"}));
+}
+
 TEST(RendererBudget, PdfsSideBySideNeverHaveMoreRenderersThanItHolds) {
   RendererBudget budget(2);
   QStringList granted;

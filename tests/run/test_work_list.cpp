@@ -83,6 +83,15 @@ TEST(WorkList, ShowsTheEnginesFilesWithTheirNumbersStatesAndReasons) {
   ASSERT_TRUE(engine.start(std::make_unique<HeldPlan>(jobs)));
   EXPECT_EQ(column(list, WorkList::State), QStringList({"Running...", "Waiting...", "Waiting..."}));
   EXPECT_FALSE(changed.isEmpty());
+  // A running file whose job waits for what its work needs still reads as waiting, also with
+  // the percentages of files side by side.
+  list.setShowPercent(true);
+  HeldJob* first = jobs.at(QStringLiteral("/in/two\nlines.mp4"));
+  Q_EMIT first->holding(true);
+  EXPECT_EQ(column(list, WorkList::State), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
+  Q_EMIT first->holding(false);
+  EXPECT_EQ(column(list, WorkList::State), QStringList({"Running... 0%", "Waiting...", "Waiting..."}));
+  list.setShowPercent(false);
   jobs.at(QStringLiteral("/in/two\nlines.mp4"))->end(false);
   ASSERT_TRUE(kxt::waitUntil([&] { return jobs.count(QStringLiteral("/in/c.mp4")) == 1; }, 10000));
   EXPECT_EQ(column(list, WorkList::State), QStringList({"Skip", "Running...", "Waiting..."}));
