@@ -59,4 +59,11 @@ QString runSummary(const TGlobalInfo* texts, int finished, int failed) {
   return substitutePercentArgs(words, QString::number(finished), QString::number(failed));
 }
 
+QString totalsWords(const TGlobalInfo* texts, int files, QString (TGlobalInfo::*one)() const,
+                    QString (TGlobalInfo::*several)() const, const QString& builtInOne, const QString& builtInSeveral) {
+  if (files != 1) return textOr(texts, several, builtInSeveral);
+  // A language file of its own that has no words for one file keeps its language.
+  return textOr(texts, one, textOr(texts, several, builtInOne));
+}
+
 }  // namespace kx

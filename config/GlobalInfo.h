@@ -54,4 +54,8 @@ QString textOr(const TGlobalInfo* texts, QString (TGlobalInfo::*get)() const, co
 QString nothingWaitingMessage(const TGlobalInfo* texts);
 // How the files of a run that was not stopped went: "3 finished, 1 failed" in the language's words.
 QString runSummary(const TGlobalInfo* texts, int finished, int failed);
+// The words of a list's totals line for that many waiting files: the language file's words for
+// one file, else its words for several (a file without the former), else the built-in ones.
+QString totalsWords(const TGlobalInfo* texts, int files, QString (TGlobalInfo::*one)() const,
+                    QString (TGlobalInfo::*several)() const, const QString& builtInOne, const QString& builtInSeveral);
 }  // namespace kx

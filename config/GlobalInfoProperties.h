@@ -206,6 +206,16 @@ KX_LANG(CV_Tab2_lv1_Col04)
 // The line under each list: the waiting files ("%1") and their length or pages ("%2")
 KX_LANG(CV_Lbl_TotalMedia)
 KX_LANG(CV_Lbl_TotalPdf)
+// The same for one waiting file
+KX_LANG(CV_Lbl_OneMedia)
+KX_LANG(CV_Lbl_OnePdf)
+// Names a screen reader reads for controls without a caption of their own; the folder
+// pickers' name is their tooltip too
+KX_LANG(CV_Acc_ChooseFolder)
+KX_LANG(CV_Acc_Comment)
+KX_LANG(CV_Acc_Description)
+KX_LANG(CV_Acc_PdfFiles)
+KX_LANG(CV_Acc_OtherFolder)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

@@ -373,8 +373,9 @@ int MediaSession::restoreList(const SavedMediaList& list) {
 
 QString MediaSession::totalsText() const {
   const ListTotals totals = waitingTotals(engine_.list());
-  const QString words =
-      textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalMedia, QStringLiteral("Waiting: %1 files, %2 in all"));
+  const QString words = totalsWords(st_.GlobalInf.get(), totals.files, &TGlobalInfo::GetCV_Lbl_OneMedia,
+                                    &TGlobalInfo::GetCV_Lbl_TotalMedia, QStringLiteral("Waiting: %1 file, %2 in all"),
+                                    QStringLiteral("Waiting: %1 files, %2 in all"));
   return kx::totalsText(totals, words, durationText(totals.units));
 }
 

@@ -69,6 +69,7 @@ void MediaTab::buildControls() {
   raFFMMyContent = place(new QRadioButton(GroupBox4), 24, 72, 16, 17);
   ediFFMUserPath = place(new QLineEdit(GroupBox4), 40, 70, 292, 21);
   Label1 = place(new kx::LabelButton(QStringLiteral("+"), GroupBox4), 338, 73);
+  Label1->setToolTip(QStringLiteral("Choose a folder"));
 
   mComment = place(new QTextEdit(this), 392, 17, 425, 155);
   mDescription = place(new QTextEdit(this), 392, 186, 425, 120);
@@ -213,6 +214,10 @@ void MediaTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediFFMUserPath)},
                         {&TGlobalInfo::GetCV_Tab1_Tab3_Tetile, kx::accessibleNameOf(ListView2)},
                         {&TGlobalInfo::GetCV_Tab1_Tab4_Tetile, kx::accessibleNameOf(mLog)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::accessibleNameOf(Label1)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::toolTipOf(Label1)},
+                        {&TGlobalInfo::GetCV_Acc_Comment, kx::accessibleNameOf(mComment)},
+                        {&TGlobalInfo::GetCV_Acc_Description, kx::accessibleNameOf(mDescription)},
                     });
   showTotals();
 }

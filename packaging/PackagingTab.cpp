@@ -118,6 +118,7 @@ void PackagingTab::build() {
   }
   ediUserSet = place(new QLineEdit(GroupBox6), 32, 78, 460, 21);
   lblAddOutputFolder = place(linkLabel(QStringLiteral(" + "), GroupBox6, false), 498, 80);
+  lblAddOutputFolder->setToolTip(QStringLiteral("Choose a folder"));
 
   btnScrambleStart = place(new QPushButton(QStringLiteral("Convert"), this), 662, 370, 137, 47);
   btnDismara = place(new QPushButton(QStringLiteral("Exit && Dismara"), this), 662, 435, 137, 47);
@@ -230,8 +231,13 @@ void PackagingTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_M_AddFiles, kx::accessibleNameOf(lblAddInputFile)},
                         {&TGlobalInfo::GetCV_Tab4_ra_Content, kx::accessibleNameOf(ediContent)},
                         {&TGlobalInfo::GetCV_Tab4_ra_MyContent, kx::accessibleNameOf(ediMyContent)},
+                        // The choice's own caption, when the file gives one, names both.
+                        {&TGlobalInfo::GetCV_Acc_OtherFolder, kx::accessibleNameOf(raUserSet)},
+                        {&TGlobalInfo::GetCV_Acc_OtherFolder, kx::accessibleNameOf(ediUserSet)},
                         {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(raUserSet)},
                         {&TGlobalInfo::GetCV_Tab4_ra_UserSet, kx::accessibleNameOf(ediUserSet)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::accessibleNameOf(lblAddOutputFolder)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::toolTipOf(lblAddOutputFolder)},
                     });
 }
 

@@ -121,7 +121,8 @@ void PdfSession::takeCount(quint64 id, const PageReader::Count& c) {
 QString PdfSession::totalsText() const {
   const ListTotals totals = waitingTotals(engine_.list());
   const QString words =
-      textOr(st_.GlobalInf.get(), &TGlobalInfo::GetCV_Lbl_TotalPdf, QStringLiteral("Waiting: %1 files, %2 pages"));
+      totalsWords(st_.GlobalInf.get(), totals.files, &TGlobalInfo::GetCV_Lbl_OnePdf, &TGlobalInfo::GetCV_Lbl_TotalPdf,
+                  QStringLiteral("Waiting: %1 file, %2 pages"), QStringLiteral("Waiting: %1 files, %2 pages"));
   return kx::totalsText(totals, words, QString::number(qint64(totals.units)));
 }
 

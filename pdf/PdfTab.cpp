@@ -84,6 +84,7 @@ void PdfTab::build() {
   raPdfUserPath = place(new QRadioButton(QStringLiteral("User Path"), GroupBox3), 16, 48);
   ediPdfToPngUserPath = place(new QLineEdit(GroupBox3), 130, 46, 420, 21);
   btnPdfBrowse2 = place(new QPushButton(QStringLiteral("+"), GroupBox3), 556, 45, 25, 23);
+  btnPdfBrowse2->setToolTip(QStringLiteral("Choose a folder"));
   GroupBox5 = place(new QGroupBox(QStringLiteral("File Name"), GroupBox3), 596, 8, 160, 100);
   raFileName1 = placeCaption(new QRadioButton(QStringLiteral("001～999"), GroupBox5), 12, 28);
   raFileName1->setChecked(true);
@@ -183,6 +184,9 @@ void PdfTab::applyTexts(const TGlobalInfo& g) {
                         {&TGlobalInfo::GetCV_Tab2_ra_FileName2, kx::choiceOf(raFileName2)},
                         // The folder's name for a screen reader is its choice's caption.
                         {&TGlobalInfo::GetCV_Tab2_ra_UserPath, kx::accessibleNameOf(ediPdfToPngUserPath)},
+                        {&TGlobalInfo::GetCV_Acc_PdfFiles, kx::accessibleNameOf(pdfListView)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::accessibleNameOf(btnPdfBrowse2)},
+                        {&TGlobalInfo::GetCV_Acc_ChooseFolder, kx::toolTipOf(btnPdfBrowse2)},
                     });
   showTotals();
 }

@@ -66,6 +66,10 @@ std::function<void(const QString&)> accessibleNameOf(QWidget* control) {
   return [control](const QString& t) { control->setAccessibleName(t); };
 }
 
+std::function<void(const QString&)> toolTipOf(QWidget* control) {
+  return [control](const QString& t) { control->setToolTip(t); };
+}
+
 std::function<void(const QString&)> columnOf(QAbstractItemView* list, int column) {
   return [list, column](const QString& t) { list->model()->setHeaderData(column, Qt::Horizontal, t); };
 }

@@ -45,5 +45,7 @@ QString withAltLetter(const QString& text, QChar letter);
 QString plainCaption(const QString& text);
 // The name a screen reader reads for a control that shows no caption of its own.
 std::function<void(const QString&)> accessibleNameOf(QWidget* control);
+// The text shown when the pointer rests on a control.
+std::function<void(const QString&)> toolTipOf(QWidget* control);
 
 }  // namespace kx

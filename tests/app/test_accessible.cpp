@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "support/WindowHarness.h"
 #include "support/TabControls.h"
+#include "support/WindowHarness.h"
 
 using kxt::Window;
 
@@ -151,15 +151,23 @@ TEST(Accessible, EveryControlThatTakesTheFocusHasAName) {
     const char* sources;
     const char* addFiles;
     const char* userFolder;
+    const char* chooseFolder;  // the folder pickers' name, and their tooltip
+    const char* comment;
+    const char* pdfFiles;
   } cases[] = {
-      {true, "ENU", "Waiting List", "Source Files", "Add files…", "This folder:"},
-      {true, "KOR", "대기 목록", "원본 파일", "파일 추가…", "지정 폴더"},
-      {false, "ENU", "Waiting List", "Source Files", "Add files…", "This folder"},
+      {true, "ENU", "Waiting List", "Source Files", "Add files…", "This folder:", "Choose a folder", "Comment",
+       "PDF files"},
+      {true, "KOR", "대기 목록", "원본 파일", "파일 추가…", "지정 폴더", "폴더 선택", "코멘트", "PDF 파일"},
+      {true, "JPN", "待機リスト", "元ファイル", "ファイルを追加…", "指定フォルダー", "フォルダーを選ぶ", "コメント",
+       "PDF ファイル"},
+      {false, "ENU", "Waiting List", "Source Files", "Add files…", "This folder", "Choose a folder", "Comment",
+       "PDF files"},
   };
   for (const auto& c : cases) {
     Window w(c.shipped, QString::fromUtf8(c.language));
     // A start file leaves the category box without a chosen category, and so without a text.
     TForm4& f = w.start({w.folder.root() + QStringLiteral("clip.mp4")});
+    f.finishTabs();
     for (QWidget* tab :
          {static_cast<QWidget*>(f.TabSheet1), static_cast<QWidget*>(f.TabSheet2), static_cast<QWidget*>(f.TabSheet6)}) {
       for (QWidget* control : tab->findChildren<QWidget*>()) {
@@ -173,7 +181,14 @@ TEST(Accessible, EveryControlThatTakesTheFocusHasAName) {
     EXPECT_EQ(accessibleName(kxt::mInputFiles(f.TabSheet6)), QString::fromUtf8(c.sources)) << c.language;
     EXPECT_EQ(accessibleName(kxt::lblAddInputFile(f.TabSheet6)), QString::fromUtf8(c.addFiles)) << c.language;
     EXPECT_EQ(accessibleName(kxt::ediFFMUserPath(f.TabSheet1)), QString::fromUtf8(c.userFolder)) << c.language;
-    EXPECT_EQ(accessibleName(kxt::Label1(f.TabSheet1)), QStringLiteral("Choose a folder")) << c.language;
+    for (QWidget* picker :
+         {static_cast<QWidget*>(kxt::Label1(f.TabSheet1)), static_cast<QWidget*>(kxt::btnPdfBrowse2(f.TabSheet2)),
+          static_cast<QWidget*>(kxt::lblAddOutputFolder(f.TabSheet6))}) {
+      EXPECT_EQ(accessibleName(picker), QString::fromUtf8(c.chooseFolder)) << c.language;
+      EXPECT_EQ(picker->toolTip(), QString::fromUtf8(c.chooseFolder)) << c.language;
+    }
+    EXPECT_EQ(accessibleName(kxt::mComment(f.TabSheet1)), QString::fromUtf8(c.comment)) << c.language;
+    EXPECT_EQ(accessibleName(kxt::pdfListView(f.TabSheet2)), QString::fromUtf8(c.pdfFiles)) << c.language;
     EXPECT_EQ(QAccessible::queryAccessibleInterface(kxt::Label1(f.TabSheet1))->role(), QAccessible::Button);
     EXPECT_EQ(accessibleName(kxt::Image1(f.TabSheet1)), QStringLiteral("Waiting")) << c.language;
   }

@@ -37,8 +37,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // whether last time's lists are offered back; the 25 window texts that once stood only in the
   // code, the three tabs' last add-files folders and the six row actions of the work lists; the
   // five details columns of the two lists and the two lines of their totals; the offer of last
-  // time's lists with its two buttons, and the line said when they move to another folder.
-  EXPECT_EQ(count, 167);
+  // time's lists with its two buttons, and the line said when they move to another folder; the
+  // totals' words for one file and five names for screen readers.
+  EXPECT_EQ(count, 174);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -54,8 +55,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // and the reason of a restored file that no longer exists; the 25 texts of captions, titles and
   // messages that once stood only in the code, the six row actions, the end-of-run summary, the
   // five details columns and the two lines of the lists' totals, and the offer of last time's
-  // lists with its two buttons and the line said when they move to another folder.
-  ASSERT_EQ(lang.size(), 133u);
+  // lists with its two buttons and the line said when they move to another folder, the totals'
+  // words for one file and five names for screen readers.
+  ASSERT_EQ(lang.size(), 140u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);

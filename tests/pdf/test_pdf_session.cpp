@@ -24,7 +24,7 @@ TEST(PdfSession, RendersAListWithoutAWindow) {
   const kx::OfferedFiles offer = session.takeFiles({QFile::encodeName(s.folder.root() + QStringLiteral("docs"))});
   EXPECT_EQ(offer.taken, QStringList({pdf}));
   ASSERT_TRUE(kxt::waitUntil([&] { return session.list().at(0).units == 3; }, 30000));
-  EXPECT_EQ(session.totalsText(), QStringLiteral("Waiting: 1 files, 3 pages"));
+  EXPECT_EQ(session.totalsText(), QStringLiteral("Waiting: 1 file, 3 pages"));
 
   // "User Path" with nothing typed: the user is taken to the folder, and nothing starts.
   PdfChoice choice;
