@@ -112,9 +112,11 @@ void PdfSession::takeCount(quint64 id, const PageReader::Count& c) {
     const bool waiting = engine_.at(index).state == RowState::Waiting;
     engine_.setDetails(id, {QString::number(c.pages)}, waiting ? c.pages : -1);
   } else {
-    // Said at once; the row stays waiting, and its run has the last word.
+    // Said at once; the row stays waiting, and its run has the last word. A cause the reader
+    // named has the user's own sentence, which says what the reader's words would.
+    const QString detail = c.cause == FailureCause::Unknown ? c.error : QString();
     engine_.setWaitingReason(
-        id, failureText({c.cause, c.error, {}}, st_.GlobalInf ? causeTexts(*st_.GlobalInf) : CauseTexts{}));
+        id, failureText({c.cause, detail, {}}, st_.GlobalInf ? causeTexts(*st_.GlobalInf) : CauseTexts{}));
   }
 }
 

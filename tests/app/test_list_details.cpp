@@ -110,8 +110,8 @@ TEST(ListDetails, PdfsShowTheirPagesAndTheirTotal) {
       << kxt::columnTexts(list, 1).join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(kxt::columnTexts(list, 3), QStringList({"3", "2", ""}));
   EXPECT_EQ(kxt::columnTexts(list, 2), QStringList({"Waiting...", "Waiting...", "Waiting..."}));
-  EXPECT_TRUE(kxt::cellTip(list, 2, 0).startsWith(QStringLiteral("The PDF is damaged or is not a PDF.")))
-      << kxt::cellTip(list, 2, 0).toStdString();
+  // The cause in the language file's words alone.
+  EXPECT_EQ(kxt::cellTip(list, 2, 0), QStringLiteral("The PDF is damaged or is not a PDF."));
   EXPECT_EQ(totals(tab), QStringLiteral("Waiting: 3 files, 5+ pages"));
   kxt::chooseRow(list, 2);
   kxt::btnPdfDelete(tab)->click();
