@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "config/GlobalInfo.h"
@@ -184,6 +186,14 @@ void MediaSession::removeAt(int index) {
     }
   }
   if (engine_.count() == 0) setAnimation(RunStatus::Waiting, true);
+}
+
+void MediaSession::removeRows(const QList<int>& indexes) {
+  if (indexes.isEmpty()) return removeAt(-1);
+  QList<int> last = indexes;
+  // From the bottom, so the indexes still to go keep their rows.
+  std::sort(last.begin(), last.end(), std::greater<int>());
+  for (const int index : last) removeAt(index);
 }
 
 void MediaSession::clear() {

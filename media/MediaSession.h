@@ -90,6 +90,9 @@ class MediaSession : public QObject {
   // The files among the paths that the chosen type takes join the list.
   OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void removeAt(int index);
+  // The rows at these indexes leave the list together (none: nothing changes but the animation
+  // of an empty list).
+  void removeRows(const QList<int>& indexes);
   void clear();
 
   // Starts a run over the waiting list, or says why it cannot start.

@@ -361,10 +361,7 @@ void MediaTab::logNote(const QString& line) {
   cursor.insertText(line + QLatin1Char('\n'));
 }
 
-void MediaTab::btnFFMDeleteClick() {
-  const int index = ListView2->currentIndex().row();
-  session_.removeAt(index >= 0 && ListView2->selectionModel()->isRowSelected(index, {}) ? index : -1);
-}
+void MediaTab::btnFFMDeleteClick() { session_.removeRows(ListView2->chosenRows()); }
 
 QString MediaTab::logReasonAt(const QPoint& viewportPos) const {
   return log_ ? log_->reasonAt(viewportPos) : QString();

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "config/GlobalInfo.h"
@@ -73,6 +75,13 @@ OfferedFiles PdfSession::takeFiles(const QList<QByteArray>& paths) {
 
 void PdfSession::removeAt(int index) {
   if (index >= 0 && index < engine_.count()) engine_.removeAt(index);
+}
+
+void PdfSession::removeRows(const QList<int>& indexes) {
+  QList<int> last = indexes;
+  // From the bottom, so the indexes still to go keep their rows.
+  std::sort(last.begin(), last.end(), std::greater<int>());
+  for (const int index : last) removeAt(index);
 }
 
 void PdfSession::clear() {

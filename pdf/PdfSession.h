@@ -63,6 +63,8 @@ class PdfSession : public QObject {
   // The PDFs among the paths join the list.
   OfferedFiles takeFiles(const QList<QByteArray>& paths);
   void removeAt(int index);
+  // The rows at these indexes leave the list together.
+  void removeRows(const QList<int>& indexes);
   void clear();
 
   // Starts a run over the list, or says why it cannot start.

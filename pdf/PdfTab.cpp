@@ -230,11 +230,7 @@ void PdfTab::restoreList(const kx::SavedPdfList& list) {
   showChoice(session_.choice());
 }
 
-void PdfTab::btnPdfDeleteClick() {
-  const int index = pdfListView->currentIndex().row();
-  if (index < 0 || !pdfListView->selectionModel()->isRowSelected(index, {})) return;
-  session_.removeAt(index);
-}
+void PdfTab::btnPdfDeleteClick() { session_.removeRows(pdfListView->chosenRows()); }
 
 void PdfTab::btnPdfClearClick() { session_.clear(); }
 

@@ -1,5 +1,7 @@
 #include "widgets/ReportList.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -72,7 +74,18 @@ void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
   scrollVertically(this, [&] { QTreeWidget::scrollTo(index, hint); });
 }
 
-ReportView::ReportView(QWidget* parent) : QTreeView(parent) { setUp(this); }
+ReportView::ReportView(QWidget* parent) : QTreeView(parent) {
+  setUp(this);
+  // Shift, Ctrl and Ctrl+A choose several files, which Delete removes together.
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+QList<int> ReportView::chosenRows() const {
+  QList<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
 
 void ReportView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   scrollVertically(this, [&] { QTreeView::scrollTo(index, hint); });

@@ -26,6 +26,8 @@ class ReportView : public QTreeView {
   Q_OBJECT
  public:
   explicit ReportView(QWidget* parent = nullptr);
+  // The rows chosen now, top to bottom.
+  QList<int> chosenRows() const;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
  protected:

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -164,4 +165,50 @@ TEST(ListDetails, APdfThatKeepsItsReaderWaitingHoldsNothingUp) {
   ASSERT_TRUE(kxt::waitUntil([&] { return kxt::columnTexts(list, 3).value(1) == QLatin1String("2"); }, 30000));
   EXPECT_EQ(kxt::columnTexts(list, 3).value(0), QString());
   EXPECT_FALSE(kxt::cellTip(list, 0, 0).isEmpty());
+}
+
+// Shift, Ctrl and Ctrl+A choose several rows of a work list, as in any file list, and Delete
+// removes them together; the other rows keep their numbers.
+TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  QStringList sounds, pdfs;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    sounds << w.folder.path(QStringLiteral("in/%1.wav").arg(QLatin1String(name)));
+    pdfs << w.folder.path(QStringLiteral("docs/%1.pdf").arg(QLatin1String(name)));
+    kxt::writeFile(sounds.last(), "x");
+    kxt::writeFile(pdfs.last(), "x");
+  }
+  TForm4& f = w.start();
+  f.finishTabs();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    int tab;
+    kx::ReportView* list;
+    QPushButton* remove;
+    const QStringList& files;
+  } lists[] = {{0, kxt::ListView2(f.TabSheet1), kxt::btnFFMDelete(f.TabSheet1), sounds},
+               {1, kxt::pdfListView(f.TabSheet2), kxt::btnPdfDelete(f.TabSheet2), pdfs}};
+  for (const auto& l : lists) {
+    f.PageControl1->setCurrentIndex(l.tab);
+    w.drop(l.list->viewport(), l.files);
+    ASSERT_EQ(kxt::rowCount(l.list), 4) << l.tab;
+    const auto click = [&](int row, Qt::KeyboardModifiers keys) {
+      const QRect cell = l.list->visualRect(l.list->model()->index(row, 1));
+      QTest::mouseClick(l.list->viewport(), Qt::LeftButton, keys, cell.center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ControlModifier);
+    click(3, Qt::ControlModifier);
+    EXPECT_EQ(l.list->chosenRows(), QList<int>({0, 2, 3})) << l.tab;
+    l.remove->click();
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"2"})) << l.tab;
+
+    w.drop(l.list->viewport(), l.files);
+    l.list->setFocus();
+    QTest::keyClick(l.list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(l.list->chosenRows().size(), 5) << l.tab;
+    QTest::keyClick(l.list, Qt::Key_Delete);
+    EXPECT_EQ(kxt::rowCount(l.list), 0) << l.tab;
+  }
 }
