@@ -50,7 +50,11 @@ RowActions::RowActions(ReportView* view, RunEngine& engine, Opener open, Opener 
   }
 
   connect(removeFinished_, &QAction::triggered, this, [this] { engine_.removeFinished(); });
-  connect(retry_, &QAction::triggered, this, [this] { engine_.retry(currentRow()); });
+  // Every chosen row that failed is tried again.
+  connect(retry_, &QAction::triggered, this, [this] {
+    for (const int row : chosenRows())
+      if (engine_.canRetry(row)) engine_.retry(row);
+  });
   for (const auto& [action, step] : {std::pair{moveUp_, -1}, std::pair{moveDown_, 1}})
     connect(action, &QAction::triggered, this, [this, step = step] {
       const int row = currentRow();
@@ -73,6 +77,7 @@ RowActions::RowActions(ReportView* view, RunEngine& engine, Opener open, Opener 
           [this](const QPoint& at) { menuForCurrentRow()->popup(view_->viewport()->mapToGlobal(at)); });
   // The keys work only for what the engine allows at that moment.
   connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, &RowActions::update);
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RowActions::update);
   connect(&engine.list(), &QAbstractItemModel::dataChanged, this, &RowActions::update);
   connect(&engine.list(), &QAbstractItemModel::rowsMoved, this, &RowActions::update);
   connect(&engine.list(), &QAbstractItemModel::rowsRemoved, this, &RowActions::update);
@@ -102,6 +107,11 @@ QMenu* RowActions::menuForCurrentRow() {
   return menu_;
 }
 
+QList<int> RowActions::chosenRows() const {
+  const QList<int> chosen = view_->chosenRows();
+  return chosen.isEmpty() ? QList<int>{currentRow()} : chosen;
+}
+
 int RowActions::currentRow() const {
   const QModelIndex current = view_->currentIndex();
   return current.isValid() ? current.row() : -1;
@@ -116,7 +126,9 @@ QString RowActions::outputOfCurrentRow() const {
 
 void RowActions::update() {
   const int row = currentRow();
-  retry_->setEnabled(engine_.canRetry(row));
+  bool anyRetried = false;
+  for (const int chosen : chosenRows()) anyRetried = anyRetried || engine_.canRetry(chosen);
+  retry_->setEnabled(anyRetried);
   moveUp_->setEnabled(engine_.canMove(row, -1));
   moveDown_->setEnabled(engine_.canMove(row, 1));
   const bool made = !outputOfCurrentRow().isEmpty();

@@ -15,7 +15,7 @@ class ReportView;
 class RunEngine;
 
 // What a user does with the rows of a work list, from its context menu (also the Menu key)
-// and the keyboard: remove the finished rows, retry a failed one, move a waiting one up or down
+// and the keyboard: remove the finished rows, retry the failed ones chosen, move a waiting one up or down
 // (Alt+Up, Alt+Down), open what a finished one made (also a double-click) and show it in its
 // folder. Each is an engine operation; the menu offers only what the engine allows now.
 class RowActions : public QObject {
@@ -31,6 +31,8 @@ class RowActions : public QObject {
 
  private:
   int currentRow() const;
+  // The chosen rows, or the current one when none is chosen.
+  QList<int> chosenRows() const;
   QString outputOfCurrentRow() const;
   void update();
 

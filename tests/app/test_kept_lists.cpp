@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -303,6 +304,44 @@ TEST(KeptLists, RowActionsOpenThroughThePlatform) {
   }
   EXPECT_EQ(platform.files.calls, QStringList({QStringLiteral("open ") + output, QStringLiteral("show ") + output}));
   f.close();
+}
+
+// Retry acts on every failed row chosen, and leaves the other rows as they are.
+TEST(KeptLists, RetryTriesEveryChosenFailedRowAgain) {
+  kxt::Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  ListState last;
+  last.media.typeId = QStringLiteral("1");
+  last.media.typeTitle = QStringLiteral("[fast]");
+  // One row waits, so the lists are offered back; b is finished, the others failed.
+  const QMap<QString, RowState> rows{{"a", RowState::Skip},
+                                     {"b", RowState::Finished},
+                                     {"c", RowState::Skip},
+                                     {"d", RowState::Waiting},
+                                     {"e", RowState::Skip}};
+  for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+    const QString path = w.folder.path(QStringLiteral("in/%1.wav").arg(row.key()));
+    kxt::writeFile(path, "x");
+    last.media.rows << SavedRow{int(last.media.rows.size()) + 1, path, row.value(),
+                                row.value() == RowState::Skip ? QStringLiteral("It failed") : QString()};
+  }
+  writeState(stateFile(w), last);
+  TForm4& f = w.start();
+  ASSERT_NE(f.offerBar, nullptr);
+  f.offerBar->restoreButton()->click();
+  kx::ReportView* view = kxt::ListView2(f.TabSheet1);
+  view->setCurrentIndex(view->model()->index(0, 0));
+  for (int row : {1, 2})
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  auto* actions = view->findChild<RowActions*>();
+  ASSERT_NE(actions, nullptr);
+  QAction* retry = actions->menuForCurrentRow()->findChild<QAction*>(QStringLiteral("retry"));
+  if (!retry) retry = actions->findChild<QAction*>(QStringLiteral("retry"));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(retry->isEnabled());
+  retry->trigger();
+  EXPECT_EQ(w.waitingRows(2), QStringList({"Waiting...", "Finished", "Waiting...", "Waiting...", "Skip"}));
 }
 
 // Something else in place of the state file (a FIFO that no one writes, a link to a device
