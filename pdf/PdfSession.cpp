@@ -211,7 +211,6 @@ SessionStart PdfSession::start() {
   render.leftovers = st_.leftovers;
   render.type = choice_.type;
   render.dpi = choice_.dpi;
-  withPdfName_->store(choice_.withPdfName);
   PdfOutputChoice output{[this, userFolder] { return outputUserFolder(userFolder); }, withPdfName_};
   const int pdfsAtOnce =
       filesAtOnce(st_.GlobalInf ? st_.GlobalInf->GetPDF_Files_At_Once() : QString(), QThread::idealThreadCount());
