@@ -73,6 +73,12 @@ MediaSession::MediaSession(KorvexState& state, const Platform& platform, QObject
   });
   connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { probes_.clear(); });
   connect(list, &WorkList::itemsChanged, this, &MediaSession::totalsChanged);
+  // A summary belongs to the rows it counted: rows that come or go end it. Details read later
+  // and the rows' states do not.
+  // (Before the change: the totals are read as it is told.)
+  for (const auto rowsChange : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+    connect(list, rowsChange, this, [this] { endSummary_.clear(); });
+  connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { endSummary_.clear(); });
 }
 
 CatalogueRead MediaSession::readParameterData(const QString& contentType) {
@@ -250,6 +256,7 @@ SessionStart MediaSession::start() {
                              st_.leftovers};
   });
   connect(run.get(), &MediaRun::jobMade, this, &MediaSession::followJob);
+  endSummary_.clear();
   Q_EMIT runStarted();
   engine_.start(std::move(run));
   r.started = true;
@@ -278,16 +285,19 @@ void MediaSession::showRunShare() {
 
 void MediaSession::showFileLabel(quint64 id, int which, const QString& text) {
   if (!labelFile_.set(id, which, text)) return;
-  if (which == 0)
+  if (which == 0) {
     Q_EMIT fileLabel(text);
-  else
+    Q_EMIT totalsChanged();
+  } else {
     Q_EMIT sizeLabel(text);
+  }
 }
 
 void MediaSession::followNextLabelFile(quint64 endedId) {
   if (!labelFile_.ended(endedId)) return;
   Q_EMIT fileLabel(labelFile_.text(0));
   Q_EMIT sizeLabel(labelFile_.text(1));
+  Q_EMIT totalsChanged();
 }
 
 void MediaSession::onFileEnded(quint64 id, const JobEnd& end) {
@@ -315,7 +325,9 @@ void MediaSession::onRunEnded() {
     summary = QString(words).replace(QStringLiteral("%1"), trimText(selected.MENU)) + QLatin1Char(' ') +
               runSummary(st_.GlobalInf.get(), engine_.finishedCount(), engine_.failedCount());
   }
+  endSummary_ = summary;
   Q_EMIT runEnded(summary);
+  Q_EMIT totalsChanged();
 }
 
 void MediaSession::setAnimation(RunStatus status, bool keepsState) {
@@ -387,6 +399,14 @@ QString MediaSession::totalsText() const {
                                     &TGlobalInfo::GetCV_Lbl_TotalMedia, QStringLiteral("Waiting: %1 file, %2 in all"),
                                     QStringLiteral("Waiting: %1 files, %2 in all"));
   return kx::totalsText(totals, words, durationText(totals.units));
+}
+
+QString MediaSession::statusLineText() const {
+  if (engine_.running()) {
+    const QString followed = labelFile_.text(0);
+    if (!followed.isEmpty()) return followed;
+  }
+  return endSummary_.isEmpty() ? totalsText() : endSummary_;
 }
 
 }  // namespace kx

@@ -110,6 +110,9 @@ class MediaSession : public QObject {
 
   // The waiting files and their length, in the user's words.
   QString totalsText() const;
+  // The line under the list: the file the run follows while it runs, the run's summary once it
+  // has ended (until rows come or go), else the waiting totals.
+  QString statusLineText() const;
 
  Q_SIGNALS:
   // The status animation to show; FGIFState holds what a state change chose.
@@ -123,7 +126,7 @@ class MediaSession : public QObject {
   void timeLeft(const QString& text);
   // The run is over: `summary` for the name label, empty after a stop.
   void runEnded(const QString& summary);
-  // The waiting totals changed.
+  // The waiting totals or the status line changed.
   void totalsChanged();
   // FFmpeg's console output of the newest conversion: cleared when it starts, then chunk by chunk.
   void consoleCleared();
@@ -155,6 +158,7 @@ class MediaSession : public QObject {
   quint64 consoleFile_ = 0;  // the file the console transcript follows: the newest
   TimeLeftTicker timeLeft_;
   FollowedFile labelFile_;  // the running file the name and size labels belong to
+  QString endSummary_;      // the last run's summary, shown until the list's rows change
 };
 
 }  // namespace kx

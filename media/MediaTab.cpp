@@ -91,6 +91,7 @@ void MediaTab::buildControls() {
   lblReason = place(new kx::ReasonLine(ListView2, TabSheet3), 2, 117, 400, 16);
   lblTotals = place(new QLabel(TabSheet3), 406, 117, 214, 16);
   lblTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  connect(lblReason, &kx::ReasonLine::shownChanged, this, &MediaTab::showTotals);
   rowActions_ = new kx::RowActions(
       ListView2, session_.engine(), [this](const QString& p) { platform_.desktopFiles().open(p); },
       [this](const QString& p) { platform_.desktopFiles().showInFolder(p); });
@@ -417,7 +418,15 @@ void MediaTab::showAnimation(kx::RunStatus status) {
 }
 
 void MediaTab::showTotals() {
-  if (lblTotals) lblTotals->setText(session_.totalsText());
+  if (!lblTotals) return;
+  // The line takes the row's width that no reason uses. What is cut goes from the front, so a
+  // summary keeps its counts and a file its name; the tooltip holds it whole.
+  const int left = lblReason->hasReason() ? 406 : 2;
+  lblTotals->setGeometry(left, lblTotals->y(), 620 - left, lblTotals->height());
+  const QString text = session_.statusLineText();
+  lblTotals->setText(lblTotals->fontMetrics().elidedText(text, Qt::ElideLeft, lblTotals->width()));
+  lblTotals->setToolTip(text == lblTotals->text() ? QString() : text);
+  lblTotals->setAccessibleName(text);
 }
 
 std::optional<kx::OfferedFiles> MediaTab::offerFiles(const QList<QByteArray>& paths) {

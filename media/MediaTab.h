@@ -22,6 +22,7 @@ class TGlobalInfo;
 struct KorvexState;
 namespace kx {
 class LabelButton;
+class ReasonLine;
 class FileLog;
 class ReportView;
 class RowActions;
@@ -118,8 +119,8 @@ class MediaTab : public QWidget, public kx::WorkTab {
   QWidget* TabSheet3 = nullptr;
   QWidget* TabSheet4 = nullptr;
   kx::ReportView* ListView2 = nullptr;
-  QLabel* lblReason = nullptr;  // why the chosen row failed
-  QLabel* lblTotals = nullptr;  // the waiting files and their length
+  kx::ReasonLine* lblReason = nullptr;  // why the chosen row failed
+  QLabel* lblTotals = nullptr;          // the waiting files and their length
   kx::RowActions* rowActions_ = nullptr;
   QPlainTextEdit* mLog = nullptr;
   kx::FileLog* log_ = nullptr;

@@ -25,6 +25,7 @@ void ReasonLine::follow() {
 
 void ReasonLine::showReason(const QString& reason) {
   if (reason == reason_) return;
+  const bool wasShown = hasReason();
   reason_ = reason;
   // The sentence and the tool's line on one line, cut to the width with "…".
   QString line = reason;
@@ -32,6 +33,7 @@ void ReasonLine::showReason(const QString& reason) {
   setText(fontMetrics().elidedText(line, Qt::ElideRight, width()));
   setToolTip(reason.isEmpty() ? QString() : plainToolTip(reason));
   setAccessibleName(reason);
+  if (hasReason() != wasShown) Q_EMIT shownChanged();
 }
 
 void ReasonLine::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,11 @@ class ReasonLine : public QLabel {
   Q_OBJECT
  public:
   ReasonLine(QAbstractItemView* list, QWidget* parent);
+  bool hasReason() const { return !reason_.isEmpty(); }
+
+ Q_SIGNALS:
+  // The line began or ceased to show a reason.
+  void shownChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -842,17 +842,26 @@ TEST(MediaRun, TimeLeftOfShortFilesAndASummaryAtTheEnd) {
     TForm4& f = w.start();
     QLabel* lblTimeLeft = f.TabSheet1->findChild<QLabel*>(QStringLiteral("lblTimeLeft"));
     ASSERT_TRUE(lblTimeLeft);
+    QLabel* line = kx::controlNamed<QLabel>(f.TabSheet1, "lblTotals");
     f.st.GlobalInf->SetFFM_Files_At_Once(QString::fromLatin1(c.atOnce));
     w.chooseType(w.typeRow(QStringLiteral("1")));
     w.drop(kxt::ListView2(f.TabSheet1)->viewport(), files);
+    const QString waitingTotals = line->text();
+    // The whole text of the line under the list, when the user sees it: a cut text's tooltip.
+    const auto seenLine = [line]() -> QString {
+      if (!line->isVisible()) return QStringLiteral("(hidden)");
+      return line->toolTip().isEmpty() ? line->text() : line->toolTip();
+    };
 
     const QRegularExpression timeLeft(QStringLiteral("\\A\\d+:\\d\\d left\\z"));
     const QRegularExpression percent(QStringLiteral("\\ARunning\\.\\.\\. \\d+%\\z"));
     bool sawTimeLeft = false;
     QStringList runningStates;
+    QStringList linesSeen;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
       sawTimeLeft |= timeLeft.match(lblTimeLeft->text()).hasMatch();
+      if (!linesSeen.contains(seenLine())) linesSeen << seenLine();
       for (const QString& state : w.waitingRows(2))
         if (state.startsWith(QLatin1String("Running")) && !runningStates.contains(state)) runningStates << state;
     });
@@ -873,5 +882,20 @@ TEST(MediaRun, TimeLeftOfShortFilesAndASummaryAtTheEnd) {
           << kxt::lblFN(f.TabSheet1)->text().toStdString();
     }
     EXPECT_TRUE(lblTimeLeft->text().isEmpty());
+
+    // The user sees the file being converted, by name, and then the summary, in the line under
+    // the list; the hidden label keeps its own texts.
+    const QRegularExpression fileLine(QStringLiteral("\\A\\[ \\d / 4 \\] : (a|b|c|broken)\\.wav\\z"));
+    EXPECT_FALSE(linesSeen.filter(fileLine).isEmpty()) << linesSeen.join(u'|').toStdString();
+    EXPECT_EQ(seenLine(), kxt::lblFN(f.TabSheet1)->text());
+    EXPECT_TRUE(line->text().endsWith(QString::fromUtf8(c.summary).right(8))) << line->text().toStdString();
+    // The summary stays beside a chosen row's reason, whole in its tooltip, and gives way when
+    // the list changes.
+    kxt::ListView2(f.TabSheet1)->setCurrentIndex(f.TabSheet1->session().list().index(2, 0));
+    EXPECT_EQ(seenLine(), kxt::lblFN(f.TabSheet1)->text());
+    EXPECT_LT(line->width(), 300);
+    f.TabSheet1->session().removeAt(3);
+    EXPECT_NE(seenLine(), kxt::lblFN(f.TabSheet1)->text());
+    EXPECT_NE(seenLine(), waitingTotals);
   }
 }
