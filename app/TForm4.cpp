@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include "packaging/PackagingTab.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfTab.h"
+#include "platform/DesktopFiles.h"
 #include "platform/DesktopSignals.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
@@ -104,6 +106,12 @@ void TForm4::buildWindow() {
   connect(TabSheet6, &PackagingTab::closeRequested, this, [this] {
     hide();
     close();
+  });
+  // The rows' Open and Show in folder: what the desktop could not open at all is said.
+  connect(&platform.desktopFiles(), &kx::DesktopFiles::cannotOpen, this, [this](const QString& path) {
+    const QString words = kx::textOr(st.GlobalInf.get(), &TGlobalInfo::GetCV_Msg_CannotOpen,
+                                     QStringLiteral("Nothing on this computer could open this file or its folder: %1"));
+    dialogs.message(this, QString(words).replace(QStringLiteral("%1"), QDir::toNativeSeparators(path)));
   });
   TabSheet5 = new HelpTab(st, platform.helpModuleFile(), nullptr);
   kx::addTabs(PageControl1, {{TabSheet1, QStringLiteral("    動画 / オーディオ変換    ")},

@@ -216,6 +216,8 @@ KX_LANG(CV_Acc_Comment)
 KX_LANG(CV_Acc_Description)
 KX_LANG(CV_Acc_PdfFiles)
 KX_LANG(CV_Acc_OtherFolder)
+// Nothing could open a file or its folder ("%1" the file)
+KX_LANG(CV_Msg_CannotOpen)
 // Playback medium
 KX_USB(UsbInfoPath)
 KX_USB(UsbInfo_Vid)

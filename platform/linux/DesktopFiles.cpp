@@ -52,35 +52,63 @@ QDBusConnection* DBusDesktopFiles::bus() {
   return connection_.get();
 }
 
-bool DBusDesktopFiles::open(const QString& path) {
-  // xdg-open hands the file to the program of the user's desktop; it is not waited for, and it
-  // gets the environment of any tool Korvex starts (nothing of the portable folder's own).
+void DBusDesktopFiles::runOpener(const QString& target, std::function<void()> failed) {
+  // xdg-open hands the file to the program of the user's desktop and ends; its exit status says
+  // whether a handler took it. It gets the environment of any tool Korvex starts (nothing of
+  // the portable folder's own).
   const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (xdgOpen.isEmpty()) return false;
-  QProcess p;
-  p.setProgram(xdgOpen);
-  p.setArguments({QFileInfo(path).absoluteFilePath()});
-  p.setProcessEnvironment(toolProcessEnvironment());
-  p.setStandardInputFile(QProcess::nullDevice());
-  return p.startDetached();
+  if (xdgOpen.isEmpty()) {
+    QMetaObject::invokeMethod(this, failed, Qt::QueuedConnection);
+    return;
+  }
+  auto* p = new QProcess(this);
+  p->setProgram(xdgOpen);
+  p->setArguments({target});
+  p->setProcessEnvironment(toolProcessEnvironment());
+  p->setStandardInputFile(QProcess::nullDevice());
+  p->setStandardOutputFile(QProcess::nullDevice());
+  p->setStandardErrorFile(QProcess::nullDevice());
+  connect(p, &QProcess::finished, this, [p, failed](int exitCode, QProcess::ExitStatus status) {
+    p->deleteLater();
+    if (status != QProcess::NormalExit || exitCode != 0) failed();
+  });
+  connect(p, &QProcess::errorOccurred, this, [p, failed](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    p->deleteLater();
+    failed();
+  });
+  p->start();
+}
+
+void DBusDesktopFiles::openFolderOf(const QString& path) {
+  runOpener(QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath(), [this, path] { Q_EMIT cannotOpen(path); });
+}
+
+void DBusDesktopFiles::open(const QString& path) {
+  const QFileInfo info(path);
+  runOpener(info.absoluteFilePath(), [this, path, folder = info.isDir()] {
+    if (folder)
+      Q_EMIT cannotOpen(path);
+    else
+      openFolderOf(path);
+  });
 }
 
 void DBusDesktopFiles::showInFolder(const QString& path) {
   const QString file = QFileInfo(path).absoluteFilePath();
-  const QString folder = QFileInfo(file).absolutePath();
   QDBusConnection* c = bus();
   if (!c) {
-    open(folder);
+    openFolderOf(path);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(kFileManagerService, kFileManagerPath, kFileManagerInterface,
                                                      QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)} << QString();
   auto* watcher = new QDBusPendingCallWatcher(c->asyncCall(call), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, folder] {
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, path] {
     watcher->deleteLater();
     // No file manager on the bus, or one that refused: the folder at least.
-    if (watcher->isError()) open(folder);
+    if (watcher->isError()) openFolderOf(path);
   });
 }
 

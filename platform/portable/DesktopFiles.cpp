@@ -9,12 +9,26 @@
 namespace kx {
 
 namespace {
+bool openWithHandler(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
 class QtDesktopFiles : public DesktopFiles {
  public:
-  bool open(const QString& path) override {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+  void open(const QString& path) override {
+    if (openWithHandler(path) || (!QFileInfo(path).isDir() && openWithHandler(QFileInfo(path).absolutePath()))) return;
+    tellCannotOpen(path);
   }
-  void showInFolder(const QString& path) override { open(QFileInfo(path).absolutePath()); }
+  void showInFolder(const QString& path) override {
+    if (!openWithHandler(QFileInfo(path).absolutePath())) tellCannotOpen(path);
+  }
+
+ private:
+  // Told once the call has returned, as the desktop's answers are.
+  void tellCannotOpen(const QString& path) {
+    QMetaObject::invokeMethod(
+        this, [this, path] { Q_EMIT cannotOpen(path); }, Qt::QueuedConnection);
+  }
 };
 }  // namespace
 

@@ -253,10 +253,7 @@ namespace {
 
 class RecordingDesktopFiles : public DesktopFiles {
  public:
-  bool open(const QString& path) override {
-    calls << QStringLiteral("open ") + path;
-    return true;
-  }
+  void open(const QString& path) override { calls << QStringLiteral("open ") + path; }
   void showInFolder(const QString& path) override { calls << QStringLiteral("show ") + path; }
   QStringList calls;
 };
@@ -303,6 +300,12 @@ TEST(KeptLists, RowActionsOpenThroughThePlatform) {
     action->trigger();
   }
   EXPECT_EQ(platform.files.calls, QStringList({QStringLiteral("open ") + output, QStringLiteral("show ") + output}));
+  // What the desktop could not open at all is said, with the file's path.
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  Q_EMIT platform.files.cannotOpen(output);
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages.first(),
+            QStringLiteral("Nothing on this computer could open this file or its folder: ") + output);
   f.close();
 }
 

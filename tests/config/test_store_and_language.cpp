@@ -38,8 +38,9 @@ TEST(Store, HasAHundredPropertiesThatStartEmpty) {
   // code, the three tabs' last add-files folders and the six row actions of the work lists; the
   // five details columns of the two lists and the two lines of their totals; the offer of last
   // time's lists with its two buttons, and the line said when they move to another folder; the
-  // totals' words for one file and five names for screen readers.
-  EXPECT_EQ(count, 174);
+  // totals' words for one file and five names for screen readers; the message of a file that
+  // nothing could open.
+  EXPECT_EQ(count, 175);
   g.SetCV_title(QStringLiteral("a"));
   g.SetCV_title(QStringLiteral("b"));
   g.SetPage_Count(7);
@@ -56,8 +57,9 @@ TEST(Store, KeyTablesHoldTheFileKeysAndNoKeyBeginsAnother) {
   // messages that once stood only in the code, the six row actions, the end-of-run summary, the
   // five details columns and the two lines of the lists' totals, and the offer of last time's
   // lists with its two buttons and the line said when they move to another folder, the totals'
-  // words for one file and five names for screen readers.
-  ASSERT_EQ(lang.size(), 140u);
+  // words for one file and five names for screen readers, and the message of a file that nothing
+  // could open.
+  ASSERT_EQ(lang.size(), 141u);
   // With the media files and the PDFs converted side by side, whether last time's lists are offered back and the
   // three tabs' last add-files folders.
   EXPECT_EQ(TGlobalInfo::settingsKeys().size(), 13u);

@@ -39,11 +39,14 @@ class FakeFileManager : public QObject {
   QDBusConnection bus_;
 };
 
-// xdg-open on the PATH that writes down what it was given.
+// xdg-open on the PATH that writes down what it was given, and ends with `fileExit` for a file
+// and `folderExit` for a folder (3: no handler for it).
 struct FakeOpener {
-  FakeOpener() {
+  explicit FakeOpener(int fileExit = 0, int folderExit = 0) {
     const QString script = dir.path() + QStringLiteral("/xdg-open");
-    kxt::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log()) + "\"\n");
+    kxt::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log()) + "\"\n" +
+                               "[ -d \"$1\" ] && exit " + QByteArray::number(folderExit) + "\nexit " +
+                               QByteArray::number(fileExit) + "\n");
     QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
     path = std::make_unique<ScopedVariable>("PATH", QFile::encodeName(dir.path()) + ":" + qgetenv("PATH"));
   }
@@ -101,31 +104,53 @@ TEST(DesktopFiles, WithoutAFileManagerTheFolderIsOpened) {
   }
 }
 
-TEST(DesktopFiles, OpenHandsTheFileToTheDesktopsHandler) {
+// A file goes to the desktop's handler; without one its folder is opened, and when nothing
+// opens even the folder, that is told with the file's path.
+TEST(DesktopFiles, OpenFallsBackToTheFolderAndSaysWhenNothingOpens) {
   QTemporaryDir out;
   const QString file = out.path() + QStringLiteral("/-a clip.mp3");
   kxt::writeFile(file, "output");
-  {
-    FakeOpener opener;
+  const struct {
+    const char* what;
+    int fileExit, folderExit;
+    QStringList opened;
+    bool told;
+  } cases[] = {
+      {"a handler takes the file", 0, 0, {file}, false},
+      {"no handler for the file", 3, 0, {file, out.path()}, false},
+      {"nothing opens either", 3, 4, {file, out.path()}, true},
+  };
+  for (const auto& c : cases) {
+    FakeOpener opener(c.fileExit, c.folderExit);
     kx::DBusDesktopFiles files;
-    EXPECT_TRUE(files.open(file));
-    ASSERT_TRUE(kxt::waitUntil([&] { return !opener.opened().isEmpty(); }, 20000));
-    EXPECT_EQ(opener.opened(), QStringList({file}));
+    QStringList told;
+    QObject::connect(&files, &kx::DesktopFiles::cannotOpen, [&](const QString& path) { told << path; });
+    files.open(file);
+    ASSERT_TRUE(kxt::waitUntil([&] { return opener.opened().size() >= c.opened.size(); }, 20000)) << c.what;
+    if (c.told) ASSERT_TRUE(kxt::waitUntil([&] { return !told.isEmpty(); }, 20000)) << c.what;
+    kxt::waitUntil([] { return false; }, 300);  // nothing more comes
+    EXPECT_EQ(opener.opened(), c.opened) << c.what;
+    EXPECT_EQ(told, c.told ? QStringList{file} : QStringList{}) << c.what;
   }
-  // No handler at all.
+  // No xdg-open at all, for Open and for Show in folder without a file manager.
   QTemporaryDir empty;
   ScopedVariable noPath("PATH", QFile::encodeName(empty.path()));
+  ScopedVariable noBus("DBUS_SESSION_BUS_ADDRESS", "");
+  ScopedVariable noRuntime("XDG_RUNTIME_DIR", "");
   kx::DBusDesktopFiles files;
-  EXPECT_FALSE(files.open(file));
+  QStringList told;
+  QObject::connect(&files, &kx::DesktopFiles::cannotOpen, [&](const QString& path) { told << path; });
+  files.open(file);
+  files.showInFolder(file);
+  EXPECT_TRUE(told.isEmpty());  // told after the call, never inside it
+  ASSERT_TRUE(kxt::waitUntil([&] { return told.size() == 2; }, 20000));
+  EXPECT_EQ(told, QStringList({file, file}));
 }
 
 TEST(DesktopFiles, ThePlatformsFilesCanBeReplaced) {
   struct Recording : kx::DesktopFiles {
     QStringList calls;
-    bool open(const QString& path) override {
-      calls << QStringLiteral("open ") + path;
-      return true;
-    }
+    void open(const QString& path) override { calls << QStringLiteral("open ") + path; }
     void showInFolder(const QString& path) override { calls << QStringLiteral("show ") + path; }
   };
   struct TestPlatform : kx::Platform {
