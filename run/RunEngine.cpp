@@ -79,6 +79,37 @@ bool RunEngine::move(int index, int step) {
   return true;
 }
 
+bool RunEngine::canMoveRows(const QList<int>& rows, int step) const {
+  // A neighbour that moves too is passed by the same rule, so the places as they are now decide.
+  return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [&](int row) { return canMove(row, step); });
+}
+
+bool RunEngine::moveRows(const QList<int>& rows, int step) {
+  if (!canMoveRows(rows, step)) return false;
+  // The leading row first, so each moves into the place its neighbour left.
+  if (step < 0)
+    for (const int row : rows) list_.move(row, row + step);
+  else
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) list_.move(*row, *row + step);
+  return true;
+}
+
+bool RunEngine::canMoveTo(int index, int to) const {
+  if (index == to || to < 0 || to >= count() || !canMove(index, to > index ? 1 : -1)) return false;
+  if (!running()) return true;
+  // As single steps would: only among waiting rows the run has not come to.
+  if (qMin(index, to) < position_) return false;
+  for (int row = qMin(index, to); row <= qMax(index, to); ++row)
+    if (at(row).state != RowState::Waiting) return false;
+  return true;
+}
+
+bool RunEngine::moveTo(int index, int to) {
+  if (!canMoveTo(index, to)) return false;
+  list_.move(index, to);
+  return true;
+}
+
 void RunEngine::setFilesAtOnce(int files) {
   // A run keeps the slots it started with.
   if (!running()) filesAtOnce_ = qMax(1, files);

@@ -84,6 +84,13 @@ class RunEngine : public QObject {
   // Swaps a waiting row with its neighbour above (-1) or below (+1).
   bool canMove(int index, int step) const;
   bool move(int index, int step);
+  // Several rows (top to bottom) each swap with their neighbour, together or not at all.
+  bool canMoveRows(const QList<int>& rows, int step) const;
+  bool moveRows(const QList<int>& rows, int step);
+  // A waiting row takes the place `to`, as a drag puts it; the rows between shift by one, so
+  // each of them must be one a single step could pass.
+  bool canMoveTo(int index, int to) const;
+  bool moveTo(int index, int to);
 
   // How many files the next run works on side by side (at least 1); a run keeps its own.
   void setFilesAtOnce(int files);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -89,6 +93,80 @@ QList<int> ReportView::chosenRows() const {
 
 void ReportView::scrollTo(const QModelIndex& index, ScrollHint hint) {
   scrollVertically(this, [&] { QTreeView::scrollTo(index, hint); });
+}
+
+namespace {
+const QString kRowDragType = QStringLiteral("application/x-korvex-row");
+}
+
+void ReportView::setRowDragging(RowMove canMove, RowMove move) {
+  canMoveRow_ = std::move(canMove);
+  moveRow_ = std::move(move);
+  setDragEnabled(bool(moveRow_));
+  setAcceptDrops(bool(moveRow_));
+  setDropIndicatorShown(true);
+}
+
+QMimeData* ReportView::rowDragData(int row) const {
+  auto* data = new QMimeData;
+  // The view's own address marks a drag from this very view; the row follows it.
+  data->setData(kRowDragType, QByteArray::number(quintptr(this)) + ' ' + QByteArray::number(row));
+  return data;
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  // Alt with an arrow moves rows; where they cannot move, the choice stays as it is.
+  if (event->modifiers() & Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+    return event->ignore();
+  QTreeView::keyPressEvent(event);
+}
+
+void ReportView::startDrag(Qt::DropActions) {
+  const QModelIndex current = currentIndex();
+  if (!moveRow_ || !current.isValid()) return;
+  // A row that may go nowhere does not leave its place at all; any place starts with a step.
+  const int row = current.row();
+  if (!canMoveRow_(row, row - 1) && !canMoveRow_(row, row + 1)) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(rowDragData(row));
+  drag->exec(Qt::MoveAction);
+}
+
+std::pair<int, int> ReportView::draggedRow(const QDropEvent* event) const {
+  const QList<QByteArray> parts = event->mimeData()->data(kRowDragType).split(' ');
+  if (!moveRow_ || parts.size() != 2 || parts[0] != QByteArray::number(quintptr(this))) return {-1, -1};
+  const int from = parts[1].toInt();
+  const QModelIndex at = indexAt(event->position().toPoint());
+  // Below the last row is the end of the list.
+  const int to = at.isValid() ? at.row() : model()->rowCount() - 1;
+  if (!canMoveRow_(from, to)) return {-1, -1};
+  return {from, to};
+}
+
+void ReportView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kRowDragType))
+    event->acceptProposedAction();
+  else
+    QTreeView::dragEnterEvent(event);
+}
+
+void ReportView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!event->mimeData()->hasFormat(kRowDragType)) return QTreeView::dragMoveEvent(event);
+  if (draggedRow(event).first < 0) {
+    event->ignore();
+  } else {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  }
+}
+
+void ReportView::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasFormat(kRowDragType)) return QTreeView::dropEvent(event);
+  const auto [from, to] = draggedRow(event);
+  if (from < 0) return event->ignore();
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  moveRow_(from, to);
 }
 
 bool ReportView::viewportEvent(QEvent* event) {

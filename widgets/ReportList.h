@@ -6,7 +6,11 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <functional>
+#include <utility>
+
 class QAbstractItemModel;
+class QMimeData;
 
 namespace kx {
 
@@ -30,8 +34,27 @@ class ReportView : public QTreeView {
   QList<int> chosenRows() const;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+  // Rows dragged to another place in the view: `canMove(from, to)` says whether the row may go
+  // there, `move(from, to)` puts it there. Without them no row is dragged.
+  using RowMove = std::function<bool(int from, int to)>;
+  void setRowDragging(RowMove canMove, RowMove move);
+  // What a drag of the row carries; only this view takes it.
+  QMimeData* rowDragData(int row) const;
+
  protected:
   bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // The row a drag event would move and the place it would take, or {-1, -1}.
+  std::pair<int, int> draggedRow(const QDropEvent* event) const;
+
+  RowMove canMoveRow_;
+  RowMove moveRow_;
 };
 
 // A report-style list with grid lines and whole-row selection; a width of 0 hides a column.

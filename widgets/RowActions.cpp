@@ -1,9 +1,13 @@
 #include "widgets/RowActions.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QMenu>
+#include <QSet>
 #include <QUrl>
 
 #include "config/GlobalInfo.h"
@@ -57,17 +61,29 @@ RowActions::RowActions(ReportView* view, RunEngine& engine, Opener open, Opener 
   });
   for (const auto& [action, step] : {std::pair{moveUp_, -1}, std::pair{moveDown_, 1}})
     connect(action, &QAction::triggered, this, [this, step = step] {
-      const int row = currentRow();
-      // The moved row stays the chosen one, so the keys move it on.
-      if (engine_.move(row, step)) view_->setCurrentIndex(engine_.list().index(row + step, 0));
+      const QList<int> rows = chosenRows();
+      const int current = currentRow();
+      if (!engine_.moveRows(rows, step)) return;
+      // The moved rows stay the chosen ones, so the keys move them on.
+      choose(rows, step, current + step);
     });
+  // A waiting row dragged in the list goes where it is put, as far as the steps could take it.
+  view->setRowDragging([this](int from, int to) { return engine_.canMoveTo(from, to); },
+                       [this](int from, int to) {
+                         if (engine_.moveTo(from, to)) choose({from}, to - from, to);
+                         return true;
+                       });
+  // Every chosen finished row's file; each folder is shown once.
   connect(openOutput_, &QAction::triggered, this, [this] {
-    const QString output = outputOfCurrentRow();
-    if (!output.isEmpty()) open_(output);
+    for (const QString& output : outputsOfChosenRows()) open_(output);
   });
   connect(showOutput_, &QAction::triggered, this, [this] {
-    const QString output = outputOfCurrentRow();
-    if (!output.isEmpty()) showInFolder_(output);
+    QSet<QString> folders;
+    for (const QString& output : outputsOfChosenRows())
+      if (!folders.contains(QFileInfo(output).absolutePath())) {
+        folders.insert(QFileInfo(output).absolutePath());
+        showInFolder_(output);
+      }
   });
   connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.row() == currentRow() && !outputOfCurrentRow().isEmpty()) openOutput_->trigger();
@@ -117,21 +133,38 @@ int RowActions::currentRow() const {
   return current.isValid() ? current.row() : -1;
 }
 
-QString RowActions::outputOfCurrentRow() const {
-  const int row = currentRow();
+QString RowActions::outputOf(int row) const {
   if (row < 0 || row >= engine_.count() || engine_.at(row).state != RowState::Finished) return {};
   const QString output = engine_.at(row).output;
   return QFileInfo::exists(output) ? output : QString();
 }
 
+QString RowActions::outputOfCurrentRow() const { return outputOf(currentRow()); }
+
+QStringList RowActions::outputsOfChosenRows() const {
+  QStringList outputs;
+  for (const int row : chosenRows())
+    if (const QString output = outputOf(row); !output.isEmpty()) outputs << output;
+  return outputs;
+}
+
+void RowActions::choose(const QList<int>& rows, int step, int current) {
+  QItemSelection chosen;
+  for (const int row : rows) {
+    const QModelIndex at = engine_.list().index(row + step, 0);
+    chosen.select(at, at);
+  }
+  view_->selectionModel()->setCurrentIndex(engine_.list().index(current, 0), QItemSelectionModel::NoUpdate);
+  view_->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void RowActions::update() {
-  const int row = currentRow();
-  bool anyRetried = false;
-  for (const int chosen : chosenRows()) anyRetried = anyRetried || engine_.canRetry(chosen);
-  retry_->setEnabled(anyRetried);
-  moveUp_->setEnabled(engine_.canMove(row, -1));
-  moveDown_->setEnabled(engine_.canMove(row, 1));
-  const bool made = !outputOfCurrentRow().isEmpty();
+  const QList<int> rows = chosenRows();
+  const auto any = [&rows](const auto& holds) { return std::any_of(rows.begin(), rows.end(), holds); };
+  retry_->setEnabled(any([this](int row) { return engine_.canRetry(row); }));
+  moveUp_->setEnabled(engine_.canMoveRows(rows, -1));
+  moveDown_->setEnabled(engine_.canMoveRows(rows, 1));
+  const bool made = any([this](int row) { return !outputOf(row).isEmpty(); });
   openOutput_->setEnabled(made);
   showOutput_->setEnabled(made);
 }

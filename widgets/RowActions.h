@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,10 +15,11 @@ namespace kx {
 class ReportView;
 class RunEngine;
 
-// What a user does with the rows of a work list, from its context menu (also the Menu key)
-// and the keyboard: remove the finished rows, retry the failed ones chosen, move a waiting one up or down
-// (Alt+Up, Alt+Down), open what a finished one made (also a double-click) and show it in its
-// folder. Each is an engine operation; the menu offers only what the engine allows now.
+// What a user does with the rows of a work list, from its context menu (also the Menu key),
+// the keyboard and the mouse: remove the finished rows, retry the failed ones chosen, move the
+// waiting ones chosen up or down (Alt+Up, Alt+Down) or drag one to another place, open what the
+// finished ones made (also a double-click) and show it in its folder. Each is an engine
+// operation; the menu offers only what the engine allows now.
 class RowActions : public QObject {
   Q_OBJECT
  public:
@@ -33,7 +35,13 @@ class RowActions : public QObject {
   int currentRow() const;
   // The chosen rows, or the current one when none is chosen.
   QList<int> chosenRows() const;
+  // What the finished row made, while it exists; empty otherwise.
+  QString outputOf(int row) const;
   QString outputOfCurrentRow() const;
+  QStringList outputsOfChosenRows() const;
+  // After a move: the rows that were at `rows` are chosen at their new places, the current one
+  // at `current`.
+  void choose(const QList<int>& rows, int step, int current);
   void update();
 
   ReportView* view_;

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -210,5 +211,65 @@ TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
     EXPECT_EQ(l.list->chosenRows().size(), 5) << l.tab;
     QTest::keyClick(l.list, Qt::Key_Delete);
     EXPECT_EQ(kxt::rowCount(l.list), 0) << l.tab;
+  }
+}
+
+// Alt+Up and Alt+Down move every chosen waiting row, which stay chosen; a waiting row dragged
+// in the list goes where it is dropped, and a place it may not take refuses the drop.
+TEST(ListDetails, ChosenRowsMoveTogetherAndARowIsDraggedToItsPlace) {
+  Window w;
+  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+  QStringList sounds, pdfs;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    sounds << w.folder.path(QStringLiteral("in/%1.wav").arg(QLatin1String(name)));
+    pdfs << w.folder.path(QStringLiteral("docs/%1.pdf").arg(QLatin1String(name)));
+    kxt::writeFile(sounds.last(), "x");
+    kxt::writeFile(pdfs.last(), "x");
+  }
+  TForm4& f = w.start();
+  f.finishTabs();
+  w.chooseType(w.typeRow(QStringLiteral("1")));
+  const struct {
+    int tab;
+    kx::ReportView* list;
+    const QStringList& files;
+  } lists[] = {{0, kxt::ListView2(f.TabSheet1), sounds}, {1, kxt::pdfListView(f.TabSheet2), pdfs}};
+  for (const auto& l : lists) {
+    f.PageControl1->setCurrentIndex(l.tab);
+    w.drop(l.list->viewport(), l.files);
+    ASSERT_EQ(kxt::rowCount(l.list), 4) << l.tab;
+    const auto cell = [&](int row) { return l.list->visualRect(l.list->model()->index(row, 1)).center(); };
+    QTest::mouseClick(l.list->viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
+    QTest::mouseClick(l.list->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(3));
+    l.list->setFocus();
+    QTest::keyClick(l.list, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"2", "1", "4", "3"})) << l.tab;
+    EXPECT_EQ(l.list->chosenRows(), QList<int>({0, 2})) << l.tab;
+    QTest::keyClick(l.list, Qt::Key_Up, Qt::AltModifier);  // the top one cannot: none moves
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"2", "1", "4", "3"})) << l.tab;
+    QTest::keyClick(l.list, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"1", "2", "3", "4"})) << l.tab;
+
+    // Row 4 dragged onto row 1, then row 1 (now second) dropped below the last row.
+    const auto dragRow = [&](int from, QPoint to) {
+      std::unique_ptr<QMimeData> data(l.list->rowDragData(from));
+      QDragEnterEvent enter(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(l.list->viewport(), &enter);
+      QDragMoveEvent move(to, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(l.list->viewport(), &move);
+      if (!move.isAccepted()) return false;
+      QDropEvent drop(QPointF(to), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(l.list->viewport(), &drop);
+      return drop.isAccepted();
+    };
+    EXPECT_TRUE(dragRow(3, cell(0))) << l.tab;
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"4", "1", "2", "3"})) << l.tab;
+    EXPECT_TRUE(dragRow(1, QPoint(cell(0).x(), l.list->viewport()->height() - 2))) << l.tab;
+    EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"4", "2", "3", "1"})) << l.tab;
+    // A drag from another list is not taken.
+    std::unique_ptr<QMimeData> foreign(lists[1 - l.tab].list->rowDragData(0));
+    QDragMoveEvent move(cell(0), Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(l.list->viewport(), &move);
+    EXPECT_FALSE(move.isAccepted()) << l.tab;
   }
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -147,6 +148,60 @@ TEST(WorkList, RowActionsKeepTheNumbersAndLeaveTheRunAlone) {
   EXPECT_EQ(column(list, WorkList::Number), QStringList({"3", "2", "5", "4"}));
   engine.removeFinished();
   EXPECT_EQ(engine.paths(), QStringList({"b"}));
+}
+
+// Several chosen rows move together or not at all, and a dragged row goes where it is put; both
+// pass only rows a single step could pass.
+TEST(WorkList, SeveralRowsAndADraggedRowMoveByTheStepsRule) {
+  RunEngine engine(std::chrono::milliseconds(0));
+  WorkList& list = engine.list();
+  QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  for (const char* p : {"a", "b", "c", "d", "e", "f"}) engine.add(QString::fromLatin1(p));
+  const struct {
+    const char* what;
+    std::function<bool()> move;
+    bool moved;
+    QStringList after;
+  } idle[] = {
+      {"two apart, up",
+       [&] {
+         return engine.moveRows({1, 3}, -1);
+       },
+       true,
+       {"b", "a", "d", "c", "e", "f"}},
+      {"a block, down",
+       [&] {
+         return engine.moveRows({2, 3}, 1);
+       },
+       true,
+       {"b", "a", "e", "d", "c", "f"}},
+      {"one already on top",
+       [&] {
+         return engine.moveRows({0, 2}, -1);
+       },
+       false,
+       {"b", "a", "e", "d", "c", "f"}},
+      {"dragged down", [&] { return engine.moveTo(0, 4); }, true, {"a", "e", "d", "c", "b", "f"}},
+      {"dragged to the top", [&] { return engine.moveTo(5, 0); }, true, {"f", "a", "e", "d", "c", "b"}},
+      {"off the list", [&] { return engine.moveTo(1, 6); }, false, {"f", "a", "e", "d", "c", "b"}},
+  };
+  for (const auto& c : idle) {
+    EXPECT_EQ(c.move(), c.moved) << c.what;
+    EXPECT_EQ(engine.paths(), c.after) << c.what;
+  }
+  EXPECT_EQ(column(list, WorkList::Number), QStringList({"6", "1", "5", "4", "3", "2"}));
+
+  std::map<QString, HeldJob*> jobs;
+  ASSERT_TRUE(engine.start(std::make_unique<HeldPlan>(jobs)));
+  jobs.at(QStringLiteral("f"))->end(true);
+  ASSERT_TRUE(kxt::waitUntil([&] { return jobs.count(QStringLiteral("a")) == 1; }, 10000));
+  // f Finished, a Running..., e d c b waiting.
+  EXPECT_FALSE(engine.canMoveTo(5, 1));          // over the running row
+  EXPECT_FALSE(engine.canMoveRows({2, 3}, -1));  // the top one would pass it
+  EXPECT_TRUE(engine.moveTo(5, 2));
+  EXPECT_TRUE(engine.moveRows({3, 4}, 1));
+  EXPECT_EQ(engine.paths(), QStringList({"f", "a", "b", "c", "e", "d"}));
+  engine.stop();
 }
 
 // Files whose work would collide wait for the one that runs, and the run keeps list order:
