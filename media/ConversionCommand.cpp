@@ -49,6 +49,19 @@ QStringList conversionArguments(const QString& parameterTemplate, const QString&
   return args;
 }
 
+double pictureLoad(const QString& parameterTemplate, int width, int height) {
+  if (width <= 0 || height <= 0) return 0;
+  static const QStringList soundOnly{QStringLiteral("mp3"), QStringLiteral("m4a"),  QStringLiteral("aac"),
+                                     QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("ogg"),
+                                     QStringLiteral("oga"), QStringLiteral("opus"), QStringLiteral("wma"),
+                                     QStringLiteral("aif"), QStringLiteral("aiff"), QStringLiteral("ac3")};
+  const QStringList args = splitCommandLine(parameterTemplate, false);
+  if (args.contains(QLatin1String("-vn"))) return 0;
+  for (const QString& a : args)
+    if (a.contains(QLatin1String("%2")) && soundOnly.contains(QFileInfo(a).suffix().toLower())) return 0;
+  return double(width) * height / 1e6;
+}
+
 QString findConversionTool(const QString& ffmpegDir, const QString& appExe) {
   QString name = trimText(appExe);
   if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);

@@ -27,6 +27,12 @@ QString commandLineText(const QString& exePath, const QString& parameterTemplate
 // "%2" replaced inside each argument, so no file name can add or split arguments.
 QStringList conversionArguments(const QString& parameterTemplate, const QString& source, const QString& base);
 
+// The load of one second of a source with a picture of width × height for a conversion by the
+// template: its megapixels where the output has a picture to make, 0 where it is sound only (an
+// output of a sound type, or "-vn") or the source has no picture. How much heavier a second of a
+// big picture is than one of a small one, for the time left.
+double pictureLoad(const QString& parameterTemplate, int width, int height);
+
 // The FFmpeg executable: the catalogue's name looked up without ".exe" and without letter
 // case in ffmpegDir, then with "-linux.exe" in its place (the portable folder's starter on a
 // FAT32 stick, where only such names can be started), else its lower-case form on the PATH.

@@ -362,7 +362,7 @@ void MediaSession::onDetailsRead(quint64 id, const MediaDetails& d) {
   const bool waiting = engine_.at(index).state == RowState::Waiting;
   engine_.setDetails(
       id, {durationText(d.duration), pictureSizeText(d.width, d.height), codecsText(d.videoCodec, d.audioCodec), size},
-      waiting && d.duration > 0 ? d.duration : -1);
+      waiting && d.duration > 0 ? d.duration : -1, pictureLoad(selected.Parameter, d.width, d.height));
 }
 
 SavedMediaList MediaSession::savedList() const {

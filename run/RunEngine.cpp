@@ -33,10 +33,11 @@ void RunEngine::removeAt(int index) {
   if (running() && index < position_) --position_;
 }
 
-void RunEngine::setDetails(quint64 id, const QStringList& details, double units) {
+void RunEngine::setDetails(quint64 id, const QStringList& details, double units, double unitLoad) {
   list_.update(id, [&](RunItem& i) {
     i.details = details;
     if (units >= 0) i.units = units;
+    i.unitLoad = unitLoad;
   });
 }
 
@@ -134,19 +135,26 @@ RunShare RunEngine::share() const {
 RunClock RunEngine::clock() const {
   RunClock clock;
   clock.filesAtOnce = filesAtOnce_;
-  clock.pauseSeconds = pause_.count() / 1000.0;
+  // Side by side a slot takes its next file at once (onJobFinished).
+  clock.pauseSeconds = filesAtOnce_ > 1 ? 0 : pause_.count() / 1000.0;
+  clock.sharedSlots = plan_ && plan_->sharesProcessors();
   for (const auto& slot : slots_) {
     if (!slot->job) continue;
+    const int i = indexOf(slot->item);
+    // A file that waits for what its work needs has done nothing yet, and costs all its work.
+    if (i >= 0 && list_.at(i).holding) {
+      clock.running.push_back({list_.at(i).units, 0, 0, 0, list_.at(i).unitLoad});
+      continue;
+    }
     RunningWork work = slot->job->work();
     // The run's rate counts the tools' starts too, as it does for the files that ended.
     work.seconds = std::max(work.seconds, slot->working.elapsed() / 1000.0);
-    const int i = indexOf(slot->item);
+    if (i >= 0) work.unitLoad = list_.at(i).unitLoad;
     if (work.size < 0 && i >= 0 && list_.at(i).units >= 0) {
       const RunItem& item = list_.at(i);
       work.seconds = slot->working.elapsed() / 1000.0;
       work.size = item.units;
       work.done = item.fractionDone * item.units;
-      work.rate = work.seconds > 0 ? work.done / work.seconds : 0;
     }
     clock.running.push_back(work);
   }
@@ -154,7 +162,10 @@ RunClock RunEngine::clock() const {
   int sized = 0;
   for (int i = 0; i < count(); ++i) {
     const RunItem& item = list_.at(i);
-    if (item.state == RowState::Waiting) clock.waiting.push_back(item.units);
+    if (item.state == RowState::Waiting) {
+      clock.waiting.push_back(item.units);
+      clock.waitingLoad.push_back(item.unitLoad);
+    }
     if (item.units >= 0) {
       known += item.units;
       ++sized;
@@ -228,8 +239,11 @@ void RunEngine::fill(Slot& slot) {
     connect(j, &RunJob::output, this, [this, id](const QString& text) { Q_EMIT fileOutput(id, text); });
     connect(j, &RunJob::sized, this,
             [this, id](double units) { list_.update(id, [units](RunItem& i) { i.units = units; }); });
-    connect(j, &RunJob::holding, this,
-            [this, id](bool waits) { list_.update(id, [waits](RunItem& i) { i.holding = waits; }); });
+    connect(j, &RunJob::holding, this, [this, id, &slot](bool waits) {
+      list_.update(id, [waits](RunItem& i) { i.holding = waits; });
+      // The time it waited was not its work: the run's rate counts from when it works.
+      if (!waits) slot.working.restart();
+    });
     connect(j, &RunJob::finished, this, [this, &slot](const JobEnd& end) { onJobFinished(slot, end); });
     slot.working.start();
     Q_EMIT fileStarted(id, j->startLine);
@@ -287,7 +301,8 @@ void RunEngine::recordEnd(const Slot& slot, const JobEnd& end) {
     work.done = item.units >= 0 ? item.fractionDone * item.units : 0;
   }
   if (end.ok && work.size >= 0) work.done = work.size;
-  ended_.push_back({std::max(0.0, work.done), slot.working.elapsed() / 1000.0});
+  ended_.push_back(
+      {std::max(0.0, work.done), slot.working.elapsed() / 1000.0, work.rate, i >= 0 ? list_.at(i).unitLoad : 0});
 }
 
 void RunEngine::endWhenIdle() {

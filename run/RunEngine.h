@@ -39,6 +39,8 @@ class RunPlan {
   virtual void runEnds(bool endedEarly) { Q_UNUSED(endedEarly); }
   // The window closes during the run.
   virtual void abort() {}
+  // Its files side by side share the processors, so one running alone goes faster (RunClock).
+  virtual bool sharesProcessors() const { return false; }
 };
 
 // A work list and its run: the files are taken in list order, each by a job of the run's
@@ -71,7 +73,7 @@ class RunEngine : public QObject {
   int waiting() const { return list_.waiting(); }
   // What is known of a file before its run (the details columns), and its amount of work
   // when that is known already (-1 leaves it as it is).
-  void setDetails(quint64 id, const QStringList& details, double units = -1);
+  void setDetails(quint64 id, const QStringList& details, double units = -1, double unitLoad = 0);
   // Why a waiting file will likely fail, known before its run (a file that cannot be read): the
   // row shows it and stays waiting, so the run still decides. Nothing changes once it has begun.
   void setWaitingReason(quint64 id, const QString& reason);

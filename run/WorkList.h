@@ -25,6 +25,7 @@ struct RunItem {
   QString output;           // what it made, once finished
   QStringList details;      // what is known of the file before its run, one text per column
   double units = -1;        // the file's amount of work once known (RunJob::sized); -1 unknown
+  double unitLoad = 0;      // how heavy one unit of it is, known before its run (RunningWork)
   double fractionDone = 0;  // the part (0 to 1) of its work done, as last reported
   bool holding = false;     // running, but its job waits for what its work needs: shown waiting
 };

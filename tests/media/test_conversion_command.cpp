@@ -95,3 +95,21 @@ TEST(ConversionCommand, SizeLabelRoundsToWholeMebibytes) {
   EXPECT_EQ(sizeLabel(0), QStringLiteral("Size : 0 MB"));
   EXPECT_EQ(sizeLabel(3 * 1024 * 1024 + 600 * 1024), QStringLiteral("Size : 4 MB"));
 }
+
+// A second of a big picture weighs more than one of a small picture only where the output has a
+// picture to make.
+TEST(ConversionCommand, PictureLoadOnlyWhereAPictureIsMade) {
+  const struct {
+    const char* parameter;
+    int width, height;
+    double load;
+  } cases[] = {
+      {"-i \"%1\" -c:v libx264 \"%2_h264.mp4\"", 1280, 720, 0.9216},
+      {"-i \"%1\" -vf scale=480:-1 \"%2.gif\"", 640, 360, 0.2304},
+      {"-i \"%1\" -vn -c:a aac \"%2.mp4\"", 1280, 720, 0},
+      {"-i \"%1\" -c:a libmp3lame \"%2.MP3\"", 1280, 720, 0},
+      {"-i \"%1\" -c:v libx264 \"%2.mp4\"", 0, 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(kx::pictureLoad(QString::fromUtf8(c.parameter), c.width, c.height), c.load) << c.parameter;
+}

@@ -139,10 +139,10 @@ TEST(TimeLeftEstimate, TheWholeRunsRateOverTheKnownSizesOfAllItsFiles) {
     double seconds;  // -1: none
   } cases[] = {
       // 30 of 60 s done in 15 s: 2 s of media a second; 30 s rest and a 40 s file.
-      {"a waiting file of known length", {{{60, 30, 9, 15}}, {40}, 50, 1, 0, {}, {}, 15}, 35},
+      {"a waiting file of known length", {{{60, 30, 0, 15}}, {40}, 50, 1, 0, {}, {}, 15}, 35},
       // The ended files count: 30 + 10 of media in 10 + 10 s.
-      {"the ended files give the rate", {{{60, 10, 9, 10}}, {20}, 40, 1, 1, {{30, 10}}, {}, 25}, 25 + 1 + 10 + 1},
-      {"a waiting file of unknown size counts as the average", {{{60, 30, 9, 15}}, {-1}, 40, 1, 0, {}, {}, 15}, 35},
+      {"the ended files give the rate", {{{60, 10, 0, 10}}, {20}, 40, 1, 1, {{30, 10}}, {}, 25}, 25 + 1 + 10 + 1},
+      {"a waiting file of unknown size counts as the average", {{{60, 30, 0, 15}}, {-1}, 40, 1, 0, {}, {}, 15}, 35},
       {"nothing before the first second", {{{60, 1, 2, 0.5}}, {}, 60, 1, 0, {}, {}, 0.5}, -1},
       {"nothing before any work is done", {{{60, 0, 0, 3}}, {}, 60, 1, 0, {}, {}, 3}, -1},
       // Short files: a second of the run, 0.4 s of it worked, 1.5 s of sound done: 3.75 a second.
@@ -162,6 +162,51 @@ TEST(TimeLeftEstimate, TheWholeRunsRateOverTheKnownSizesOfAllItsFiles) {
       ASSERT_TRUE(left.has_value()) << c.what;
       EXPECT_NEAR(*left, c.seconds, 1e-9) << c.what;
     }
+  }
+}
+
+// Each file costs a fixed part (the tool's start and end: its time beyond the work it reports at
+// its own rate) and a part per unit, heavier for heavier units (the megapixels of a picture);
+// files side by side that share the processors take their work over the slots.
+TEST(TimeLeftEstimate, EachFileAtItsOwnCost) {
+  auto clockOf = [](std::vector<EndedWork> ended, std::vector<double> waiting, std::vector<double> loads) {
+    RunClock c;
+    c.ended = std::move(ended);
+    c.waiting = std::move(waiting);
+    c.waitingLoad = std::move(loads);
+    c.averageSize = 1;
+    c.elapsed = 10;
+    return c;
+  };
+  RunClock shared;
+  shared.running = {{10, 5, 0, 5}};
+  shared.averageSize = 10;
+  shared.elapsed = 5;
+  shared.filesAtOnce = 2;
+  shared.sharedSlots = true;
+  RunClock ownPace = shared;
+  ownPace.sharedSlots = false;
+  const struct {
+    const char* what;
+    RunClock clock;
+    double seconds;
+  } cases[] = {
+      // 0.7 s beyond 0.5 s and 2.5 s at 4 units a second; then 0.25 s a unit. At the run's plain
+      // rate (12 units in 4.4 s) the three would take 2.2 s.
+      {"short files count their start", clockOf({{2, 1.2, 4}, {10, 3.2, 4}}, {2, 2, 2}, {}), 3 * (0.7 + 2 * 0.25)},
+      // One load seen: a unit costs in proportion to its load and the part every unit has.
+      {"a smaller picture after a big one", clockOf({{10, 10, 1, 0.9}}, {10}, {0.1}), 10 * (0.1 + 0.1)},
+      // 1 s a unit at 0.9, 0.3 s at 0.1: the line through them gives 0.65 s at 0.5.
+      {"pictures of two sizes seen", clockOf({{10, 10, 1, 0.9}, {10, 3, 10.0 / 3, 0.1}}, {10}, {0.5}), 6.5},
+      {"sound after pictures costs no picture", clockOf({{10, 10, 1, 0.9}, {10, 3, 10.0 / 3, 0.1}}, {10}, {0}),
+       10 * (0.3 - 0.875 * 0.1)},
+      {"a file alone among slots that share", shared, 2.5},
+      {"a file alone among slots of their own pace", ownPace, 5},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> left = runTimeLeft(c.clock);
+    ASSERT_TRUE(left.has_value()) << c.what;
+    EXPECT_NEAR(*left, c.seconds, 1e-9) << c.what;
   }
 }
 

@@ -242,7 +242,11 @@ TEST(RunEngine, TheClockCountsRunningAndWaitingWork) {
   EXPECT_EQ(clock.waiting, std::vector<double>({-1}));
   EXPECT_DOUBLE_EQ(clock.averageSize, 10);
   EXPECT_EQ(clock.filesAtOnce, 2);
-  EXPECT_DOUBLE_EQ(clock.pauseSeconds, 1.5);
+  EXPECT_DOUBLE_EQ(clock.pauseSeconds, 0);  // side by side a slot takes its next file at once
+  // A file that waits for what its work needs has done nothing, and the wait is not its work.
+  Q_EMIT jobs.at(QStringLiteral("a"))->holding(true);
+  EXPECT_DOUBLE_EQ(engine.clock().running[0].done, 0);
+  EXPECT_DOUBLE_EQ(engine.clock().running[0].seconds, 0);
   engine.stop();
 }
 
