@@ -20,8 +20,8 @@
 #include <QTreeWidget>
 
 #include "app/ShowRequests.h"
-#include "config/LanguageFile.h"
 #include "config/ListStateStore.h"
+#include "config/ProgramStart.h"
 #include "config/SettingsFile.h"
 #include "config/SettingsLocation.h"
 #include "config/StartFile.h"
@@ -153,10 +153,7 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   }
   st.lumatoFile = start.mediaFile;
   st.lumatoFileType = start.mediaType;
-  st.programDir = platform.programDir();
-  st.userConfigDir = platform.userConfigDir();
-  st.PDFiumDllDir = st.programDir + QStringLiteral("ConvertConfig");
-  st.strCurrentPath = platform.driveRoot();
+  kx::setProgramFolders(st, platform);
 
   // One application-wide filter takes dropped files from every widget of the window, so no
   // control (memo, browser) handles a drop of its own.
@@ -168,17 +165,12 @@ void TForm4::FormCreate(const QList<QByteArray>& arguments) {
   const QString tmpLanguage = platform.languageName();
   // Qt's standard dialogs and buttons speak the same language as the window.
   kx::installQtTranslations(tmpLanguage, this);
-  const kx::LanguagePaths paths = kx::chooseLanguagePaths(tmpLanguage, st.programDir);
-  st.sCommandPath = paths.sCommandPath;
-  st.GlobalInf = std::make_unique<TGlobalInfo>();
-  if (QFileInfo::exists(paths.sLanguagePath)) {
-    const kx::ReadResult r = kx::getLangeFile(paths.sLanguagePath, *st.GlobalInf);
-    textsRead_ = r.ok;
-    if (r.ok)
-      setLableInfo();
-    else
-      dialogs.message(this, r.error);
-  }
+  const kx::StartRead texts = kx::readLanguageFile(st, tmpLanguage);
+  textsRead_ = texts.read();
+  if (textsRead_)
+    setLableInfo();
+  else if (texts.exists)
+    dialogs.message(this, texts.result.error);
 
   TabSheet1->readParameterData(QStringLiteral("ALL"));
   TabSheet1->readCommentData(st.sCommandPath);
@@ -244,11 +236,10 @@ void TForm4::bringToFront() {
 }
 
 void TForm4::settingsStepAtStart() {
-  const QString path = kx::settingsFileToRead(st.programDir, st.userConfigDir);
-  if (!QFileInfo::exists(path)) return;
-  const kx::ReadResult r = kx::getConvSetInfo(path, *st.GlobalInf);
-  if (!r.ok) {
-    dialogs.message(this, r.error);
+  const kx::StartRead r = kx::readSettingsFile(st);
+  if (!r.exists) return;
+  if (!r.result.ok) {
+    dialogs.message(this, r.result.error);
     return;
   }
   // They go onto the packaging tab when it is built.

@@ -188,4 +188,15 @@ QStringList suffixList(const QString& inputFormat) {
   return out;
 }
 
+std::vector<size_t> typesNamed(const std::vector<ConversionEntry>& types, const QString& name) {
+  const QString wanted = trimText(name);
+  std::vector<size_t> byId, byTitle;
+  if (wanted.isEmpty()) return byId;
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (trimText(types[i].Conv_ID) == wanted) byId.push_back(i);
+    if (trimText(types[i].MENU).compare(wanted, Qt::CaseInsensitive) == 0) byTitle.push_back(i);
+  }
+  return byId.empty() ? byTitle : byId;
+}
+
 }  // namespace kx

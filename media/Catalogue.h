@@ -38,4 +38,9 @@ CommentRead readCommentData(const QString& path, std::vector<ConversionEntry>& r
 // The accepted suffixes of an entry: trimmed, lower-cased, non-empty pieces, repeats kept.
 QStringList suffixList(const QString& inputFormat);
 
+// The types a name typed by the user means (korvex-cli --type): those whose id is the name,
+// else those whose menu title is the name without letter case, both trimmed; indexes into
+// `types`. More than one: the name is ambiguous.
+std::vector<size_t> typesNamed(const std::vector<ConversionEntry>& types, const QString& name);
+
 }  // namespace kx

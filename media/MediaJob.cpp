@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "media/ConversionCommand.h"
+#include "platform/ProcessTable.h"
 #include "util/FileNames.h"
 #include "util/FileUtils.h"
 #include "util/TextRules.h"
@@ -159,6 +160,12 @@ void MediaJob::start() {
     // What a killed run left behind under our own partial name goes.
     if (QFileInfo(partial_).canonicalFilePath() == sourceReal)
       return fail(plainFailure(fileFailure(partial_, isSource)));
+    // Another copy of Korvex (a second korvex-cli) converts the same file there now: its
+    // partial output is not ours to take.
+    if (fileHeldByOtherProcess(partial_)) {
+      const QString theirs = std::exchange(partial_, QString());
+      return fail(plainFailure(fileFailure(theirs, QStringLiteral("Another program writes this file now"))));
+    }
     QFile leftover(partial_);
     if (!leftover.remove()) return fail(plainFailure(fileFailure(partial_, leftover.errorString())));
   }
@@ -224,9 +231,8 @@ RunningWork MediaJob::work() const {
   if (!converting_.isValid()) return {};
   const double seconds = converting_.elapsed() / 1000.0;
   const double done = qMax(0, progress_.iTime) / 100.0;
-  // FFmpeg's own speed, else the position over the time it took.
-  const double rate = speed_ > 0 ? speed_ : (seconds > 0 ? done / seconds : 0);
-  return {progress_.iDuration > 0 ? progress_.iDuration / 100.0 : -1, done, rate, seconds};
+  // FFmpeg's own speed: the work over the time it spent on it, its start not counted.
+  return {progress_.iDuration > 0 ? progress_.iDuration / 100.0 : -1, done, speed_ > 0 ? speed_ : 0, seconds};
 }
 
 JobEnd MediaJob::abort() {

@@ -1,5 +1,7 @@
 #include "pdf/PdfRun.h"
 
+#include <QFileInfo>
+
 #include "util/FileUtils.h"
 
 namespace kx {
@@ -59,6 +61,13 @@ void PdfRun::abort() {
   // The renderers may still be ending: the folder goes once they have and their jobs let go.
   folder_->removeAtEnd = folder_->lock.locked();
   folder_.reset();
+}
+
+bool workFolderHeldByOther(const QString& strCurrentPath) {
+  const QString folder = pdfWorkPaths(strCurrentPath).workFolder;
+  if (!QFileInfo(folder).isDir()) return false;
+  FolderLock look;
+  return look.lock(folder, nullptr) == FolderLock::Result::HeldByOther;
 }
 
 }  // namespace kx

@@ -28,6 +28,8 @@ class PdfRun : public QObject, public RunPlan {
   std::unique_ptr<RunJob> jobFor(const RunItem& item, int position, int count) override;
   void runEnds(bool endedEarly) override;
   void abort() override;
+  // A PDF running alone gets every renderer.
+  bool sharesProcessors() const override { return true; }
 
  Q_SIGNALS:
   void jobMade(kx::PdfJob* job);
@@ -51,5 +53,9 @@ class PdfRun : public QObject, public RunPlan {
   std::shared_ptr<WorkFolder> folder_;
   FolderLock::Result locked_ = FolderLock::Result::Failed;
 };
+
+// True when another copy of Korvex runs PDFs in the working folder under strCurrentPath now (it
+// holds the folder's lock): a run started now would end at its first PDF. Looking makes no folder.
+bool workFolderHeldByOther(const QString& strCurrentPath);
 
 }  // namespace kx

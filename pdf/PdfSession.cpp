@@ -231,6 +231,8 @@ SessionStart PdfSession::start() {
   return r;
 }
 
+bool PdfSession::workFolderHeldByOther() const { return kx::workFolderHeldByOther(st_.strCurrentPath); }
+
 void PdfSession::showRunShare() {
   if (engine_.filesAtOnce() <= 1 || !engine_.running()) return;
   const RunShare share = engine_.share();

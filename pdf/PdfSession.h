@@ -69,6 +69,9 @@ class PdfSession : public QObject {
 
   // Starts a run over the list, or says why it cannot start.
   SessionStart start();
+  // Another copy of Korvex renders PDFs in the working folder now: a run started now would end
+  // at its first PDF. A front end without a user to tell may wait until it is free.
+  bool workFolderHeldByOther() const;
   // The user stops the run: the renderers end, the working folder goes, the PDF is waiting again.
   void stop() { engine_.stop(); }
   // Closing in the middle of a run: the renderers end and the working folder goes now.

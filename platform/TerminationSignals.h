@@ -15,7 +15,11 @@ namespace kx {
 class TerminationSignals : public QObject {
   Q_OBJECT
  public:
-  explicit TerminationSignals(QObject* parent = nullptr);
+  // Which signals are taken: those that end a desktop session, or those and SIGINT (Ctrl+C),
+  // for a program run from a terminal (korvex-cli), where it stops the run as well.
+  enum class Taken { SessionEnd, WithInterrupt };
+  explicit TerminationSignals(QObject* parent = nullptr) : TerminationSignals(Taken::SessionEnd, parent) {}
+  explicit TerminationSignals(Taken taken, QObject* parent = nullptr);
   ~TerminationSignals() override;
 
   // False when the signals are not taken (the portable flavour, or no pipe could be made):

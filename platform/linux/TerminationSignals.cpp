@@ -18,7 +18,8 @@ namespace kx {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+// SIGINT last: only taken when asked for.
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 // The end of the pipe the handler writes to; -1 while no object takes the signals.
@@ -51,7 +52,7 @@ struct TerminationSignals::State {
   std::thread deadline;
 };
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
+TerminationSignals::TerminationSignals(Taken taken, QObject* parent) : QObject(parent) {
   if (writeEnd.load() >= 0) return;
   auto state = std::make_unique<State>();
   // Neither end reaches a started tool; the handler never waits on a full pipe.
@@ -71,6 +72,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     if (any) Q_EMIT received();
   });
   for (int i = 0; i < kCount; ++i) {
+    if (kSignals[i] == SIGINT && taken != Taken::WithInterrupt) continue;
     // A signal ignored when Korvex started (nohup) stays ignored.
     if (::sigaction(kSignals[i], nullptr, &state->previous[i]) != 0 || state->previous[i].sa_handler == SIG_IGN)
       continue;

@@ -1,4 +1,4 @@
-// Qt has no word of the system's signals: none is taken, and SIGTERM or SIGHUP end the program
+// Qt has no word of the system's signals: none is taken, and SIGTERM, SIGHUP or SIGINT end the program
 // at once, as a kill does. What a run leaves then stays recorded, and the next start removes it.
 #include "platform/TerminationSignals.h"
 
@@ -6,7 +6,7 @@ namespace kx {
 
 struct TerminationSignals::State {};
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
+TerminationSignals::TerminationSignals(Taken, QObject* parent) : QObject(parent) {}
 
 TerminationSignals::~TerminationSignals() = default;
 

@@ -538,6 +538,29 @@ TEST_F(PortableFolder, LauncherAndMediumToolRunThere) {
   if (QFileInfo::exists(alive)) ::kill(pid_t(opened), SIGKILL);
 }
 
+// korvex-cli works from the stick with the folder's own tools: it renders the PDF with the
+// folder's pdftocairo and pdfinfo and converts the clip with its FFmpeg.
+TEST_F(PortableFolder, CliConvertsThereWithTheFoldersTools) {
+  QString out;
+  EXPECT_EQ(runSandboxed(writable(),
+                         {starter(QStringLiteral("korvex-cli")), QStringLiteral("pdf"), QStringLiteral("--dpi"),
+                          QStringLiteral("72"), QStringLiteral("--out"), kStick + QStringLiteral("/cli"),
+                          kStick + QStringLiteral("/docs/three pages.pdf")},
+                         &out),
+            0)
+      << qPrintable(out);
+  EXPECT_EQ(QDir(stick() + QStringLiteral("cli/three pages")).entryList({QStringLiteral("*.png")}, QDir::Files).size(),
+            3);
+  EXPECT_EQ(runSandboxed(writable(),
+                         {starter(QStringLiteral("korvex-cli")), QStringLiteral("convert"), QStringLiteral("--type"),
+                          QStringLiteral("1"), QStringLiteral("--out"), kStick + QStringLiteral("/cli"),
+                          kStick + QStringLiteral("/media/clip one.mov")},
+                         &out),
+            0)
+      << qPrintable(out);
+  EXPECT_FALSE(convertedClip(stick() + QStringLiteral("cli/")).isEmpty());
+}
+
 // Each program of the folder starts by both its names where the stick lets it; on a FAT32
 // stick the plain names are refused, the NAME-linux.exe names start the same programs.
 TEST_F(PortableFolder, ProgramsStartByTheNamesTheStickLets) {
@@ -560,6 +583,11 @@ TEST_F(PortableFolder, ProgramsStartByTheNamesTheStickLets) {
        {QStringLiteral("-v")},
        0,
        QStringLiteral("pdftocairo version")},
+      {QStringLiteral("ConvertConfig/pdftocairo/pdfinfo"),
+       {QStringLiteral("-v")},
+       0,
+       QStringLiteral("pdfinfo version")},
+      {QStringLiteral("korvex-cli"), {QStringLiteral("--version")}, 0, QStringLiteral("korvex-cli ")},
   };
   for (const auto& p : programs)
     for (const QString& name : QStringList{p.program, p.program + QStringLiteral("-linux.exe")}) {

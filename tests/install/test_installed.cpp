@@ -106,7 +106,7 @@ QString desktopValue(const QString& path, const QString& key) {
 }  // namespace
 
 TEST_F(Installed, LaysOutTheProgramFolderWithRelativeLinksAndDesktopFiles) {
-  for (const char* file : {"korvex", "launcher"}) {
+  for (const char* file : {"korvex", "launcher", "korvex-cli"}) {
     const QFileInfo info(programDir() + QLatin1String(file));
     EXPECT_TRUE(info.isFile() && info.isExecutable()) << file;
   }
@@ -117,7 +117,9 @@ TEST_F(Installed, LaysOutTheProgramFolderWithRelativeLinksAndDesktopFiles) {
   const struct {
     const char* link;
     const char* target;
-  } links[] = {{"bin/korvex", "../lib/korvex/korvex"}, {"bin/korvex-launcher", "../lib/korvex/launcher"}};
+  } links[] = {{"bin/korvex", "../lib/korvex/korvex"},
+               {"bin/korvex-launcher", "../lib/korvex/launcher"},
+               {"bin/korvex-cli", "../lib/korvex/korvex-cli"}};
   for (const auto& l : links) {
     const QString link = prefix() + QStringLiteral("/") + QLatin1String(l.link);
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << l.link;
@@ -129,7 +131,8 @@ TEST_F(Installed, LaysOutTheProgramFolderWithRelativeLinksAndDesktopFiles) {
   const QString share = prefix() + QStringLiteral("/share/");
   for (const char* file : {"applications/korvex.desktop", "metainfo/org.korvex.Korvex.metainfo.xml",
                            "icons/hicolor/scalable/apps/korvex.svg", "icons/hicolor/16x16/apps/korvex.png",
-                           "icons/hicolor/48x48/apps/korvex.png", "icons/hicolor/256x256/apps/korvex.png"})
+                           "icons/hicolor/48x48/apps/korvex.png", "icons/hicolor/256x256/apps/korvex.png",
+                           "bash-completion/completions/korvex-cli"})
     EXPECT_TRUE(QFileInfo::exists(share + QLatin1String(file))) << file;
 }
 
@@ -148,6 +151,17 @@ TEST_F(Installed, DesktopEntryAndMetainfoPassTheirValidators) {
   EXPECT_EQ(desktopValue(desktop, QStringLiteral("Exec")), QStringLiteral("korvex %f"));
   for (const char* key : {"Comment", "Comment[ja]", "Comment[zh_CN]", "Comment[ko]"})
     EXPECT_FALSE(desktopValue(desktop, QLatin1String(key)).isEmpty()) << key;
+}
+
+// korvex-cli started through its link finds the installed program folder, as korvex does: it
+// lists the shipped catalogue's types.
+TEST_F(Installed, CliFindsTheInstalledConfigurationThroughItsLink) {
+  int code = -1;
+  const QString out = run(prefix() + QStringLiteral("/bin/korvex-cli"), {QStringLiteral("types")}, &code);
+  EXPECT_EQ(code, 0) << qPrintable(out);
+  const QByteArray catalogue = kxt::readAll(programDir() + QStringLiteral("ConvertConfig/KorvexParameter.cfg"));
+  const QStringList ids = out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^\\d+  ")));
+  EXPECT_EQ(ids.size(), catalogue.count("\nCONV_ID=")) << qPrintable(out);
 }
 
 // Under Wayland the launcher cannot see a held Shift key at start: the menu offers its settings.

@@ -66,7 +66,7 @@ TEST(PdfJob, APdfThatCannotBeDoneSaysWhy) {
     const JobEnd end = runJob(job);
     EXPECT_FALSE(end.ok);
     EXPECT_FALSE(end.endsRun);
-    EXPECT_EQ(end.reason, damaged + QStringLiteral("\nNot a PDF file, or damaged"));
+    EXPECT_EQ(end.reason, QStringLiteral("The PDF is damaged or is not a PDF.\n") + damaged);
   }
   {
     // Another copy of Korvex works in the folder: nothing can be done in this run.
