@@ -12,7 +12,13 @@ namespace kx {
 ProbeQueue::ProbeQueue(int atOnce, QObject* parent)
     : QObject(parent), atOnce_(atOnce > 0 ? atOnce : std::max(1, QThread::idealThreadCount())) {}
 
-ProbeQueue::~ProbeQueue() { clear(); }
+ProbeQueue::~ProbeQueue() {
+  // The session goes (the program ends): every ffprobe still running, also one ended without
+  // waiting, is ended and taken back now, as nothing will wait for it later.
+  waiting_.clear();
+  reading_.clear();
+  for (MediaProbe* probe : findChildren<MediaProbe*>(Qt::FindDirectChildrenOnly)) probe->end();
+}
 
 void ProbeQueue::hold(bool held) {
   held_ = held;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,32 +170,49 @@ TEST(ListDetails, APdfThatKeepsItsReaderWaitingHoldsNothingUp) {
   EXPECT_FALSE(kxt::cellTip(list, 0, 0).isEmpty());
 }
 
-// Shift, Ctrl and Ctrl+A choose several rows of a work list, as in any file list, and Delete
-// removes them together; the other rows keep their numbers.
-TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
-  Window w;
-  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
-  QStringList sounds, pdfs;
-  for (const char* name : {"a", "b", "c", "d"}) {
-    sounds << w.folder.path(QStringLiteral("in/%1.wav").arg(QLatin1String(name)));
-    pdfs << w.folder.path(QStringLiteral("docs/%1.pdf").arg(QLatin1String(name)));
-    kxt::writeFile(sounds.last(), "x");
-    kxt::writeFile(pdfs.last(), "x");
-  }
-  TForm4& f = w.start();
-  f.finishTabs();
-  w.chooseType(w.typeRow(QStringLiteral("1")));
-  const struct {
+namespace {
+
+// The window with its two work lists, each with four files to drop: a, b, c and d.
+struct TwoLists {
+  struct List {
     int tab;
     kx::ReportView* list;
     QPushButton* remove;
-    const QStringList& files;
-  } lists[] = {{0, kxt::ListView2(f.TabSheet1), kxt::btnFFMDelete(f.TabSheet1), sounds},
-               {1, kxt::pdfListView(f.TabSheet2), kxt::btnPdfDelete(f.TabSheet2), pdfs}};
-  for (const auto& l : lists) {
-    f.PageControl1->setCurrentIndex(l.tab);
+    QStringList files;
+  };
+  TwoLists() {
+    w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
+    QStringList sounds, pdfs;
+    for (const char* name : {"a", "b", "c", "d"}) {
+      sounds << w.folder.path(QStringLiteral("in/%1.wav").arg(QLatin1String(name)));
+      pdfs << w.folder.path(QStringLiteral("docs/%1.pdf").arg(QLatin1String(name)));
+      kxt::writeFile(sounds.last(), "x");
+      kxt::writeFile(pdfs.last(), "x");
+    }
+    TForm4& f = w.start();
+    f.finishTabs();
+    w.chooseType(w.typeRow(QStringLiteral("1")));
+    lists = {{0, kxt::ListView2(f.TabSheet1), kxt::btnFFMDelete(f.TabSheet1), sounds},
+             {1, kxt::pdfListView(f.TabSheet2), kxt::btnPdfDelete(f.TabSheet2), pdfs}};
+  }
+  // The list's tab in front, its files dropped on it.
+  void show(const List& l) {
+    w.form->PageControl1->setCurrentIndex(l.tab);
     w.drop(l.list->viewport(), l.files);
     ASSERT_EQ(kxt::rowCount(l.list), 4) << l.tab;
+  }
+  Window w;
+  std::vector<List> lists;
+};
+
+}  // namespace
+
+// Shift, Ctrl and Ctrl+A choose several rows of a work list, as in any file list, and Delete
+// removes them together; the other rows keep their numbers.
+TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
+  TwoLists two;
+  for (const auto& l : two.lists) {
+    two.show(l);
     const auto click = [&](int row, Qt::KeyboardModifiers keys) {
       const QRect cell = l.list->visualRect(l.list->model()->index(row, 1));
       QTest::mouseClick(l.list->viewport(), Qt::LeftButton, keys, cell.center());
@@ -205,7 +224,7 @@ TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
     l.remove->click();
     EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"2"})) << l.tab;
 
-    w.drop(l.list->viewport(), l.files);
+    two.w.drop(l.list->viewport(), l.files);
     l.list->setFocus();
     QTest::keyClick(l.list, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(l.list->chosenRows().size(), 5) << l.tab;
@@ -217,27 +236,9 @@ TEST(ListDetails, SeveralChosenRowsAreDeletedTogether) {
 // Alt+Up and Alt+Down move every chosen waiting row, which stay chosen; a waiting row dragged
 // in the list goes where it is dropped, and a place it may not take refuses the drop.
 TEST(ListDetails, ChosenRowsMoveTogetherAndARowIsDraggedToItsPlace) {
-  Window w;
-  w.folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
-  QStringList sounds, pdfs;
-  for (const char* name : {"a", "b", "c", "d"}) {
-    sounds << w.folder.path(QStringLiteral("in/%1.wav").arg(QLatin1String(name)));
-    pdfs << w.folder.path(QStringLiteral("docs/%1.pdf").arg(QLatin1String(name)));
-    kxt::writeFile(sounds.last(), "x");
-    kxt::writeFile(pdfs.last(), "x");
-  }
-  TForm4& f = w.start();
-  f.finishTabs();
-  w.chooseType(w.typeRow(QStringLiteral("1")));
-  const struct {
-    int tab;
-    kx::ReportView* list;
-    const QStringList& files;
-  } lists[] = {{0, kxt::ListView2(f.TabSheet1), sounds}, {1, kxt::pdfListView(f.TabSheet2), pdfs}};
-  for (const auto& l : lists) {
-    f.PageControl1->setCurrentIndex(l.tab);
-    w.drop(l.list->viewport(), l.files);
-    ASSERT_EQ(kxt::rowCount(l.list), 4) << l.tab;
+  TwoLists two;
+  for (const auto& l : two.lists) {
+    two.show(l);
     const auto cell = [&](int row) { return l.list->visualRect(l.list->model()->index(row, 1)).center(); };
     QTest::mouseClick(l.list->viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
     QTest::mouseClick(l.list->viewport(), Qt::LeftButton, Qt::ControlModifier, cell(3));
@@ -267,7 +268,7 @@ TEST(ListDetails, ChosenRowsMoveTogetherAndARowIsDraggedToItsPlace) {
     EXPECT_TRUE(dragRow(1, QPoint(cell(0).x(), l.list->viewport()->height() - 2))) << l.tab;
     EXPECT_EQ(kxt::columnTexts(l.list, 0), QStringList({"4", "2", "3", "1"})) << l.tab;
     // A drag from another list is not taken.
-    std::unique_ptr<QMimeData> foreign(lists[1 - l.tab].list->rowDragData(0));
+    std::unique_ptr<QMimeData> foreign(two.lists[1 - l.tab].list->rowDragData(0));
     QDragMoveEvent move(cell(0), Qt::MoveAction, foreign.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(l.list->viewport(), &move);
     EXPECT_FALSE(move.isAccepted()) << l.tab;
