@@ -20,6 +20,11 @@ const QStringList& optionsOf(Command command) {
   static const QStringList pdf{QStringLiteral("json"),         QStringLiteral("png"), QStringLiteral("jpeg"),
                                QStringLiteral("dpi"),          QStringLiteral("out"), QStringLiteral("at-once"),
                                QStringLiteral("with-pdf-name")};
+  static const QStringList watch{
+      QStringLiteral("json"),       QStringLiteral("type"),    QStringLiteral("out"),
+      QStringLiteral("at-once"),    QStringLiteral("pdf"),     QStringLiteral("png"),
+      QStringLiteral("jpeg"),       QStringLiteral("dpi"),     QStringLiteral("with-pdf-name"),
+      QStringLiteral("subfolders"), QStringLiteral("existing")};
   switch (command) {
     case Command::Types:
       return types;
@@ -27,6 +32,8 @@ const QStringList& optionsOf(Command command) {
       return convert;
     case Command::Pdf:
       return pdf;
+    case Command::Watch:
+      return watch;
     default:
       return none;
   }
@@ -36,6 +43,7 @@ Command commandNamed(const QString& name) {
   if (name == QLatin1String("types")) return Command::Types;
   if (name == QLatin1String("convert")) return Command::Convert;
   if (name == QLatin1String("pdf")) return Command::Pdf;
+  if (name == QLatin1String("watch")) return Command::Watch;
   return Command::None;
 }
 
@@ -76,6 +84,9 @@ Options parseArguments(const QStringList& arguments, const QList<QByteArray>& by
       {QStringLiteral("jpeg"), QString()},
       {QStringLiteral("dpi"), QString(), QStringLiteral("N")},
       {QStringLiteral("with-pdf-name"), QString()},
+      {QStringLiteral("pdf"), QString()},
+      {QStringLiteral("subfolders"), QString()},
+      {QStringLiteral("existing"), QString()},
   });
   if (!parser.parse(arguments)) {
     o.error = parser.errorText();
@@ -93,7 +104,7 @@ Options parseArguments(const QStringList& arguments, const QList<QByteArray>& by
   }
   if (o.help || o.version) return o;
   if (o.command == Command::None) {
-    o.error = QStringLiteral("No command given (types, convert or pdf)");
+    o.error = QStringLiteral("No command given (types, convert, pdf or watch)");
     return o;
   }
   for (const QString& name : parser.optionNames()) {
@@ -129,6 +140,26 @@ Options parseArguments(const QStringList& arguments, const QList<QByteArray>& by
   if (o.command == Command::Types) {
     if (!positional.isEmpty()) o.error = QStringLiteral("types takes no files");
     return o;
+  }
+  o.pdf = parser.isSet(QStringLiteral("pdf"));
+  o.subfolders = parser.isSet(QStringLiteral("subfolders"));
+  o.existing = parser.isSet(QStringLiteral("existing"));
+  if (o.command == Command::Watch) {
+    // One folder, and either a media type or PDFs: the options of the other kind would be lost.
+    if (o.pdf == !o.type.isEmpty()) {
+      o.error = QStringLiteral("watch needs --type NAME or --pdf (not both)");
+      return o;
+    }
+    for (const char* name : {"png", "jpeg", "dpi", "with-pdf-name"}) {
+      if (!o.pdf && parser.isSet(QLatin1String(name))) {
+        o.error = QStringLiteral("watch takes --%1 only with --pdf").arg(QLatin1String(name));
+        return o;
+      }
+    }
+    if (positional.size() != 1) {
+      o.error = QStringLiteral("watch takes one folder");
+      return o;
+    }
   }
   if (o.command == Command::Convert && o.type.isEmpty()) {
     o.error = QStringLiteral("convert needs --type NAME (korvex-cli types lists them)");
@@ -175,7 +206,16 @@ QString helpText(const TGlobalInfo* t) {
            .arg(words(t, &TGlobalInfo::GetCV_Tab2_ra_FileName2, QStringLiteral("FileName + 001-999")));
   s += QStringLiteral(
       "      --out DIR               Write each PDF's folder into DIR instead of beside the PDF.\n"
-      "      --at-once N             Render N PDFs side by side (else the settings file's).\n\n"
+      "      --at-once N             Render N PDFs side by side (else the settings file's).\n"
+      "  watch FOLDER --type NAME | --pdf [--png|--jpeg] [--dpi N] [--with-pdf-name]\n"
+      "                              Watch FOLDER until Ctrl+C or SIGTERM and convert each new\n"
+      "                              file once it is complete; files converted before (also in\n"
+      "                              earlier watches) are taken again only when they change.\n"
+      "      --out DIR               Write into DIR instead of beside each source.\n"
+      "      --subfolders            Watch the folders inside FOLDER too.\n"
+      "      --existing              Take the files already there when watching starts too\n"
+      "                              (else they are passed over until they change).\n"
+      "      --at-once N             Convert N files side by side (else the settings file's).\n\n"
       "A folder is taken one level deep, as a drop on the window: the files directly in it.\n"
       "Files the command does not take are named on stderr and left out.\n\n"
       "Options of every command:\n"

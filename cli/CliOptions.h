@@ -19,7 +19,7 @@ enum ExitStatus {
   kInterrupted = 130,
 };
 
-enum class Command { None, Types, Convert, Pdf };
+enum class Command { None, Types, Convert, Pdf, Watch };
 
 // The command line as korvex-cli understands it.
 struct Options {
@@ -35,6 +35,10 @@ struct Options {
   bool withPdfName = false;
   QList<QByteArray> paths;  // the files and folders as the system gave them, made absolute
   QString error;            // a usage error, said on stderr; empty when the line is usable
+  // watch: the folder is the one path; PDFs with --pdf, else media of --type.
+  bool pdf = false;
+  bool subfolders = false;
+  bool existing = false;
 };
 
 // Reads the arguments (the program first, as QCoreApplication::arguments gives them). `bytes`

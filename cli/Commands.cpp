@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,15 +10,18 @@
 #include "cli/CliOptions.h"
 #include "cli/CliReport.h"
 #include "cli/RunFollower.h"
+#include "cli/WatchFollower.h"
 #include "config/GlobalInfo.h"
 #include "config/KorvexState.h"
 #include "config/ProgramStart.h"
+#include "config/SettingsLocation.h"
 #include "media/MediaSession.h"
 #include "pdf/PdfInfoPageReader.h"
 #include "pdf/PdfRules.h"
 #include "pdf/PdfSession.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "run/ConvertedFiles.h"
 #include "util/DropRules.h"
 #include "util/FileNames.h"
 #include "util/TextRules.h"
@@ -27,12 +31,6 @@ namespace kx::cli {
 namespace {
 
 void write(QIODevice& out, const QString& text) { out.write(text.toUtf8()); }
-
-// A message on stderr; the window's messages may end their lines with CR LF.
-void say(Context& c, QString message) {
-  message.remove(QLatin1Char('\r'));
-  write(c.err, QStringLiteral("korvex-cli: ") + message + QLatin1Char('\n'));
-}
 
 // The program-wide values as the window reads them at its start; a file that cannot be read is
 // said, as the window says it, and the built-in words and settings count instead.
@@ -82,6 +80,34 @@ void tellRefused(const OfferedFiles& offer, const QStringList& accepted, Context
 
 QJsonValue outputField(const QString& out) { return out.isEmpty() ? QJsonValue() : QJsonValue(out); }
 
+// The page counter is there; else it is said.
+bool pdfInfoFound(const PdfInfoPageReader& reader, Context& c) {
+  if (!reader.tool().isEmpty()) return true;
+  say(c, QStringLiteral("pdfinfo is not found; it counts the pages of PDFs (it comes with pdftocairo, in "
+                        "poppler-utils)"));
+  return false;
+}
+
+// What the options choose for the PDFs' pages.
+PdfChoice pdfChoiceOf(const Options& o) {
+  PdfChoice choice;
+  choice.type = o.image;
+  choice.dpi = o.dpi;
+  choice.withPdfName = o.withPdfName;
+  choice.besidePdf = o.out.isEmpty();
+  choice.userFolder = o.out;
+  return choice;
+}
+
+// The PDF choice as the start event tells it.
+QJsonObject pdfFields(const Options& o, const QString& command) {
+  return {{QStringLiteral("command"), command},
+          {QStringLiteral("image"), o.image == PdfImageType::Jpeg ? QStringLiteral("jpeg") : QStringLiteral("png")},
+          {QStringLiteral("dpi"), o.dpi},
+          {QStringLiteral("withPdfName"), o.withPdfName},
+          {QStringLiteral("output"), outputField(o.out)}};
+}
+
 int runTypes(const Options& o, Context& c) {
   MediaSession session(c.st, c.platform);
   if (const int status = readCatalogue(session, c)) return status;
@@ -107,23 +133,29 @@ int runTypes(const Options& o, Context& c) {
   return kAllFinished;
 }
 
-int runConvert(const Options& o, Context& c) {
-  MediaSession session(c.st, c.platform);
-  if (const int status = readCatalogue(session, c)) return status;
-  const std::vector<size_t> named = typesNamed(session.types(), o.type);
+// The type --type names, chosen as the user would choose it; false when it names none or several.
+bool chooseNamedType(MediaSession& session, const QString& type, Context& c) {
+  const std::vector<size_t> named = typesNamed(session.types(), type);
   if (named.size() != 1) {
     QStringList ids;
     for (const size_t i : named) ids << trimText(session.types()[i].Conv_ID);
-    say(c, named.empty() ? QStringLiteral("No conversion type is named \"%1\"; korvex-cli types lists them").arg(o.type)
+    say(c, named.empty() ? QStringLiteral("No conversion type is named \"%1\"; korvex-cli types lists them").arg(type)
                          : QStringLiteral("\"%1\" names several types; give one of their ids: %2")
-                               .arg(o.type, ids.join(QStringLiteral(", "))));
-    return kUsageOrSetUp;
+                               .arg(type, ids.join(QStringLiteral(", "))));
+    return false;
   }
   session.chooseType(int(named.front()));
   if (const QString why = session.whyNoFilesTaken(); !why.isEmpty()) {
     say(c, why);
-    return kUsageOrSetUp;
+    return false;
   }
+  return true;
+}
+
+int runConvert(const Options& o, Context& c) {
+  MediaSession session(c.st, c.platform);
+  if (const int status = readCatalogue(session, c)) return status;
+  if (!chooseNamedType(session, o.type, c)) return kUsageOrSetUp;
   if (!allExist(o.paths, c)) return kUsageOrSetUp;
   session.setOutput(o.out.isEmpty(), o.out);
   if (o.atOnce > 0) c.st.GlobalInf->SetFFM_Files_At_Once(QString::number(o.atOnce));
@@ -151,19 +183,9 @@ int runConvert(const Options& o, Context& c) {
 
 int runPdf(const Options& o, Context& c) {
   PdfInfoPageReader reader(findPdfInfoTool(c.st.configDir()));
-  if (reader.tool().isEmpty()) {
-    say(c, QStringLiteral("pdfinfo is not found; it counts the pages of PDFs (it comes with pdftocairo, in "
-                          "poppler-utils)"));
-    return kUsageOrSetUp;
-  }
+  if (!pdfInfoFound(reader, c)) return kUsageOrSetUp;
   PdfSession session(c.st, c.platform, reader);
-  PdfChoice choice;
-  choice.type = o.image;
-  choice.dpi = o.dpi;
-  choice.withPdfName = o.withPdfName;
-  choice.besidePdf = o.out.isEmpty();
-  choice.userFolder = o.out;
-  session.setChoice(choice);
+  session.setChoice(pdfChoiceOf(o));
   if (!allExist(o.paths, c)) return kUsageOrSetUp;
   if (o.atOnce > 0) c.st.GlobalInf->SetPDF_Files_At_Once(QString::number(o.atOnce));
   tellRefused(session.takeFiles(o.paths), {QStringLiteral(".pdf")}, c);
@@ -180,12 +202,7 @@ int runPdf(const Options& o, Context& c) {
   }
 
   const std::unique_ptr<Report> report = makeReport(reportKind(o.json, c.outputIsTerminal), c.out, c.columns);
-  const QJsonObject fields{
-      {QStringLiteral("command"), QStringLiteral("pdf")},
-      {QStringLiteral("image"), o.image == PdfImageType::Jpeg ? QStringLiteral("jpeg") : QStringLiteral("png")},
-      {QStringLiteral("dpi"), o.dpi},
-      {QStringLiteral("withPdfName"), o.withPdfName},
-      {QStringLiteral("output"), outputField(o.out)}};
+  const QJsonObject fields = pdfFields(o, QStringLiteral("pdf"));
   RunFollower follower({session.engine(), [&session] { session.stop(); }, [&session] { session.abort(); }}, *report,
                        c.endSignals, c.st.GlobalInf.get(), {fields, 0});
   QObject::connect(&session, &PdfSession::timeLeft, &follower, &RunFollower::setTimeLeft);
@@ -198,7 +215,76 @@ int runPdf(const Options& o, Context& c) {
   return follower.follow();
 }
 
+int runWatch(const Options& o, Context& c) {
+  const QString folder = QDir::cleanPath(QFile::decodeName(o.paths.constFirst()));
+  if (!QFileInfo(folder).isDir()) {
+    say(c, QStringLiteral("%1: no such folder").arg(visibleName(folder)));
+    return kUsageOrSetUp;
+  }
+  WatchChoice w;
+  w.folder = folder;
+  w.subfolders = o.subfolders;
+  w.existing = o.existing;
+  w.json = o.json;
+  // Beside the settings, as the kept lists are.
+  w.memoryFile = ConvertedFiles::pathIn(stateFolder(c.st.programDir, c.st.userConfigDir));
+  // An output folder inside the watched one holds only what Korvex made; the PDF working folder
+  // only what it works on.
+  if (!o.out.isEmpty() && o.out != folder) w.skipFolders << o.out;
+  w.skipFolders << QDir::cleanPath(pdfWorkPaths(c.st.strCurrentPath).workFolder);
+  if (o.atOnce > 0) {
+    c.st.GlobalInf->SetFFM_Files_At_Once(QString::number(o.atOnce));
+    c.st.GlobalInf->SetPDF_Files_At_Once(QString::number(o.atOnce));
+  }
+
+  if (!o.pdf) {
+    MediaSession session(c.st, c.platform);
+    if (const int status = readCatalogue(session, c)) return status;
+    if (!chooseNamedType(session, o.type, c)) return kUsageOrSetUp;
+    session.setOutput(o.out.isEmpty(), o.out);
+    w.fields = {{QStringLiteral("command"), QStringLiteral("watch")},
+                {QStringLiteral("type"), trimText(session.selected.Conv_ID)},
+                {QStringLiteral("title"), trimText(session.selected.MENU)},
+                {QStringLiteral("output"), outputField(o.out)}};
+    const QStringList suffixes = session.SuffixList;
+    const WatchedSession s{session.engine(),
+                           [&session](const QList<QByteArray>& paths) { return session.takeFiles(paths); },
+                           [&session] { return session.start(); },
+                           [&session] { session.stop(); },
+                           [&session] { session.abort(); },
+                           [&session](const QList<int>& rows) { session.removeRows(rows); },
+                           [suffixes](const QString& file) { return acceptedForMedia(file, suffixes); },
+                           {},
+                           {}};
+    return watchFolder(s, w, c);
+  }
+
+  PdfInfoPageReader reader(findPdfInfoTool(c.st.configDir()));
+  if (!pdfInfoFound(reader, c)) return kUsageOrSetUp;
+  PdfSession session(c.st, c.platform, reader);
+  session.setChoice(pdfChoiceOf(o));
+  QObject::connect(&session, &PdfSession::message, [&c](const QString& text) { say(c, text); });
+  w.fields = pdfFields(o, QStringLiteral("watch"));
+  const WatchedSession s{session.engine(),
+                         [&session](const QList<QByteArray>& paths) { return session.takeFiles(paths); },
+                         [&session] { return session.start(); },
+                         [&session] { session.stop(); },
+                         [&session] { session.abort(); },
+                         [&session](const QList<int>& rows) { session.removeRows(rows); },
+                         [](const QString& file) { return acceptedAsPdf(file); },
+                         [&session] { return session.workFolderHeldByOther(); },
+                         QStringLiteral("Another Korvex run renders PDFs in %1; the PDFs wait until it has ended")
+                             .arg(pdfWorkPaths(c.st.strCurrentPath).workFolder)};
+  return watchFolder(s, w, c);
+}
+
 }  // namespace
+
+void say(Context& c, QString message) {
+  // The window's messages may end their lines with CR LF.
+  message.remove(QLatin1Char('\r'));
+  write(c.err, QStringLiteral("korvex-cli: ") + message + QLatin1Char('\n'));
+}
 
 int runCli(const QStringList& arguments, const QList<QByteArray>& bytes, Context& c) {
   const Options o = parseArguments(arguments, bytes, QDir::currentPath());
@@ -221,6 +307,8 @@ int runCli(const QStringList& arguments, const QList<QByteArray>& bytes, Context
       return runTypes(o, c);
     case Command::Convert:
       return runConvert(o, c);
+    case Command::Watch:
+      return runWatch(o, c);
     default:
       return runPdf(o, c);
   }

@@ -24,6 +24,9 @@ struct Context {
   int columns = 0;  // the terminal's width; 0 when unknown
 };
 
+// A message on stderr, after the program's name.
+void say(Context& c, QString message);
+
 // The whole of korvex-cli once the application object exists: the arguments as
 // QCoreApplication gives them and as the system gave them. The exit status.
 int runCli(const QStringList& arguments, const QList<QByteArray>& bytes, Context& c);

@@ -57,6 +57,13 @@ TEST(CliOptions, ReadsEachCommandOrSaysWhatIsWrong) {
       {{"pdf", "--dpi", "high", "a.pdf"}, Command::Pdf, "--dpi takes a number"},
       {{"pdf", "--out", " ", "a.pdf"}, Command::Pdf, "--out names no folder"},
       {{"pdf", "--colour", "a.pdf"}, Command::None, "Unknown option 'colour'"},
+      {{"watch", "--type", "1", "--subfolders", "--existing", "in"}, Command::Watch, ""},
+      {{"watch", "--pdf", "--jpeg", "--dpi", "72", "in"}, Command::Watch, ""},
+      {{"watch", "in"}, Command::Watch, "watch needs --type NAME or --pdf"},
+      {{"watch", "--type", "1", "--pdf", "in"}, Command::Watch, "watch needs --type NAME or --pdf"},
+      {{"watch", "--type", "1", "--dpi", "72", "in"}, Command::Watch, "watch takes --dpi only with --pdf"},
+      {{"watch", "--type", "1", "in", "other"}, Command::Watch, "watch takes one folder"},
+      {{"convert", "--type", "1", "--existing", "a.wav"}, Command::Convert, "convert takes no --existing"},
   };
   for (const Case& c : cases) {
     const QStringList args = strings(c.args);
@@ -114,8 +121,9 @@ TEST(CliOptions, KeepsTheBytesOfNamesThatAreNotText) {
 
 TEST(CliOptions, HelpNamesEveryCommandAndLeavesPackagingToTheWindow) {
   const QString help = kx::cli::helpText(nullptr);
-  for (const char* part : {"types [--json]", "convert --type NAME", "pdf FILE|FOLDER", "--at-once N", "--dpi N",
-                           "--with-pdf-name", "Exit status", "130", "stays in the window", "playback medium"})
+  for (const char* part :
+       {"types [--json]", "convert --type NAME", "pdf FILE|FOLDER", "watch FOLDER", "--subfolders", "--existing",
+        "--at-once N", "--dpi N", "--with-pdf-name", "Exit status", "130", "stays in the window", "playback medium"})
     EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part;
   EXPECT_EQ(kx::cli::versionText(), QStringLiteral("korvex-cli " KORVEX_VERSION "\n"));
 }

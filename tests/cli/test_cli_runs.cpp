@@ -597,7 +597,8 @@ TEST(CliCompletion, CompletesCommandsOptionsAndTypeIds) {
     const char* offered;
   } cases[] = {
       {{QStringLiteral("c")}, "convert"},
-      {{QStringLiteral("")}, "types convert pdf --help --version"},
+      {{QStringLiteral("")}, "types convert pdf watch --help --version"},
+      {{QStringLiteral("watch"), QStringLiteral("--s")}, "--subfolders"},
       {{QStringLiteral("pdf"), QStringLiteral("--")},
        "--json --help --png --jpeg --dpi --with-pdf-name --out --at-once"},
       {{QStringLiteral("convert"), QStringLiteral("--t")}, "--type"},
