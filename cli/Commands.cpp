@@ -152,6 +152,21 @@ bool chooseNamedType(MediaSession& session, const QString& type, Context& c) {
   return true;
 }
 
+// Starts the session's run and reports it to its end; the exit status.
+template <typename Session>
+int runToEnd(Session& session, const QJsonObject& fields, const QString& nothingToDo, const Options& o, Context& c) {
+  const std::unique_ptr<Report> report = makeReport(reportKind(o.json, c.outputIsTerminal), c.out, c.columns);
+  RunFollower follower({session.engine(), [&session] { session.stop(); }, [&session] { session.abort(); }}, *report,
+                       c.endSignals, c.st.GlobalInf.get(), {fields, 0});
+  QObject::connect(&session, &Session::timeLeft, &follower, &RunFollower::setTimeLeft);
+  const SessionStart start = session.start();
+  if (!start.started) {
+    say(c, start.message.isEmpty() ? nothingToDo : start.message);
+    return kUsageOrSetUp;
+  }
+  return follower.follow();
+}
+
 int runConvert(const Options& o, Context& c) {
   MediaSession session(c.st, c.platform);
   if (const int status = readCatalogue(session, c)) return status;
@@ -165,20 +180,11 @@ int runConvert(const Options& o, Context& c) {
     return kUsageOrSetUp;
   }
 
-  const std::unique_ptr<Report> report = makeReport(reportKind(o.json, c.outputIsTerminal), c.out, c.columns);
   const QJsonObject fields{{QStringLiteral("command"), QStringLiteral("convert")},
                            {QStringLiteral("type"), trimText(session.selected.Conv_ID)},
                            {QStringLiteral("title"), trimText(session.selected.MENU)},
                            {QStringLiteral("output"), outputField(o.out)}};
-  RunFollower follower({session.engine(), [&session] { session.stop(); }, [&session] { session.abort(); }}, *report,
-                       c.endSignals, c.st.GlobalInf.get(), {fields, 0});
-  QObject::connect(&session, &MediaSession::timeLeft, &follower, &RunFollower::setTimeLeft);
-  const SessionStart start = session.start();
-  if (!start.started) {
-    say(c, start.message.isEmpty() ? QStringLiteral("Nothing to convert") : start.message);
-    return kUsageOrSetUp;
-  }
-  return follower.follow();
+  return runToEnd(session, fields, QStringLiteral("Nothing to convert"), o, c);
 }
 
 int runPdf(const Options& o, Context& c) {
@@ -201,18 +207,8 @@ int runPdf(const Options& o, Context& c) {
     if (!waitUntilReady([&session] { return !session.workFolderHeldByOther(); }, c.endSignals)) return kInterrupted;
   }
 
-  const std::unique_ptr<Report> report = makeReport(reportKind(o.json, c.outputIsTerminal), c.out, c.columns);
-  const QJsonObject fields = pdfFields(o, QStringLiteral("pdf"));
-  RunFollower follower({session.engine(), [&session] { session.stop(); }, [&session] { session.abort(); }}, *report,
-                       c.endSignals, c.st.GlobalInf.get(), {fields, 0});
-  QObject::connect(&session, &PdfSession::timeLeft, &follower, &RunFollower::setTimeLeft);
-  QObject::connect(&session, &PdfSession::message, &follower, [&c](const QString& text) { say(c, text); });
-  const SessionStart start = session.start();
-  if (!start.started) {
-    say(c, start.message.isEmpty() ? QStringLiteral("Nothing to render") : start.message);
-    return kUsageOrSetUp;
-  }
-  return follower.follow();
+  QObject::connect(&session, &PdfSession::message, [&c](const QString& text) { say(c, text); });
+  return runToEnd(session, pdfFields(o, QStringLiteral("pdf")), QStringLiteral("Nothing to render"), o, c);
 }
 
 int runWatch(const Options& o, Context& c) {

@@ -421,8 +421,9 @@ void MediaTab::showTotals() {
   if (!lblTotals) return;
   // The line takes the row's width that no reason uses. What is cut goes from the front, so a
   // summary keeps its counts and a file its name; the tooltip holds it whole.
-  const int left = lblReason->hasReason() ? 406 : 2;
-  lblTotals->setGeometry(left, lblTotals->y(), 620 - left, lblTotals->height());
+  const int right = lblTotals->geometry().right();
+  const int left = lblReason->hasReason() ? lblReason->geometry().right() + 5 : lblReason->x();
+  lblTotals->setGeometry(left, lblTotals->y(), right - left + 1, lblTotals->height());
   const QString text = session_.statusLineText();
   lblTotals->setText(lblTotals->fontMetrics().elidedText(text, Qt::ElideLeft, lblTotals->width()));
   lblTotals->setToolTip(text == lblTotals->text() ? QString() : text);

@@ -29,6 +29,7 @@
 #include "pdf/PdfRules.h"
 #include "pdf/PdfSession.h"
 #include "run/FailureReason.h"
+#include "support/CliProgram.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -98,15 +99,9 @@ class CliFolder {
   CliFolder() {
     folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
     folder.writeConfig(QStringLiteral("Korvex_eng.cfg"), kComments);
-    program = folder.programDir() + QStringLiteral("korvex-cli");
-    if (::link(KORVEX_CLI, QFile::encodeName(program).constData()) != 0)
-      QFile::copy(QStringLiteral(KORVEX_CLI), program);
+    program = kxt::placeCli(folder);
     QDir().mkpath(home());
-    env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.root() + QStringLiteral("config"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env = kxt::cliEnvironment(folder, home());
   }
   QString home() const { return folder.root() + QStringLiteral("home"); }
   QString in(const QString& name) const { return folder.path(QStringLiteral("in/") + name); }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "run/ConvertedFiles.h"
+#include "support/CliProgram.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -67,17 +68,11 @@ class WatchFolder {
  public:
   WatchFolder() {
     folder.writeConfig(QStringLiteral("KorvexParameter.cfg"), kCatalogue);
-    program = folder.programDir() + QStringLiteral("korvex-cli");
-    if (::link(KORVEX_CLI, QFile::encodeName(program).constData()) != 0)
-      QFile::copy(QStringLiteral(KORVEX_CLI), program);
+    program = kxt::placeCli(folder);
     QDir().mkpath(home());
     QDir().mkpath(watched());
     QDir().mkpath(stage());
-    env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(name));
-    env.insert(QStringLiteral("HOME"), home());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.root() + QStringLiteral("config"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env = kxt::cliEnvironment(folder, home());
   }
   QString home() const { return folder.root() + QStringLiteral("home"); }
   QString watched() const { return folder.root() + QStringLiteral("in"); }
